@@ -1,0 +1,131 @@
+#include "sim/Simulation.h"
+
+#include "sim/SimRandom.h"
+
+#include <ctime>
+
+namespace dravolin::sim {
+namespace {
+
+// Two's-complement views of 32-bit words: amounts wrap modulo 2^32 and are compared signed.
+constexpr std::int32_t asSigned(std::uint32_t v) { return static_cast<std::int32_t>(v); }
+constexpr std::uint32_t asUnsigned(std::int32_t v) { return static_cast<std::uint32_t>(v); }
+
+// The double nearest to 1 / 32767: a draw r becomes r * kDrawScale, and 32767 gives 1.0.
+constexpr double kDrawScale = 1.0 / 32767.0;
+
+}  // namespace
+
+double WinProbability(double houseEdge) { return (100.0 - houseEdge) * 0.005; }
+
+std::int32_t WinThreshold(double winProbability) {
+    // r x q grows with r, so the winning draws are a prefix; count it with the run's own test.
+    std::int32_t wins = 0;
+    while (wins < kDrawCount && wins * kDrawScale < winProbability) ++wins;
+    return wins;
+}
+
+void PrepareRun(const SimParams& params, SimResults& results) {
+    // Unsigned: the total wraps modulo 2^32, and signed overflow is undefined.
+    std::uint32_t total = 0;
+    if (params.bet != 0) {
+        if (params.wagerOnBonus != 0) total = params.wagerMultiple * params.bonus;
+        if (params.wagerOnDeposit != 0) total += params.wagerMultiple * params.deposit;
+    }
+    // A bet of 0 leaves a total of 0 and nothing to divide.
+    results.rounds = params.bet != 0 ? asSigned(total / params.bet) : 0;
+    results.winProbability = WinProbability(params.houseEdge);
+    results.averageWin = 0.0;
+    results.lostPercent = 0.0;
+    results.inRangePercent = 0.0;
+    results.newBetPercent = 0.0;
+}
+
+std::uint64_t RunSimulations(const SimParams& p, SimResults& r, const ProgressHook& progress,
+                             std::uint32_t seed) {
+    r.histogram.fill(0);
+    SimRandom random;
+    random.Seed(seed);
+    double sumOfWins = 0.0;
+    bool raised = false;
+    std::uint64_t roundsPlayed = 0;
+
+    const bool switchRule = p.newBetBalance > 0 && p.newBet > 0;
+    const std::int32_t start = asSigned(p.deposit + p.bonus);
+    const std::int32_t histogramTop = asSigned(static_cast<std::uint32_t>(kHistogramBuckets) * p.histogramGap);
+    const std::int32_t halfway = p.simulationCount / 2;
+
+    for (std::int32_t i = 0; i < p.simulationCount; ++i) {
+        if (i == halfway && r.rounds > kHalfwayRoundsThreshold) {
+            r.rounds = asSigned(asUnsigned(r.rounds) + 1u);
+            raised = true;
+        }
+
+        std::int32_t balance = start;
+        std::uint32_t currentBet = p.bet;
+        bool switched = false;
+        std::int32_t limit = r.rounds;
+        std::int32_t j = 0;
+        if (balance > 0) {
+            while (j < limit) {
+                const double x = random.Draw() * kDrawScale;
+                balance = x < r.winProbability ? asSigned(asUnsigned(balance) + currentBet)
+                                               : asSigned(asUnsigned(balance) - currentBet);
+                if (switchRule && !switched && balance == p.newBetBalance && balance >= p.newBet) {
+                    switched = true;
+                    currentBet = asUnsigned(p.newBet);
+                    r.newBetPercent += 1.0;
+                    const std::uint32_t further =
+                        (asUnsigned(r.rounds) - asUnsigned(j) - 1u) * p.bet / asUnsigned(p.newBet);
+                    limit = asSigned(asUnsigned(j) + 1u + further);
+                }
+                ++j;
+                if (balance <= 0) break;
+            }
+        }
+        roundsPlayed += static_cast<std::uint32_t>(j);
+
+        if (asSigned(p.rangeStart) <= balance && balance <= asSigned(p.rangeEnd)) {
+            r.inRangePercent += 1.0;
+        }
+        if (balance > 0) {
+            const std::size_t bucket = balance > histogramTop
+                                           ? kLastBucket
+                                           : (asUnsigned(balance) - 1u) / p.histogramGap;
+            ++r.histogram[bucket];
+        }
+        if (progress && i % kProgressInterval == 0) progress(i);
+
+        if (p.stickyBonus != 0) {
+            if (balance > asSigned(p.bonus)) {
+                balance = asSigned(asUnsigned(balance) - p.bonus);
+            } else {
+                r.lostPercent += 1.0;
+                continue;
+            }
+        }
+        if (balance > 0) {
+            sumOfWins += balance;
+        } else {
+            r.lostPercent += 1.0;
+        }
+    }
+
+    if (raised) r.rounds = asSigned(asUnsigned(r.rounds) - 1u);
+    const double n = p.simulationCount;
+    r.inRangePercent = r.inRangePercent / n * 100.0;
+    r.newBetPercent = r.newBetPercent / n * 100.0;
+    r.lostPercent = r.lostPercent / n * 100.0;
+    if (p.simulationCount > 0) r.averageWin = sumOfWins / n - static_cast<double>(p.deposit);
+    return roundsPlayed;
+}
+
+void RunSimulations(const SimParams& params, SimResults& results, const ProgressHook& progress) {
+    RunSimulations(params, results, progress, ClockSeed());
+}
+
+std::uint32_t ClockSeed() {
+    return static_cast<std::uint32_t>(static_cast<std::uint64_t>(std::time(nullptr)));
+}
+
+}  // namespace dravolin::sim

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+
+namespace dravolin::sim {
+
+// Histogram counters 0..37 are bands of `histogramGap` dollars; counter 38 holds the rest.
+inline constexpr int kHistogramBuckets = 39;
+inline constexpr int kLastBucket = kHistogramBuckets - 1;
+
+// The progress hook runs at every simulation index that is a multiple of this.
+inline constexpr std::int32_t kProgressInterval = 100;
+
+// Above this many prepared rounds, the second half of a run plays one round more.
+inline constexpr std::int32_t kHalfwayRoundsThreshold = 50;
+
+// Draws are 15-bit: 0..kDrawMax.
+inline constexpr std::int32_t kDrawMax = 32767;
+inline constexpr std::int32_t kDrawCount = kDrawMax + 1;
+
+inline constexpr std::uint32_t kDefaultHistogramGap = 25;
+
+// Field values a fresh calculator shows.
+inline constexpr std::uint32_t kDefaultDeposit = 100;
+inline constexpr std::uint32_t kDefaultBonus = 100;
+inline constexpr double kDefaultHouseEdge = 0.5;
+inline constexpr std::uint32_t kDefaultWagerMultiple = 30;
+inline constexpr std::uint32_t kDefaultBet = 1;
+inline constexpr std::int32_t kDefaultSimulationCount = 10000;
+inline constexpr std::uint32_t kDefaultRangeStart = 0;
+inline constexpr std::uint32_t kDefaultRangeEnd = 100;
+inline constexpr std::int32_t kBetSwitchOff = -1;
+
+}  // namespace dravolin::sim

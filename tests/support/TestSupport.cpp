@@ -1,0 +1,39 @@
+#include "TestSupport.h"
+
+#include "cli/Cli.h"
+#include "sim/Simulation.h"
+
+#include <sstream>
+
+namespace dravolin::test {
+
+sim::SimParams DefaultParams(std::int32_t simulationCount) {
+    sim::SimParams p = sim::kDialogDefaults;
+    p.simulationCount = simulationCount;
+    return p;
+}
+
+sim::SimParams FixedBalanceParams(std::uint32_t balance, std::int32_t simulationCount) {
+    sim::SimParams p = DefaultParams(simulationCount);
+    p.deposit = balance;
+    p.bonus = 0;
+    p.wagerOnDeposit = 0;
+    p.wagerOnBonus = 0;
+    return p;
+}
+
+sim::SimResults PlayRun(const sim::SimParams& params, std::uint32_t seed) {
+    sim::SimResults r;
+    sim::PrepareRun(params, r);
+    sim::RunSimulations(params, r, {}, seed);
+    return r;
+}
+
+CliResult RunCli(std::vector<std::string> args) {
+    std::ostringstream out;
+    std::ostringstream err;
+    const int status = cli::run(std::move(args), out, err);
+    return {status, out.str(), err.str()};
+}
+
+}  // namespace dravolin::test
