@@ -1,0 +1,327 @@
+#include "cli/Cli.h"
+
+#include "platform/text/FieldText.h"
+#include "sim/Report.h"
+#include "sim/Simulation.h"
+
+#include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
+
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <charconv>
+#include <iostream>
+#include <map>
+#include <optional>
+#include <ostream>
+#include <variant>
+
+#ifndef DRAVOLIN_VERSION
+#define DRAVOLIN_VERSION "1.1"
+#endif
+
+namespace dravolin::cli {
+namespace {
+
+using field_text::FieldKind;
+using sim::SimParams;
+using sim::SimResults;
+
+constexpr const char* kProgramName = "dravolin-cli";
+
+// A field option stores into one member of SimParams.
+using FieldTarget = std::variant<std::uint32_t SimParams::*, std::int32_t SimParams::*,
+                                 double SimParams::*>;
+
+struct FieldOption {
+    const char* name;
+    FieldTarget target;
+    FieldKind kind;
+    const char* help;
+};
+
+// In the order the calculator reads its fields: with several bad texts, the first is reported.
+const FieldOption kFieldOptions[] = {
+    {"--bet", &SimParams::bet, FieldKind::Unsigned, "flat bet of every round ($)"},
+    {"--histogram-gap", &SimParams::histogramGap, FieldKind::Unsigned, "width of each histogram band ($)"},
+    {"--new-bet", &SimParams::newBet, FieldKind::Signed, "bet to switch to ($); 0 or below: off"},
+    {"--on-balance", &SimParams::newBetBalance, FieldKind::Signed, "balance that triggers the switch ($); 0 or below: off"},
+    {"--house-edge", &SimParams::houseEdge, FieldKind::Number, "house edge of the even-money game (%)"},
+    {"--bonus", &SimParams::bonus, FieldKind::Unsigned, "bonus ($)"},
+    {"--deposit", &SimParams::deposit, FieldKind::Unsigned, "deposit ($)"},
+    {"--wr", &SimParams::wagerMultiple, FieldKind::Unsigned, "wagering requirement, times D and/or B"},
+    {"--range-start", &SimParams::rangeStart, FieldKind::Unsigned, "lowest final balance in range ($)"},
+    {"--range-end", &SimParams::rangeEnd, FieldKind::Unsigned, "highest final balance in range ($)"},
+    {"--simulations", &SimParams::simulationCount, FieldKind::Signed, "number of simulated players"},
+};
+
+struct CheckOption {
+    const char* on;
+    const char* off;
+    sim::CheckState SimParams::*target;
+    const char* onHelp;
+    const char* offHelp;
+};
+
+const CheckOption kCheckOptions[] = {
+    {"--wr-deposit", "--no-wr-deposit", &SimParams::wagerOnDeposit,
+     "the WR applies to the deposit (default)", "the WR does not apply to the deposit"},
+    {"--wr-bonus", "--no-wr-bonus", &SimParams::wagerOnBonus,
+     "the WR applies to the bonus (default)", "the WR does not apply to the bonus"},
+    {"--sticky", "--no-sticky", &SimParams::stickyBonus,
+     "the bonus is sticky: it cannot be cashed out", "the bonus is cashable (default)"},
+};
+
+// Options in the order the calculator shows its fields, for --help.
+const char* const kScreenOrder[] = {
+    "--deposit", "--bonus", "--sticky", "--house-edge", "--wr", "--wr-deposit", "--wr-bonus",
+    "--bet", "--simulations", "--histogram-gap", "--range-start", "--range-end", "--new-bet",
+    "--on-balance",
+};
+
+const FieldOption* findField(std::string_view name) {
+    for (const FieldOption& f : kFieldOptions) {
+        if (name == f.name) return &f;
+    }
+    return nullptr;
+}
+
+// Field texts are taken as typed, even when they begin with "-" or are empty, which a
+// general option parser would misread; so they are collected before it runs.
+struct SplitArgs {
+    std::map<const FieldOption*, std::string> fieldTexts;  // last occurrence wins
+    std::vector<std::string> rest;
+};
+
+SplitArgs splitFieldOptions(const std::vector<std::string>& args) {
+    SplitArgs split;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--") {
+            split.rest.insert(split.rest.end(), args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
+            break;
+        }
+        const std::size_t eq = arg.find('=');
+        const std::string_view name = std::string_view(arg).substr(0, eq);
+        const FieldOption* field = findField(name);
+        if (field != nullptr && eq != std::string::npos) {
+            split.fieldTexts[field] = arg.substr(eq + 1);
+        } else if (field != nullptr && i + 1 < args.size()) {
+            split.fieldTexts[field] = args[++i];
+        } else {
+            split.rest.push_back(arg);  // a field option without a value is the parser's to report
+        }
+    }
+    return split;
+}
+
+std::optional<std::uint32_t> parseSeed(const std::string& text) {
+    std::uint32_t value = 0;
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value, 10);
+    if (text.empty() || text.front() < '0' || text.front() > '9' || ec != std::errc{} || ptr != end) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+// The field's text in a fresh calculator.
+std::string defaultText(const FieldOption& field) {
+    return std::visit(
+        [](auto member) {
+            const auto value = sim::kDialogDefaults.*member;
+            using Value = std::remove_const_t<decltype(value)>;
+            if constexpr (std::is_same_v<Value, double>) {
+                return field_text::WriteNumber(value);
+            } else if constexpr (std::is_same_v<Value, std::int32_t>) {
+                return field_text::WriteSigned(value);
+            } else {
+                return field_text::WriteUnsigned(value);
+            }
+        },
+        field.target);
+}
+
+// Reads a field text into `params`; false when the text does not read as the field's kind.
+bool readField(const FieldOption& field, std::string_view text, SimParams& params) {
+    return std::visit(
+        [&](auto member) {
+            using Value = std::remove_reference_t<decltype(params.*member)>;
+            std::optional<Value> value;
+            if constexpr (std::is_same_v<Value, double>) {
+                value = field_text::ReadNumber(text);
+            } else if constexpr (std::is_same_v<Value, std::int32_t>) {
+                value = field_text::ReadSigned(text);
+            } else {
+                value = field_text::ReadUnsigned(text);
+            }
+            if (value) params.*member = *value;
+            return value.has_value();
+        },
+        field.target);
+}
+
+void printText(std::ostream& out, const SimResults& r) {
+    using field_text::WriteNumber;
+    out << "P (Win): " << WriteNumber(r.winProbability) << '\n'
+        << "Rounds: " << field_text::WriteSigned(r.rounds) << '\n'
+        << "Average Wins ($): " << WriteNumber(r.averageWin) << '\n'
+        << "Lost (%): " << WriteNumber(r.lostPercent) << '\n'
+        << "In Range (%): " << WriteNumber(r.inRangePercent) << '\n'
+        << "New Bet Sets (%): " << WriteNumber(r.newBetPercent) << '\n'
+        << '\n'
+        << r.reportText;
+}
+
+void printJson(std::ostream& out, std::uint32_t seed, const SimParams& p, const SimResults& r) {
+    const nlohmann::ordered_json params = {
+        {"bet", p.bet},
+        {"histogramGap", p.histogramGap},
+        {"newBet", p.newBet},
+        {"newBetBalance", p.newBetBalance},
+        {"houseEdge", p.houseEdge},
+        {"bonus", p.bonus},
+        {"deposit", p.deposit},
+        {"wagerMultiple", p.wagerMultiple},
+        {"rangeStart", p.rangeStart},
+        {"rangeEnd", p.rangeEnd},
+        {"wagerOnDeposit", p.wagerOnDeposit},
+        {"wagerOnBonus", p.wagerOnBonus},
+        {"stickyBonus", p.stickyBonus},
+        {"simulationCount", p.simulationCount},
+    };
+    const nlohmann::ordered_json results = {
+        {"averageWin", r.averageWin},
+        {"winProbability", r.winProbability},
+        {"inRangePercent", r.inRangePercent},
+        {"newBetPercent", r.newBetPercent},
+        {"rounds", r.rounds},
+        {"lostPercent", r.lostPercent},
+        {"histogram", r.histogram},
+    };
+    const nlohmann::ordered_json doc = {
+        {"seed", seed}, {"params", params}, {"results", results}, {"report", r.reportText}};
+    out << doc.dump() << '\n';
+}
+
+// The progress line on a terminal, rewritten in place at most every 50 ms.
+class TerminalProgress {
+public:
+    explicit TerminalProgress(std::ostream& err) : m_err(err) {}
+
+    void show(std::int32_t index, std::int32_t count) {
+        const auto now = std::chrono::steady_clock::now();
+        if (m_shown && now - m_last < std::chrono::milliseconds(50)) return;
+        m_last = now;
+        m_shown = true;
+        m_err << '\r' << sim::FormatProgressLine(index, count) << "\x1b[K" << std::flush;
+    }
+
+    void clear() {
+        if (m_shown) m_err << "\r\x1b[K" << std::flush;
+    }
+
+private:
+    std::ostream& m_err;
+    std::chrono::steady_clock::time_point m_last{};
+    bool m_shown = false;
+};
+
+}  // namespace
+
+int run(std::vector<std::string> args, std::ostream& out, std::ostream& err) {
+    SplitArgs split = splitFieldOptions(args);
+
+    CLI::App app{"Plays simulated players through a casino bonus's wagering requirement and "
+                 "prints the calculator's results.\nField options take their text exactly as "
+                 "typed into the calculator's field.",
+                 kProgramName};
+    app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    app.set_version_flag("--version", std::string(kProgramName) + " " + DRAVOLIN_VERSION);
+    app.get_formatter()->column_width(34);
+
+    SimParams params = sim::kDialogDefaults;
+    std::map<const CLI::Option*, std::pair<sim::CheckState SimParams::*, sim::CheckState>> checkFlags;
+    for (std::string_view name : kScreenOrder) {
+        if (const FieldOption* f = findField(name)) {
+            app.add_option(f->name)
+                ->description(std::string(f->help) + " [" + defaultText(*f) + "]")
+                ->type_name("TEXT");
+        }
+        for (const CheckOption& c : kCheckOptions) {
+            if (name != c.on) continue;
+            checkFlags[app.add_flag(c.on, c.onHelp)] = {c.target, 1};
+            checkFlags[app.add_flag(c.off, c.offHelp)] = {c.target, 0};
+        }
+    }
+    std::string seedText;
+    app.add_option("--seed", seedText, "seed of the generator (unsigned 32-bit); default: the clock")
+        ->type_name("N");
+    bool json = false;
+    app.add_flag("--json", json, "print one JSON object");
+
+    try {
+        std::reverse(split.rest.begin(), split.rest.end());
+        app.parse(split.rest);
+    } catch (const CLI::CallForHelp& e) {
+        return app.exit(e, out, err);
+    } catch (const CLI::CallForVersion& e) {
+        return app.exit(e, out, err);
+    } catch (const CLI::ParseError& e) {
+        err << kProgramName << ": " << e.what() << '\n'
+            << "Run with --help for more information.\n";
+        return kExitUsage;
+    }
+
+    std::uint32_t seed = 0;
+    if (!seedText.empty() || app.count("--seed") > 0) {
+        const std::optional<std::uint32_t> parsed = parseSeed(seedText);
+        if (!parsed) {
+            err << kProgramName << ": --seed: expected an unsigned 32-bit decimal number, got '"
+                << seedText << "'\n";
+            return kExitUsage;
+        }
+        seed = *parsed;
+    } else {
+        seed = sim::ClockSeed();
+    }
+
+    // Of --sticky and --no-sticky, the later one wins.
+    for (const CLI::Option* option : app.parse_order()) {
+        if (const auto flag = checkFlags.find(option); flag != checkFlags.end()) {
+            params.*flag->second.first = flag->second.second;
+        }
+    }
+    for (const FieldOption& f : kFieldOptions) {
+        const auto text = split.fieldTexts.find(&f);
+        if (text == split.fieldTexts.end()) continue;
+        if (!readField(f, text->second, params)) {
+            err << kProgramName << ": " << f.name << ": " << field_text::FailureMessage(f.kind) << '\n';
+            return kExitUsage;
+        }
+    }
+
+    SimResults results;
+    sim::PrepareRun(params, results);
+    const bool showProgress = &err == &std::cerr && isatty(STDERR_FILENO) == 1;
+    TerminalProgress progress(err);
+    sim::ProgressHook hook;
+    if (showProgress) {
+        hook = [&](std::int32_t i) { progress.show(i, params.simulationCount); };
+    }
+    sim::RunSimulations(params, results, hook, seed);
+    progress.clear();
+    sim::BuildHistogramReport(params, results);
+
+    if (json) {
+        printJson(out, seed, params, results);
+    } else {
+        printText(out, results);
+    }
+    out.flush();
+    return out ? kExitOk : 1;
+}
+
+}  // namespace dravolin::cli
