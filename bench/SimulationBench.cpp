@@ -42,7 +42,7 @@ void RunBenchmark(benchmark::State& state, const SimParams& params, std::uint64_
     for (auto _ : state) {
         SimResults r;
         dravolin::sim::PrepareRun(params, r);
-        rounds += dravolin::sim::RunSimulations(params, r, {}, kBenchSeed);
+        rounds += dravolin::sim::RunSimulations(params, r, {}, kBenchSeed).roundsPlayed;
         if (const std::uint64_t sum = Checksum(r); sum != expected) {
             const std::string message = "result changed: checksum " + std::to_string(sum);
             state.SkipWithError(message.c_str());

@@ -12,6 +12,7 @@
 #include <array>
 #include <chrono>
 #include <charconv>
+#include <cmath>
 #include <iostream>
 #include <map>
 #include <optional>
@@ -175,6 +176,50 @@ void printText(std::ostream& out, const SimResults& r) {
         << r.reportText;
 }
 
+// A double in the shortest text that reads back to it; "-0.0" keeps its sign, and a value
+// without a fraction keeps ".0" so that it stays a floating-point number.
+void writeDouble(std::ostream& out, double value) {
+    if (!std::isfinite(value)) {
+        out << "null";
+        return;
+    }
+    std::array<char, 32> buffer;
+    const auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value).ptr;
+    const std::string_view text(buffer.data(), static_cast<std::size_t>(end - buffer.data()));
+    out << text;
+    if (text.find_first_of(".e") == std::string_view::npos) out << ".0";
+}
+
+// nlohmann's own dump does not always find the shortest digits of a double.
+void writeJson(std::ostream& out, const nlohmann::ordered_json& value) {
+    switch (value.type()) {
+    case nlohmann::json::value_t::object: {
+        out << '{';
+        const char* separator = "";
+        for (const auto& [key, member] : value.items()) {
+            out << separator << nlohmann::json(key).dump() << ':';
+            writeJson(out, member);
+            separator = ",";
+        }
+        out << '}';
+        break;
+    }
+    case nlohmann::json::value_t::array: {
+        out << '[';
+        const char* separator = "";
+        for (const auto& element : value) {
+            out << separator;
+            writeJson(out, element);
+            separator = ",";
+        }
+        out << ']';
+        break;
+    }
+    case nlohmann::json::value_t::number_float: writeDouble(out, value.get<double>()); break;
+    default: out << value.dump(); break;
+    }
+}
+
 void printJson(std::ostream& out, std::uint32_t seed, const SimParams& p, const SimResults& r) {
     const nlohmann::ordered_json params = {
         {"bet", p.bet},
@@ -203,7 +248,8 @@ void printJson(std::ostream& out, std::uint32_t seed, const SimParams& p, const 
     };
     const nlohmann::ordered_json doc = {
         {"seed", seed}, {"params", params}, {"results", results}, {"report", r.reportText}};
-    out << doc.dump() << '\n';
+    writeJson(out, doc);
+    out << '\n';
 }
 
 // The progress line on a terminal, rewritten in place at most every 50 ms.

@@ -41,14 +41,14 @@ void PrepareRun(const SimParams& params, SimResults& results) {
     results.newBetPercent = 0.0;
 }
 
-std::uint64_t RunSimulations(const SimParams& p, SimResults& r, const ProgressHook& progress,
-                             std::uint32_t seed) {
+RunStats RunSimulations(const SimParams& p, SimResults& r, const ProgressHook& progress,
+                        std::uint32_t seed) {
     r.histogram.fill(0);
     SimRandom random;
     random.Seed(seed);
     double sumOfWins = 0.0;
     bool raised = false;
-    std::uint64_t roundsPlayed = 0;
+    RunStats stats;
 
     const bool switchRule = p.newBetBalance > 0 && p.newBet > 0;
     const std::int32_t start = asSigned(p.deposit + p.bonus);
@@ -83,7 +83,7 @@ std::uint64_t RunSimulations(const SimParams& p, SimResults& r, const ProgressHo
                 if (balance <= 0) break;
             }
         }
-        roundsPlayed += static_cast<std::uint32_t>(j);
+        stats.roundsPlayed += static_cast<std::uint32_t>(j);
 
         if (asSigned(p.rangeStart) <= balance && balance <= asSigned(p.rangeEnd)) {
             r.inRangePercent += 1.0;
@@ -106,6 +106,9 @@ std::uint64_t RunSimulations(const SimParams& p, SimResults& r, const ProgressHo
         }
         if (balance > 0) {
             sumOfWins += balance;
+            const auto kept = static_cast<std::uint64_t>(balance);
+            stats.keptSum += kept;
+            stats.keptSquareSum += static_cast<unsigned __int128>(kept * kept);
         } else {
             r.lostPercent += 1.0;
         }
@@ -117,7 +120,7 @@ std::uint64_t RunSimulations(const SimParams& p, SimResults& r, const ProgressHo
     r.newBetPercent = r.newBetPercent / n * 100.0;
     r.lostPercent = r.lostPercent / n * 100.0;
     if (p.simulationCount > 0) r.averageWin = sumOfWins / n - static_cast<double>(p.deposit);
-    return roundsPlayed;
+    return stats;
 }
 
 void RunSimulations(const SimParams& params, SimResults& results, const ProgressHook& progress) {

@@ -14,10 +14,20 @@ using ProgressHook = std::function<void(std::int32_t index)>;
 // Derives `rounds` and `winProbability` and zeroes the statistics of `results`.
 void PrepareRun(const SimParams& params, SimResults& results);
 
+// What a run did beyond its results, gathered without touching them.
+struct RunStats {
+    std::uint64_t roundsPlayed = 0;
+    // The cash each player keeps (0 when lost), summed and squared exactly.
+    std::uint64_t keptSum = 0;
+    unsigned __int128 keptSquareSum = 0;
+
+    bool operator==(const RunStats&) const = default;
+};
+
 // Plays `simulationCount` players from `seed` and leaves the run's statistics in `results`.
-// Must follow PrepareRun on the same records. Returns the number of rounds played.
-std::uint64_t RunSimulations(const SimParams& params, SimResults& results,
-                             const ProgressHook& progress, std::uint32_t seed);
+// Must follow PrepareRun on the same records.
+RunStats RunSimulations(const SimParams& params, SimResults& results, const ProgressHook& progress,
+                        std::uint32_t seed);
 
 // As above, seeded from the clock: whole seconds since 1970, read once.
 void RunSimulations(const SimParams& params, SimResults& results, const ProgressHook& progress);

@@ -80,6 +80,15 @@ TEST(Cli, JsonWritesNotFiniteAsNullAndKeepsNegativeZero) {
     const auto negative = RunCli({"--seed", "1", "--simulations", "-1", "--json"});
     EXPECT_NE(negative.out.find("\"lostPercent\":-0.0"), std::string::npos);
 
+    // 357 of 715 players end on 102 (the rest play one round more): nlohmann's own dump
+    // would write 49.930069930069934, not the shortest text of that double.
+    const auto halves = RunCli({"--seed", "1", "--simulations", "715", "--deposit", "51", "--bonus",
+                                "0", "--wr", "1", "--no-wr-bonus", "--house-edge", "-200",
+                                "--range-start", "102", "--range-end", "102", "--json"});
+    EXPECT_NE(halves.out.find("\"inRangePercent\":49.93006993006993,"), std::string::npos)
+        << halves.out;
+    EXPECT_NE(halves.out.find("\"newBetPercent\":0.0,"), std::string::npos);
+
     const auto text = RunCli({"--seed", "1", "--simulations", "0"});
     EXPECT_NE(text.out.find("Lost (%): nan\n"), std::string::npos);
     EXPECT_NE(text.out.find("    . . . .      nan% \n"), std::string::npos);

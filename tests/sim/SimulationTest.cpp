@@ -372,6 +372,37 @@ TEST(RunSimulations, EmptyRunsLeaveNotANumberOrNegativeZero) {
     EXPECT_EQ(negative.histogram, (std::array<std::int32_t, kHistogramBuckets>{}));
 }
 
+TEST(RunSimulations, StatsCountRoundsAndKeptCash) {
+    // Seed 1 at house edge 0: 41 W, 18467 L, 6334 W, 26500 L, 19169 L, 15724 W, 11478 W,
+    // 29358 L, 26962 L, 24464 L. Two players start on 1.
+    SimParams p = FixedBalanceParams(1, 2);
+    p.houseEdge = 0.0;
+    p.wagerOnDeposit = 1;
+    p.wagerMultiple = 3;  // 1 2 1 2 keeps 2; then 1 0
+    SimResults r;
+    PrepareRun(p, r);
+    const RunStats three = RunSimulations(p, r, {}, 1);
+    EXPECT_EQ(three.roundsPlayed, 4u);
+    EXPECT_EQ(three.keptSum, 2u);
+    EXPECT_TRUE(three.keptSquareSum == 4u);
+
+    p.wagerMultiple = 5;  // 1 2 1 2 1 0; then 1 2 3 2 1 0
+    PrepareRun(p, r);
+    const RunStats five = RunSimulations(p, r, {}, 1);
+    EXPECT_EQ(five.roundsPlayed, 10u);
+    EXPECT_EQ(five.keptSum, 0u);
+
+    // Kept cash beyond 32 bits in sum and 64 bits in squares; sticky takes the bonus off.
+    SimParams big = FixedBalanceParams(0, 3);
+    big.deposit = 2'000'000'000u;
+    big.bonus = 100;
+    big.stickyBonus = 1;
+    PrepareRun(big, r);
+    const RunStats kept = RunSimulations(big, r, {}, 1);
+    EXPECT_EQ(kept.keptSum, 6'000'000'000u);
+    EXPECT_TRUE(kept.keptSquareSum == 3 * static_cast<unsigned __int128>(4'000'000'000'000'000'000u));
+}
+
 TEST(RunSimulations, BetZeroPlaysNoRound) {
     SimParams p = DefaultParams(10);
     p.bet = 0;
