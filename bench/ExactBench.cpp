@@ -107,10 +107,10 @@ void RunBenchmark(benchmark::State& state, const SimParams& params, std::uint64_
     state.counters["peakKiB"] = static_cast<double>(peak) / 1024.0;
 }
 
-void BM_ExactDefaults(benchmark::State& state) { RunBenchmark(state, Defaults(), 367803023752444960ull); }
-void BM_ExactBigBonus(benchmark::State& state) { RunBenchmark(state, BigBonus(), 15138340426670211ull); }
-void BM_ExactBigBonusSwitch(benchmark::State& state) { RunBenchmark(state, BigBonusSwitch(), 9344567042844116394ull); }
-void BM_ExactBigBonusLongSwitch(benchmark::State& state) { RunBenchmark(state, BigBonusLongSwitch(), 1727245194495358771ull); }
+void BM_ExactDefaults(benchmark::State& state) { RunBenchmark(state, Defaults(), 7818601548894896722ull); }
+void BM_ExactBigBonus(benchmark::State& state) { RunBenchmark(state, BigBonus(), 8187400791288071428ull); }
+void BM_ExactBigBonusSwitch(benchmark::State& state) { RunBenchmark(state, BigBonusSwitch(), 15224451549709149778ull); }
+void BM_ExactBigBonusLongSwitch(benchmark::State& state) { RunBenchmark(state, BigBonusLongSwitch(), 3782085595780731433ull); }
 
 BENCHMARK(BM_ExactDefaults)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExactBigBonus)->Unit(benchmark::kMillisecond);

@@ -13,8 +13,9 @@ namespace dravolin::sim {
 // Beyond this many rounds for one player an exact answer would take minutes to hours.
 inline constexpr std::int64_t kMaxExactRounds = 10'000'000;
 
-// Probability below this at an edge of a balance distribution is dropped, and counted.
-inline constexpr double kExactDropThreshold = 1e-24;
+// Probability below this at an edge of a balance distribution is dropped, and counted. A run
+// drops about 1e-27 in all, so even a share of 1e-16 keeps ten correct digits.
+inline constexpr double kExactDropThreshold = 1e-30;
 
 // A run's figures for the ideal game: independent rounds, each won with probability
 // winThreshold / 32768, with every other rule of the run.
