@@ -210,7 +210,7 @@ void printText(std::ostream& out, const SimParams& p, const SimResults& r,
 // A double in the shortest text that reads back to it; "-0.0" keeps its sign, and a value
 // without a fraction keeps ".0" so that it stays a floating-point number.
 void writeDouble(std::ostream& out, double value) {
-    out << (std::isfinite(value) ? ShortestText(value) : "null");
+    out << (std::isfinite(value) ? shortestText(value) : "null");
 }
 
 // nlohmann's own dump does not always find the shortest digits of a double.
@@ -365,8 +365,7 @@ int run(std::vector<std::string> args, std::ostream& out, std::ostream& err) {
     app.add_flag("--json", json, "print one JSON object");
     bool exact = false;
     app.add_flag("--exact", exact,
-                 "also give the figures computed exactly for independent rounds, with the "
-                 "standard errors a run of this size has");
+                 "also compute the figures exactly, for independent rounds");
     bool errors = false;
     app.add_flag("--errors", errors, "show the standard error after each figure of the text");
     ExportTarget exports[] = {{"--csv", {}, {}, {}}, {"--svg", {}, {}, {}}};
@@ -450,7 +449,7 @@ int run(std::vector<std::string> args, std::ostream& out, std::ostream& err) {
     // Find an unwritable file before the run, not after it.
     for (ExportTarget& target : exports) {
         if (target.path.empty() || target.path == "-") continue;
-        if (std::string reason; !target.file.Open(target.path, reason)) return failed(target, reason);
+        if (std::string reason; !target.file.open(target.path, reason)) return failed(target, reason);
     }
 
     SimResults results;
@@ -468,27 +467,34 @@ int run(std::vector<std::string> args, std::ostream& out, std::ostream& err) {
     const sim::FigureErrors standardErrors = sim::RunStandardErrors(params, results, stats);
     const bool errorsValid = !sim::ExceedsGeneratorPeriod(params, results, stats);
     if (!errorsValid) {
-        err << kProgramName << ": warning: " << params.simulationCount << " simulations of up to "
-            << results.rounds << " rounds exceed the generator's period of 2^31 draws; later "
-            << "players replay earlier draws and the standard errors are understated\n";
+        // The plan, simulations x rounds, or else the draws a bet switch added to it.
+        const std::int64_t planned = std::int64_t{params.simulationCount} * results.rounds;
+        const std::string extent =
+            planned > static_cast<std::int64_t>(sim::kGeneratorPeriod)
+                ? std::to_string(params.simulationCount) + " simulations x " + std::to_string(results.rounds) +
+                      " rounds"
+                : std::to_string(stats.roundsPlayed) + " draws made";
+        err << kProgramName << ": warning: the run can take more draws than the generator's period "
+            << "of 2^31 (" << extent << "); later players replay earlier draws, and the standard "
+            << "errors are understated\n";
     }
     std::optional<sim::ExactResults> exactResults;
     if (exact) exactResults = sim::ComputeExact(params);
     const sim::ExactResults* exactShown = exactResults ? &*exactResults : nullptr;
 
-    if (!exports[0].path.empty()) exports[0].content = HistogramCsv(params, results, exactShown);
-    if (!exports[1].path.empty()) exports[1].content = HistogramSvg(params, results, exactShown);
+    if (!exports[0].path.empty()) exports[0].content = histogramCsv(params, results, exactShown);
+    if (!exports[1].path.empty()) exports[1].content = histogramSvg(params, results, exactShown);
     // Every temporary file first, then the targets written in place, and only then are the
     // temporaries renamed: a failure leaves the regular files as they were.
     for (const bool inPlace : {false, true}) {
         for (ExportTarget& target : exports) {
-            if (target.path.empty() || target.path == "-" || target.file.InPlace() != inPlace) continue;
-            if (std::string reason; !target.file.Write(target.content, reason)) return failed(target, reason);
+            if (target.path.empty() || target.path == "-" || target.file.inPlace() != inPlace) continue;
+            if (std::string reason; !target.file.write(target.content, reason)) return failed(target, reason);
         }
     }
     for (ExportTarget& target : exports) {
         if (target.path.empty() || target.path == "-") continue;
-        if (std::string reason; !target.file.Publish(reason)) return failed(target, reason);
+        if (std::string reason; !target.file.publish(reason)) return failed(target, reason);
     }
 
     if (onStdout != nullptr) {

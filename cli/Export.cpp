@@ -28,7 +28,7 @@ Shares runShares(const sim::SimParams& params, const sim::SimResults& results) {
     return shares;
 }
 
-std::string csvNumber(double value) { return std::isfinite(value) ? ShortestText(value) : ""; }
+std::string csvNumber(double value) { return std::isfinite(value) ? shortestText(value) : ""; }
 
 // SVG coordinates: two decimals are finer than any screen.
 std::string coord(double value) { return sim::FormatFixedHalfUp(value, 2); }
@@ -58,7 +58,7 @@ struct Plot {
 
 }  // namespace
 
-std::string ShortestText(double value) {
+std::string shortestText(double value) {
     std::array<char, 32> buffer;
     const auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value).ptr;
     std::string text(buffer.data(), end);
@@ -66,7 +66,7 @@ std::string ShortestText(double value) {
     return text;
 }
 
-std::string HistogramCsv(const sim::SimParams& params, const sim::SimResults& results,
+std::string histogramCsv(const sim::SimParams& params, const sim::SimResults& results,
                          const sim::ExactResults* exact) {
     // No field ever holds a comma, quote or line break, so none needs quoting.
     const Shares shares = runShares(params, results);
@@ -82,7 +82,7 @@ std::string HistogramCsv(const sim::SimParams& params, const sim::SimResults& re
     return csv;
 }
 
-std::string HistogramSvg(const sim::SimParams& params, const sim::SimResults& results,
+std::string histogramSvg(const sim::SimParams& params, const sim::SimResults& results,
                          const sim::ExactResults* exact) {
     const Shares shares = runShares(params, results);
     double highest = 0.0;

@@ -36,16 +36,16 @@ mode_t newFileMode() {
 
 }  // namespace
 
-OutputFile::~OutputFile() { Discard(); }
+OutputFile::~OutputFile() { discard(); }
 
-void OutputFile::Discard() {
+void OutputFile::discard() {
     if (m_fd >= 0) ::close(m_fd);
     m_fd = -1;
     if (!m_temporary.empty()) ::unlink(m_temporary.c_str());
     m_temporary.clear();
 }
 
-bool OutputFile::Open(const std::string& path, std::string& error) {
+bool OutputFile::open(const std::string& path, std::string& error) {
     m_path = path;
     struct stat link {};
     if (::lstat(path.c_str(), &link) == 0 && !S_ISREG(link.st_mode)) {
@@ -80,13 +80,13 @@ bool OutputFile::Open(const std::string& path, std::string& error) {
     const mode_t mode = ::stat(path.c_str(), &existing) == 0 ? existing.st_mode & 07777 : newFileMode();
     if (::fchmod(m_fd, mode) != 0) {
         error = reason(errno);
-        Discard();
+        discard();
         return false;
     }
     return true;
 }
 
-bool OutputFile::Write(std::string_view content, std::string& error) {
+bool OutputFile::write(std::string_view content, std::string& error) {
     if (m_inPlace) {
         const int fd = ::open(m_path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
         if (fd < 0) {
@@ -107,17 +107,17 @@ bool OutputFile::Write(std::string_view content, std::string& error) {
     m_fd = -1;
     if (!written || closed != 0) {
         error = reason(written ? errno : writeError);
-        Discard();
+        discard();
         return false;
     }
     return true;
 }
 
-bool OutputFile::Publish(std::string& error) {
+bool OutputFile::publish(std::string& error) {
     if (m_inPlace) return true;
     if (::rename(m_temporary.c_str(), m_path.c_str()) != 0) {
         error = reason(errno);
-        Discard();
+        discard();
         return false;
     }
     m_temporary.clear();

@@ -6,30 +6,30 @@
 namespace dravolin::cli {
 
 // A file that is replaced whole or not at all: its content goes to a temporary file beside
-// it, renamed over it on Commit. Targets that are not regular files (devices, pipes,
+// it, renamed over it by publish(). Targets that are not regular files (devices, pipes,
 // symbolic links) are written in place instead, so that /dev/null stays a device.
 class OutputFile {
 public:
     OutputFile() = default;
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
-    ~OutputFile();  // removes an uncommitted temporary file
+    ~OutputFile();  // removes a temporary file never published
 
     // Makes sure `path` can be written before any work is done; on failure returns false
     // and sets `error` to the system's reason.
-    bool Open(const std::string& path, std::string& error);
+    bool open(const std::string& path, std::string& error);
 
-    // Whether Write goes straight to the target rather than to a temporary file.
-    bool InPlace() const { return m_inPlace; }
+    // Whether write() goes straight to the target rather than to a temporary file.
+    bool inPlace() const { return m_inPlace; }
 
     // Writes `content`: to the temporary file, or straight to a target written in place.
-    bool Write(std::string_view content, std::string& error);
+    bool write(std::string_view content, std::string& error);
 
     // Puts the written temporary file in place of the target.
-    bool Publish(std::string& error);
+    bool publish(std::string& error);
 
 private:
-    void Discard();
+    void discard();
 
     std::string m_path;
     std::string m_temporary;

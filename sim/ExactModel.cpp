@@ -260,7 +260,7 @@ struct Group {
 
 // The halfway rule as the population sees it: the first half play `rounds`, the rest one more
 // when `rounds` is above 50. Groups without players are left out.
-std::vector<Group> HalfwayGroups(std::int32_t simulationCount, std::int32_t rounds) {
+std::vector<Group> halfwayGroups(std::int32_t simulationCount, std::int32_t rounds) {
     const std::int32_t firstHalf = simulationCount / 2;
     std::vector<Group> groups;
     if (rounds > kHalfwayRoundsThreshold) {
@@ -273,30 +273,30 @@ std::vector<Group> HalfwayGroups(std::int32_t simulationCount, std::int32_t roun
     return groups;
 }
 
-bool SwitchRuleOn(const SimParams& p) {
+bool switchRuleOn(const SimParams& p) {
     return p.newBetBalance > 0 && p.newBet > 0 && p.newBetBalance >= p.newBet;
 }
 
 // A bet at or above 2^31 moves the 32-bit balance the other way by 2^32 - bet: the walk
 // then has that step, and a won round takes it down.
-std::int64_t EffectiveStep(std::uint32_t bet) {
+std::int64_t effectiveStep(std::uint32_t bet) {
     if (bet == 0) return 1;  // no round is ever played
     return bet < kTwoTo31 ? bet : kTwoTo32 - bet;
 }
 
-double EffectiveUp(std::uint32_t bet, double winProbability) {
+double effectiveUp(std::uint32_t bet, double winProbability) {
     return bet < kTwoTo31 ? winProbability : 1.0 - winProbability;
 }
 
 // F(j) = (limit - j - 1) x bet / newBet: the rounds a player switched after round j plays on,
 // in unsigned 32-bit arithmetic as the run has it.
-std::uint32_t SwitchFurther(const SimParams& p, std::int32_t limit, std::int64_t j) {
+std::uint32_t switchFurther(const SimParams& p, std::int32_t limit, std::int64_t j) {
     return (asUnsigned(limit) - static_cast<std::uint32_t>(j) - 1u) * p.bet / asUnsigned(p.newBet);
 }
 
 // Whether the run's new round limit j + 1 + F wraps past 2,147,483,647: the player then
 // plays no further round.
-bool LimitWraps(std::int64_t j, std::uint32_t further) {
+bool limitWraps(std::int64_t j, std::uint32_t further) {
     return j + 1 + std::int64_t{further} > kInt32Max;
 }
 
@@ -330,9 +330,9 @@ struct SwitchedWalk {
 class ExactRun {
 public:
     ExactRun(const SimParams& p, double winProbability, std::int32_t rounds)
-        : m_params(p), m_judge(p), m_switchOn(SwitchRuleOn(p)),
-          m_first(EffectiveStep(p.bet), EffectiveUp(p.bet, winProbability)) {
-        for (const Group& group : HalfwayGroups(p.simulationCount, rounds)) {
+        : m_params(p), m_judge(p), m_switchOn(switchRuleOn(p)),
+          m_first(effectiveStep(p.bet), effectiveUp(p.bet, winProbability)) {
+        for (const Group& group : halfwayGroups(p.simulationCount, rounds)) {
             m_groups.push_back({group, SwitchedWalk{Walk(m_switchOn ? p.newBet : 1, winProbability)},
                                 Tally{}, false});
         }
@@ -420,8 +420,8 @@ private:
     };
 
     void Switch(GroupRun& g, std::int32_t j, double mass) {
-        const std::uint32_t further = SwitchFurther(m_params, g.group.limit, j);
-        if (LimitWraps(j, further)) {
+        const std::uint32_t further = switchFurther(m_params, g.group.limit, j);
+        if (limitWraps(j, further)) {
             g.switched.stopped += mass;
         } else {
             g.switched.Join(further, m_params.newBetBalance, mass);
@@ -471,7 +471,7 @@ std::optional<std::string> ExactRefusal(const SimParams& params) {
     if (start <= 0) return std::nullopt;  // nobody plays a round
     SimResults prepared;
     PrepareRun(params, prepared);
-    const std::vector<Group> groups = HalfwayGroups(params.simulationCount, prepared.rounds);
+    const std::vector<Group> groups = halfwayGroups(params.simulationCount, prepared.rounds);
     std::int64_t longest = 0;
     for (const Group& g : groups) longest = std::max<std::int64_t>(longest, g.limit);
     const std::string limit = " more than the " + std::to_string(kMaxExactRounds) +
@@ -479,14 +479,14 @@ std::optional<std::string> ExactRefusal(const SimParams& params) {
     if (longest > kMaxExactRounds) {
         return "a player could play " + std::to_string(longest) + " rounds," + limit;
     }
-    if (longest <= 0 || !SwitchRuleOn(params)) return std::nullopt;
+    if (longest <= 0 || !switchRuleOn(params)) return std::nullopt;
 
     // The rounds after which the balance can first land on the switch balance.
-    const std::int64_t step = EffectiveStep(params.bet);
+    const std::int64_t step = effectiveStep(params.bet);
     const std::int64_t distance = std::int64_t{params.newBetBalance} - start;
     if (distance % step != 0) return std::nullopt;
     const std::int64_t needed = std::abs(distance) / step;
-    const double up = EffectiveUp(params.bet, WinThreshold(prepared.winProbability) / double(kDrawCount));
+    const double up = effectiveUp(params.bet, WinThreshold(prepared.winProbability) / double(kDrawCount));
     std::int64_t first = needed == 0 ? 2 : needed;
     std::int64_t stride = 2;
     if (up == 0.0 || up == 1.0) {
@@ -498,8 +498,8 @@ std::optional<std::string> ExactRefusal(const SimParams& params) {
     std::int64_t further = 0;
     for (const Group& g : groups) {
         for (std::int64_t played = first; played <= g.limit; played += stride) {
-            const std::uint32_t rounds = SwitchFurther(params, g.limit, played - 1);
-            if (!LimitWraps(played - 1, rounds)) {
+            const std::uint32_t rounds = switchFurther(params, g.limit, played - 1);
+            if (!limitWraps(played - 1, rounds)) {
                 further = std::max<std::int64_t>(further, rounds);
                 break;
             }

@@ -88,9 +88,9 @@ TEST(CliErrors, WarnWhenTheRunOutgrowsTheGenerator) {
     const auto text = RunCli(args);
     ASSERT_EQ(text.status, 0);
     EXPECT_EQ(text.err,
-              "dravolin-cli: warning: 2 simulations of up to 2147483647 rounds exceed the generator's "
-              "period of 2^31 draws; later players replay earlier draws and the standard errors are "
-              "understated\n");
+              "dravolin-cli: warning: the run can take more draws than the generator's period of 2^31 "
+              "(2 simulations x 2147483647 rounds); later players replay earlier draws, and the "
+              "standard errors are understated\n");
     const auto json = RunCli(With(args, {"--json"}));
     EXPECT_EQ(json.err, text.err);
     const auto doc = nlohmann::json::parse(json.out);
