@@ -1,8 +1,13 @@
 #include "cli/Cli.h"
 
+#include "cli/Export.h"
+#include "cli/OutputFile.h"
 #include "platform/text/FieldText.h"
+#include "sim/DecimalText.h"
+#include "sim/ExactModel.h"
 #include "sim/Report.h"
 #include "sim/Simulation.h"
+#include "sim/StandardErrors.h"
 
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
@@ -164,30 +169,48 @@ bool readField(const FieldOption& field, std::string_view text, SimParams& param
         field.target);
 }
 
-void printText(std::ostream& out, const SimResults& r) {
+// " ± 0.81" after a figure when standard errors are asked for: two significant digits.
+std::string withError(const sim::FigureErrors* errors, double sim::FigureErrors::*figure) {
+    if (errors == nullptr) return "";
+    return " \u00B1 " + sim::FormatGeneralHalfUp(errors->*figure, 2);
+}
+
+// The figure lines of the calculator, in its order.
+void printFigures(std::ostream& out, double winProbability, std::int32_t rounds, double averageWin,
+                  double lostPercent, double inRangePercent, double newBetPercent,
+                  const sim::FigureErrors* errors) {
     using field_text::WriteNumber;
-    out << "P (Win): " << WriteNumber(r.winProbability) << '\n'
-        << "Rounds: " << field_text::WriteSigned(r.rounds) << '\n'
-        << "Average Wins ($): " << WriteNumber(r.averageWin) << '\n'
-        << "Lost (%): " << WriteNumber(r.lostPercent) << '\n'
-        << "In Range (%): " << WriteNumber(r.inRangePercent) << '\n'
-        << "New Bet Sets (%): " << WriteNumber(r.newBetPercent) << '\n'
+    using sim::FigureErrors;
+    out << "P (Win): " << WriteNumber(winProbability) << '\n'
+        << "Rounds: " << field_text::WriteSigned(rounds) << '\n'
+        << "Average Wins ($): " << WriteNumber(averageWin) << withError(errors, &FigureErrors::averageWin)
         << '\n'
-        << r.reportText;
+        << "Lost (%): " << WriteNumber(lostPercent) << withError(errors, &FigureErrors::lostPercent) << '\n'
+        << "In Range (%): " << WriteNumber(inRangePercent)
+        << withError(errors, &FigureErrors::inRangePercent) << '\n'
+        << "New Bet Sets (%): " << WriteNumber(newBetPercent)
+        << withError(errors, &FigureErrors::newBetPercent) << '\n';
+}
+
+void printText(std::ostream& out, const SimParams& p, const SimResults& r,
+               const sim::FigureErrors* errors, const sim::ExactResults* exact) {
+    printFigures(out, r.winProbability, r.rounds, r.averageWin, r.lostPercent, r.inRangePercent,
+                 r.newBetPercent, errors);
+    out << '\n' << r.reportText;
+    if (exact == nullptr) return;
+    out << "\nExact (independent rounds, p = " << exact->winThreshold << '/' << sim::kDrawCount << "):\n";
+    printFigures(out, exact->winProbability, exact->rounds, exact->averageWin, exact->lostPercent,
+                 exact->inRangePercent, exact->newBetPercent,
+                 errors != nullptr ? &exact->standardErrors : nullptr);
+    out << "SD of Net Win ($): " << field_text::WriteNumber(exact->netWinSD) << '\n'
+        << '\n'
+        << sim::FormatHistogramReport(p.histogramGap, exact->histogramPercent);
 }
 
 // A double in the shortest text that reads back to it; "-0.0" keeps its sign, and a value
 // without a fraction keeps ".0" so that it stays a floating-point number.
 void writeDouble(std::ostream& out, double value) {
-    if (!std::isfinite(value)) {
-        out << "null";
-        return;
-    }
-    std::array<char, 32> buffer;
-    const auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value).ptr;
-    const std::string_view text(buffer.data(), static_cast<std::size_t>(end - buffer.data()));
-    out << text;
-    if (text.find_first_of(".e") == std::string_view::npos) out << ".0";
+    out << (std::isfinite(value) ? shortestText(value) : "null");
 }
 
 // nlohmann's own dump does not always find the shortest digits of a double.
@@ -220,7 +243,15 @@ void writeJson(std::ostream& out, const nlohmann::ordered_json& value) {
     }
 }
 
-void printJson(std::ostream& out, std::uint32_t seed, const SimParams& p, const SimResults& r) {
+nlohmann::ordered_json errorsJson(const sim::FigureErrors& e) {
+    return {{"averageWin", e.averageWin},
+            {"lostPercent", e.lostPercent},
+            {"inRangePercent", e.inRangePercent},
+            {"newBetPercent", e.newBetPercent}};
+}
+
+void printJson(std::ostream& out, std::uint32_t seed, const SimParams& p, const SimResults& r,
+               const sim::FigureErrors& errors, bool errorsValid, const sim::ExactResults* exact) {
     const nlohmann::ordered_json params = {
         {"bet", p.bet},
         {"histogramGap", p.histogramGap},
@@ -246,11 +277,36 @@ void printJson(std::ostream& out, std::uint32_t seed, const SimParams& p, const 
         {"lostPercent", r.lostPercent},
         {"histogram", r.histogram},
     };
-    const nlohmann::ordered_json doc = {
-        {"seed", seed}, {"params", params}, {"results", results}, {"report", r.reportText}};
+    nlohmann::ordered_json doc = {{"seed", seed},
+                                   {"params", params},
+                                   {"results", results},
+                                   {"standardErrors", errorsJson(errors)},
+                                   {"standardErrorsValid", errorsValid}};
+    if (exact != nullptr) {
+        doc["exact"] = {
+            {"averageWin", exact->averageWin},
+            {"lostPercent", exact->lostPercent},
+            {"inRangePercent", exact->inRangePercent},
+            {"newBetPercent", exact->newBetPercent},
+            {"netWinSD", exact->netWinSD},
+            {"histogramPercent", exact->histogramPercent},
+            {"droppedMass", exact->droppedMass},
+            {"winProbability", exact->winProbability},
+            {"standardErrors", errorsJson(exact->standardErrors)},
+        };
+    }
+    doc["report"] = r.reportText;
     writeJson(out, doc);
     out << '\n';
 }
+
+// An export option and where its text goes: a file, or standard output for "-".
+struct ExportTarget {
+    const char* option;
+    std::string path;
+    OutputFile file;
+    std::string content;
+};
 
 // The progress line on a terminal, rewritten in place at most every 50 ms.
 class TerminalProgress {
@@ -307,6 +363,17 @@ int run(std::vector<std::string> args, std::ostream& out, std::ostream& err) {
         ->type_name("N");
     bool json = false;
     app.add_flag("--json", json, "print one JSON object");
+    bool exact = false;
+    app.add_flag("--exact", exact,
+                 "also compute the figures exactly, for independent rounds");
+    bool errors = false;
+    app.add_flag("--errors", errors, "show the standard error after each figure of the text");
+    ExportTarget exports[] = {{"--csv", {}, {}, {}}, {"--svg", {}, {}, {}}};
+    app.add_option("--csv", exports[0].path, "write the histogram as CSV to FILE ('-': standard output)")
+        ->type_name("FILE");
+    app.add_option("--svg", exports[1].path,
+                   "write the histogram as an SVG bar chart to FILE ('-': standard output)")
+        ->type_name("FILE");
 
     try {
         std::reverse(split.rest.begin(), split.rest.end());
@@ -349,6 +416,42 @@ int run(std::vector<std::string> args, std::ostream& out, std::ostream& err) {
         }
     }
 
+    // Standard output carries one thing: the results, or an export written to "-".
+    const ExportTarget* onStdout = nullptr;
+    for (ExportTarget& target : exports) {
+        if (target.path.empty() && app.count(target.option) > 0) {
+            err << kProgramName << ": " << target.option << ": the file name is empty\n";
+            return kExitUsage;
+        }
+        if (target.path != "-") continue;
+        if (onStdout != nullptr || json) {
+            err << kProgramName << ": " << target.option << " -: standard output already carries "
+                << (json ? "the JSON results" : std::string(onStdout->option) + " -") << '\n';
+            return kExitUsage;
+        }
+        onStdout = &target;
+    }
+    if (!exports[0].path.empty() && exports[0].path == exports[1].path) {
+        err << kProgramName << ": --csv and --svg name the same file\n";
+        return kExitUsage;
+    }
+    if (exact) {
+        if (const std::optional<std::string> refusal = sim::ExactRefusal(params)) {
+            err << kProgramName << ": --exact: " << *refusal << '\n';
+            return kExitUsage;
+        }
+    }
+    const auto failed = [&](const ExportTarget& target, const std::string& reason) {
+        err << kProgramName << ": " << target.option << ": cannot write '" << target.path << "': "
+            << reason << '\n';
+        return kExitFailure;
+    };
+    // Find an unwritable file before the run, not after it.
+    for (ExportTarget& target : exports) {
+        if (target.path.empty() || target.path == "-") continue;
+        if (std::string reason; !target.file.open(target.path, reason)) return failed(target, reason);
+    }
+
     SimResults results;
     sim::PrepareRun(params, results);
     const bool showProgress = &err == &std::cerr && isatty(STDERR_FILENO) == 1;
@@ -357,17 +460,52 @@ int run(std::vector<std::string> args, std::ostream& out, std::ostream& err) {
     if (showProgress) {
         hook = [&](std::int32_t i) { progress.show(i, params.simulationCount); };
     }
-    sim::RunSimulations(params, results, hook, seed);
+    const sim::RunStats stats = sim::RunSimulations(params, results, hook, seed);
     progress.clear();
     sim::BuildHistogramReport(params, results);
 
-    if (json) {
-        printJson(out, seed, params, results);
+    const sim::FigureErrors standardErrors = sim::RunStandardErrors(params, results, stats);
+    const bool errorsValid = !sim::ExceedsGeneratorPeriod(params, results, stats);
+    if (!errorsValid) {
+        // The plan, simulations x rounds, or else the draws a bet switch added to it.
+        const std::int64_t planned = std::int64_t{params.simulationCount} * results.rounds;
+        const std::string extent =
+            planned > static_cast<std::int64_t>(sim::kGeneratorPeriod)
+                ? std::to_string(params.simulationCount) + " simulations x " + std::to_string(results.rounds) +
+                      " rounds"
+                : std::to_string(stats.roundsPlayed) + " draws made";
+        err << kProgramName << ": warning: the run can take more draws than the generator's period "
+            << "of 2^31 (" << extent << "); later players replay earlier draws, and the standard "
+            << "errors are understated\n";
+    }
+    std::optional<sim::ExactResults> exactResults;
+    if (exact) exactResults = sim::ComputeExact(params);
+    const sim::ExactResults* exactShown = exactResults ? &*exactResults : nullptr;
+
+    if (!exports[0].path.empty()) exports[0].content = histogramCsv(params, results, exactShown);
+    if (!exports[1].path.empty()) exports[1].content = histogramSvg(params, results, exactShown);
+    // Every temporary file first, then the targets written in place, and only then are the
+    // temporaries renamed: a failure leaves the regular files as they were.
+    for (const bool inPlace : {false, true}) {
+        for (ExportTarget& target : exports) {
+            if (target.path.empty() || target.path == "-" || target.file.inPlace() != inPlace) continue;
+            if (std::string reason; !target.file.write(target.content, reason)) return failed(target, reason);
+        }
+    }
+    for (ExportTarget& target : exports) {
+        if (target.path.empty() || target.path == "-") continue;
+        if (std::string reason; !target.file.publish(reason)) return failed(target, reason);
+    }
+
+    if (onStdout != nullptr) {
+        out << onStdout->content;
+    } else if (json) {
+        printJson(out, seed, params, results, standardErrors, errorsValid, exactShown);
     } else {
-        printText(out, results);
+        printText(out, params, results, errors ? &standardErrors : nullptr, exactShown);
     }
     out.flush();
-    return out ? kExitOk : 1;
+    return out ? kExitOk : kExitFailure;
 }
 
 }  // namespace dravolin::cli

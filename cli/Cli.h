@@ -8,6 +8,7 @@ namespace dravolin::cli {
 
 // Exit statuses of dravolin-cli.
 inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailure = 1;  // a file or standard output could not be written
 inline constexpr int kExitUsage = 2;
 
 // Runs dravolin-cli on `args` (without the program name); returns the exit status.

@@ -1,0 +1,120 @@
+#include "sim/ExactModel.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <bit>
+#include <cstdint>
+#include <cstdlib>
+#include <new>
+#include <string>
+
+// Heap use of this process, so a benchmark can report the most the model held at once.
+namespace {
+
+std::atomic<std::int64_t> g_heapNow{0};
+std::atomic<std::int64_t> g_heapPeak{0};
+
+void* Allocate(std::size_t size) {
+    // A size header in front of each block: 16 bytes keeps the block aligned as malloc's.
+    auto* block = static_cast<std::max_align_t*>(std::malloc(size + sizeof(std::max_align_t)));
+    if (block == nullptr) throw std::bad_alloc();
+    *reinterpret_cast<std::size_t*>(block) = size;
+    const std::int64_t now = g_heapNow += static_cast<std::int64_t>(size);
+    std::int64_t peak = g_heapPeak.load(std::memory_order_relaxed);
+    while (now > peak && !g_heapPeak.compare_exchange_weak(peak, now)) {}
+    return block + 1;
+}
+
+void Release(void* pointer) noexcept {
+    if (pointer == nullptr) return;
+    auto* block = static_cast<std::max_align_t*>(pointer) - 1;
+    g_heapNow -= static_cast<std::int64_t>(*reinterpret_cast<std::size_t*>(block));
+    std::free(block);
+}
+
+}  // namespace
+
+void* operator new(std::size_t size) { return Allocate(size); }
+void* operator new[](std::size_t size) { return Allocate(size); }
+void operator delete(void* pointer) noexcept { Release(pointer); }
+void operator delete[](void* pointer) noexcept { Release(pointer); }
+void operator delete(void* pointer, std::size_t) noexcept { Release(pointer); }
+void operator delete[](void* pointer, std::size_t) noexcept { Release(pointer); }
+
+namespace {
+
+using dravolin::sim::ExactResults;
+using dravolin::sim::SimParams;
+
+// FNV-1a over every figure, so a benchmark cannot time a wrong answer.
+std::uint64_t Checksum(const ExactResults& e) {
+    std::uint64_t h = 1469598103934665603ull;
+    const auto mix = [&h](double value) {
+        auto v = std::bit_cast<std::uint64_t>(value);
+        for (int i = 0; i < 8; ++i, v >>= 8) h = (h ^ (v & 0xFF)) * 1099511628211ull;
+    };
+    for (double v : {e.averageWin, e.lostPercent, e.inRangePercent, e.newBetPercent, e.netWinSD,
+                     e.droppedMass, e.standardErrors.averageWin, e.standardErrors.lostPercent,
+                     e.standardErrors.inRangePercent, e.standardErrors.newBetPercent}) {
+        mix(v);
+    }
+    for (double v : e.histogramPercent) mix(v);
+    return h;
+}
+
+// 6,000 rounds from 200 at bet 1, both halfway groups.
+SimParams Defaults() { return dravolin::sim::kDialogDefaults; }
+
+// Bonus 1,000 at WR 40 on deposit and bonus: 44,000 rounds from 1,100.
+SimParams BigBonus() {
+    SimParams p = dravolin::sim::kDialogDefaults;
+    p.bonus = 1000;
+    p.wagerMultiple = 40;
+    return p;
+}
+
+// The same, switching to bet 2 on reaching 1,200: up to about 22,000 rounds at the new bet.
+SimParams BigBonusSwitch() {
+    SimParams p = BigBonus();
+    p.newBet = 2;
+    p.newBetBalance = 1200;
+    return p;
+}
+
+// Switching to the same bet 1 on 1,200: the switched walk is as long as the whole run.
+SimParams BigBonusLongSwitch() {
+    SimParams p = BigBonus();
+    p.newBet = 1;
+    p.newBetBalance = 1200;
+    return p;
+}
+
+void RunBenchmark(benchmark::State& state, const SimParams& params, std::uint64_t expected) {
+    std::int64_t peak = 0;
+    for (auto _ : state) {
+        g_heapPeak = g_heapNow.load();
+        const std::int64_t before = g_heapNow.load();
+        const ExactResults e = dravolin::sim::ComputeExact(params);
+        peak = std::max(peak, g_heapPeak.load() - before);
+        if (const std::uint64_t sum = Checksum(e); sum != expected) {
+            const std::string message = "result changed: checksum " + std::to_string(sum);
+            state.SkipWithError(message.c_str());
+            break;
+        }
+    }
+    state.counters["peakKiB"] = static_cast<double>(peak) / 1024.0;
+}
+
+void BM_ExactDefaults(benchmark::State& state) { RunBenchmark(state, Defaults(), 7818601548894896722ull); }
+void BM_ExactBigBonus(benchmark::State& state) { RunBenchmark(state, BigBonus(), 8187400791288071428ull); }
+void BM_ExactBigBonusSwitch(benchmark::State& state) { RunBenchmark(state, BigBonusSwitch(), 15224451549709149778ull); }
+void BM_ExactBigBonusLongSwitch(benchmark::State& state) { RunBenchmark(state, BigBonusLongSwitch(), 3782085595780731433ull); }
+
+BENCHMARK(BM_ExactDefaults)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExactBigBonus)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExactBigBonusSwitch)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExactBigBonusLongSwitch)->Unit(benchmark::kMillisecond);
+
+}  // namespace

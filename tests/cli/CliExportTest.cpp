@@ -1,0 +1,282 @@
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <QString>
+#include <QXmlStreamReader>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace dravolin::cli {
+namespace {
+
+using test::RunCli;
+using Args = std::vector<std::string>;
+namespace fs = std::filesystem;
+
+Args With(Args args, const Args& more) {
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+}
+
+// An RFC 4180 reader: records end in CRLF, quoted fields may hold commas, quotes and breaks.
+std::vector<std::vector<std::string>> ParseCsv(const std::string& text) {
+    std::vector<std::vector<std::string>> rows(1, std::vector<std::string>(1));
+    bool quoted = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (quoted) {
+            if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
+                rows.back().back() += '"';
+                ++i;
+            } else if (c == '"') {
+                quoted = false;
+            } else {
+                rows.back().back() += c;
+            }
+        } else if (c == '"') {
+            quoted = true;
+        } else if (c == ',') {
+            rows.back().emplace_back();
+        } else if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+            rows.emplace_back(1);
+            ++i;
+        } else {
+            EXPECT_NE(c, '\n') << "bare line feed at " << i;
+            rows.back().back() += c;
+        }
+    }
+    EXPECT_EQ(rows.back(), std::vector<std::string>(1)) << "the last record lacks its CRLF";
+    rows.pop_back();
+    return rows;
+}
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A directory of its own for each test, removed afterwards.
+class CliFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_dir = fs::temp_directory_path() /
+                ("dravolin-cli-test-" + std::to_string(::getpid()) + "-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir);
+    }
+    void TearDown() override { fs::remove_all(m_dir); }
+
+    std::string Path(const char* name) const { return (m_dir / name).string(); }
+
+    std::vector<std::string> Entries() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(m_dir)) names.push_back(entry.path().filename());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    fs::path m_dir;
+};
+
+const Args kRun = {"--seed", "11", "--simulations", "2000", "--new-bet", "2", "--on-balance", "250"};
+
+TEST(CliCsv, ReadsBackAsTheHistogram) {
+    const auto json = nlohmann::json::parse(RunCli(With(kRun, {"--exact", "--json"})).out);
+    const auto csv = RunCli(With(kRun, {"--exact", "--csv", "-"}));
+    ASSERT_EQ(csv.status, 0) << csv.err;
+    const auto rows = ParseCsv(csv.out);
+    ASSERT_EQ(rows.size(), 40u);
+    EXPECT_EQ(rows[0], (std::vector<std::string>{"lower", "upper", "count", "percent", "exactPercent"}));
+    for (int k = 0; k < 39; ++k) {
+        SCOPED_TRACE(k);
+        const auto& row = rows[k + 1];
+        ASSERT_EQ(row.size(), 5u);
+        EXPECT_EQ(row[0], std::to_string(k * 25 + 1));
+        EXPECT_EQ(row[1], k == 38 ? "" : std::to_string((k + 1) * 25));
+        const int count = json["results"]["histogram"][k];
+        EXPECT_EQ(row[2], std::to_string(count));
+        EXPECT_EQ(std::strtod(row[3].c_str(), nullptr), count * 100.0 / 2000);
+        EXPECT_EQ(std::strtod(row[4].c_str(), nullptr), json["exact"]["histogramPercent"][k].get<double>());
+    }
+
+    const auto plain = ParseCsv(RunCli(With(kRun, {"--csv", "-"})).out);
+    EXPECT_EQ(plain[0], (std::vector<std::string>{"lower", "upper", "count", "percent"}));
+    EXPECT_EQ(plain[39].size(), 4u);
+}
+
+TEST(CliCsv, LeavesSharesOfNoPlayersEmpty) {
+    const auto rows = ParseCsv(RunCli({"--seed", "1", "--simulations", "0", "--csv", "-"}).out);
+    ASSERT_EQ(rows.size(), 40u);
+    EXPECT_EQ(rows[1], (std::vector<std::string>{"1", "25", "0", ""}));
+    const auto negative = ParseCsv(RunCli({"--seed", "1", "--simulations", "-4", "--csv", "-"}).out);
+    EXPECT_EQ(negative[39], (std::vector<std::string>{"951", "", "0", "-0.0"}));
+}
+
+// The bars as drawn: heights by bucket, and the exact line's points.
+struct Chart {
+    std::vector<double> bars;
+    std::vector<std::pair<double, double>> line;
+    std::vector<std::string> texts;
+};
+
+Chart ParseSvg(const std::string& svg) {
+    Chart chart;
+    QXmlStreamReader xml(QByteArray::fromStdString(svg));
+    bool root = true;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+        if (root) {
+            EXPECT_EQ(xml.name().toString(), "svg");
+            EXPECT_EQ(xml.namespaceUri().toString(), "http://www.w3.org/2000/svg");
+            root = false;
+        }
+        const auto attributes = xml.attributes();
+        const QString cls = attributes.value("class").toString();
+        if (xml.name() == QLatin1String("rect") && cls == "bar") {
+            chart.bars.push_back(attributes.value("height").toDouble());
+        } else if (xml.name() == QLatin1String("polyline") && cls == "exact") {
+            for (const QString& point : attributes.value("points").toString().split(' ')) {
+                const QStringList xy = point.split(',');
+                chart.line.emplace_back(xy[0].toDouble(), xy[1].toDouble());
+            }
+        } else if (xml.name() == QLatin1String("text")) {
+            chart.texts.push_back(xml.readElementText().toStdString());
+        }
+    }
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    return chart;
+}
+
+TEST(CliSvg, DrawsEveryBucketToScale) {
+    const auto json = nlohmann::json::parse(RunCli(With(kRun, {"--exact", "--json"})).out);
+    const auto r = RunCli(With(kRun, {"--exact", "--svg", "-"}));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Chart chart = ParseSvg(r.out);
+    ASSERT_EQ(chart.bars.size(), 39u);
+    // Heights are in proportion to the shares; the tallest bucket sets the scale.
+    int tallest = 0;
+    for (int k = 0; k < 39; ++k) {
+        if (json["results"]["histogram"][k] > json["results"]["histogram"][tallest]) tallest = k;
+    }
+    const double scale = chart.bars[tallest] / json["results"]["histogram"][tallest].get<double>();
+    for (int k = 0; k < 39; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_NEAR(chart.bars[k], json["results"]["histogram"][k].get<double>() * scale, 0.011);
+    }
+    // The exact line runs left to right over the bucket centres, at the same scale.
+    ASSERT_EQ(chart.line.size(), 39u);
+    const double baseline = chart.line[0].second + json["exact"]["histogramPercent"][0].get<double>() * 20 * scale;
+    for (int k = 1; k < 39; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_GT(chart.line[k].first, chart.line[k - 1].first);
+        const double height = json["exact"]["histogramPercent"][k].get<double>() * 20 * scale;  // 2000 players
+        EXPECT_NEAR(chart.line[k].second, baseline - height, 0.02);
+    }
+    // Axis labels in dollars and percent.
+    const auto has = [&](const std::string& text) {
+        return std::find(chart.texts.begin(), chart.texts.end(), text) != chart.texts.end();
+    };
+    EXPECT_TRUE(has("$1"));
+    EXPECT_TRUE(has("$26"));
+    EXPECT_TRUE(has("$951+"));
+    EXPECT_TRUE(has("0%"));
+    EXPECT_TRUE(has("Share of players (%)"));
+
+    // Without --exact there is no line; without players, no bar stands out.
+    EXPECT_TRUE(ParseSvg(RunCli(With(kRun, {"--svg", "-"})).out).line.empty());
+    const Chart none = ParseSvg(RunCli({"--seed", "1", "--simulations", "0", "--svg", "-"}).out);
+    EXPECT_EQ(none.bars, std::vector<double>(39, 0.0));
+}
+
+TEST_F(CliFiles, WritesBothFilesBesideTheResults) {
+    const std::string csv = Path("histogram.csv");
+    const std::string svg = Path("histogram.svg");
+    const auto r = RunCli(With(kRun, {"--exact", "--csv", csv, "--svg", svg}));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, RunCli(With(kRun, {"--exact"})).out);
+    EXPECT_EQ(ReadFile(csv), RunCli(With(kRun, {"--exact", "--csv", "-"})).out);
+    EXPECT_EQ(ReadFile(svg), RunCli(With(kRun, {"--exact", "--svg", "-"})).out);
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"histogram.csv", "histogram.svg"}));
+
+    // A second run replaces the file and keeps its permissions.
+    fs::permissions(csv, fs::perms::owner_read | fs::perms::owner_write);
+    ASSERT_EQ(RunCli({"--seed", "1", "--simulations", "1", "--csv", csv}).status, 0);
+    EXPECT_EQ(ParseCsv(ReadFile(csv))[0].size(), 4u);
+    EXPECT_EQ(fs::status(csv).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+}
+
+TEST_F(CliFiles, ReportsWhatCannotBeWrittenAndLeavesNoPieces) {
+    fs::create_directory(m_dir / "folder");
+    std::ofstream(Path("kept.csv")) << "old";
+    struct Case {
+        const char* name;
+        Args args;
+        std::string line;
+    };
+    const std::string missing = Path("missing/out.csv");
+    const std::string folder = Path("folder");
+    const Case cases[] = {
+        {"missing_directory", {"--csv", missing},
+         "dravolin-cli: --csv: cannot write '" + missing + "': No such file or directory"},
+        {"directory", {"--svg", folder}, "dravolin-cli: --svg: cannot write '" + folder + "': Is a directory"},
+        // The run's files are not touched when another cannot be written.
+        {"second_fails", {"--csv", Path("kept.csv"), "--svg", missing},
+         "dravolin-cli: --svg: cannot write '" + missing + "': No such file or directory"},
+        // A device is written in place, and fails as it writes.
+        {"device_full", {"--csv", Path("kept.csv"), "--svg", "/dev/full"},
+         "dravolin-cli: --svg: cannot write '/dev/full': No space left on device"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto r = RunCli(With({"--seed", "1", "--simulations", "10"}, c.args));
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, c.line + "\n");
+        EXPECT_EQ(Entries(), (std::vector<std::string>{"folder", "kept.csv"}));
+        EXPECT_EQ(ReadFile(Path("kept.csv")), "old");
+    }
+}
+
+TEST_F(CliFiles, WritesDevicesInPlace) {
+    ASSERT_EQ(RunCli({"--seed", "1", "--simulations", "10", "--csv", "/dev/null"}).status, 0);
+    struct stat info {};
+    ASSERT_EQ(::stat("/dev/null", &info), 0);
+    EXPECT_TRUE(S_ISCHR(info.st_mode));
+}
+
+TEST(CliExportUsage, StandardOutputCarriesOneThing) {
+    struct Case {
+        const char* name;
+        Args args;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"csv_and_svg", {"--csv", "-", "--svg", "-"}, "--svg -: standard output already carries --csv -"},
+        {"csv_and_json", {"--json", "--csv", "-"}, "--csv -: standard output already carries the JSON results"},
+        {"empty_name", {"--csv", ""}, "--csv: the file name is empty"},
+        {"same_file", {"--csv", "out", "--svg", "out"}, "--csv and --svg name the same file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto r = RunCli(With({"--seed", "1", "--simulations", "10"}, c.args));
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, std::string("dravolin-cli: ") + c.line + "\n");
+    }
+}
+
+}  // namespace
+}  // namespace dravolin::cli
