@@ -8,6 +8,7 @@ DRAVOLIN_PACKAGES=(
     g++ cmake ninja-build pkg-config
     libgtest-dev libbenchmark-dev nlohmann-json3-dev libcli11-dev
     locales
+    qt6-base-dev fonts-wine
 )
 
 say() { printf '%s: %s\n' "$(basename "$0")" "$*" >&2; }

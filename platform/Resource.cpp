@@ -1,0 +1,14 @@
+#include "platform/Resource.h"
+
+#include <map>
+
+namespace dravolin::platform {
+
+HICON LoadIcon(const ImageResource& resource) {
+    static std::map<UINT, QImage> loaded;
+    auto it = loaded.find(resource.id);
+    if (it == loaded.end()) it = loaded.emplace(resource.id, resource.make()).first;
+    return &it->second;
+}
+
+}  // namespace dravolin::platform
