@@ -34,8 +34,8 @@ ControlWidget::ControlWidget(QWidget* self, CWnd& owner, const ControlTemplate& 
 }
 
 ControlWidget::~ControlWidget() {
-    // An attached object outlives its window: tell it the window is gone.
-    if (CWnd* attached = CWnd::FromHandlePermanent(m_self)) attached->m_hWnd = nullptr;
+    // An attached object may outlive its window.
+    CWnd::DetachPermanent(m_self);
     m_wrapper.m_hWnd = nullptr;
 }
 

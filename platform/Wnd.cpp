@@ -97,6 +97,14 @@ CWnd* CWnd::FromHandlePermanent(HWND hWnd) {
     return it != map.end() ? it->second : nullptr;
 }
 
+void CWnd::DetachPermanent(HWND hWnd) {
+    auto& map = permanentMap();
+    if (const auto it = map.find(hWnd); it != map.end()) {
+        it->second->m_hWnd = nullptr;
+        map.erase(it);
+    }
+}
+
 CWnd* CWnd::FromHandle(HWND hWnd) {
     if (CWnd* permanent = FromHandlePermanent(hWnd)) return permanent;
     if (ControlWidget* control = ControlWidget::from(hWnd)) return &control->wrapper();

@@ -41,6 +41,8 @@ public:
     // The permanent object of a window, or a wrapper that lives as long as the window.
     static CWnd* FromHandle(HWND hWnd);
     static CWnd* FromHandlePermanent(HWND hWnd);
+    // The window is being destroyed: its permanent object, if any, lets go of it.
+    static void DetachPermanent(HWND hWnd);
 
     HWND m_hWnd = nullptr;
 
