@@ -124,6 +124,8 @@ QImage DrawLinkBitmap() {
     QFont font = TemplateFont("Tahoma", kLinkFontPoints);
     font.setUnderline(true);
     font.setStyleStrategy(QFont::NoAntialias);
+    // Whole-pixel glyphs want whole-pixel advances, or letters drift apart ("exam ple").
+    font.setHintingPreference(QFont::PreferFullHinting);
     const QFontMetrics metrics(font);
     {
         QPainter painter(&bitmap);
