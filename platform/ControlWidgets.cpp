@@ -97,7 +97,7 @@ StaticControl::StaticControl(QWidget* parent, CWnd& owner, const ControlTemplate
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     if ((t.style & SS_TYPEMASK) == SS_BITMAP && t.image != nullptr && t.image->make != nullptr) {
-        m_image = t.image->make();
+        m_image = *LoadBitmap(*t.image);
     } else if (t.text != nullptr) {
         QLabel::setText(QString::fromLatin1(t.text));
     }

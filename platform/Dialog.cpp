@@ -63,7 +63,7 @@ bool CDialog::CreateDialogWindow() {
         QRect place = DialogUnitsToPixels(t.x, t.y, t.cx, t.cy, metrics);
         if ((t.style & SS_TYPEMASK) == SS_BITMAP && t.windowClass == ControlClass::Static && t.image != nullptr) {
             // A picture takes its bitmap's own size.
-            place.setSize(LoadIcon(*t.image)->size());
+            place.setSize(LoadBitmap(*t.image)->size());
         }
         widget->setGeometry(place);
         if ((t.style & WS_VISIBLE) == 0) widget->hide();

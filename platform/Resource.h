@@ -12,8 +12,11 @@ struct ImageResource {
     QImage (*make)() = nullptr;
 };
 
-// A shared icon: made once, kept for the life of the process, never destroyed by its users.
+// Shared images: each made once and kept for the life of the process; never destroyed by
+// their users.
 using HICON = const QImage*;
+using HBITMAP = const QImage*;
 HICON LoadIcon(const ImageResource& resource);
+HBITMAP LoadBitmap(const ImageResource& resource);
 
 }  // namespace dravolin::platform

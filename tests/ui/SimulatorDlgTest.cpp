@@ -1,6 +1,8 @@
 #include "QtTestSupport.h"
 
 #include "platform/DC.h"
+#include "platform/DialogFont.h"
+#include "platform/TextLayout.h"
 #include "platform/Shell.h"
 #include "ui/Resources.h"
 #include "ui/SimulatorDlg.h"
@@ -367,6 +369,25 @@ private slots:
         start();
         QCOMPARE(panel()->text(), first);
         QCOMPARE(text("IDC_AVERAGE_WINS"), averageWin);
+    }
+
+    // The panel was sized for 39 lines of 16 pixels, with tab stops every 48 pixels: the
+    // widest report line, a bucket of 100.000%, must not wrap.
+    void reportFitsThePanel() {
+        edit("IDC_NUM_SIMULATIONS")->setText("100");
+        edit("IDC_DEPOSIT")->setText("10");
+        edit("IDC_BONUS")->setText("0");
+        box("IDC_WR_BONUS")->click();
+        box("IDC_WR_DEPOSIT")->click();
+        start();
+        QVERIFY(panel()->text().contains("100.000%"));
+        const TextMeasure measure = MakeTextMeasure(panel()->font());
+        QCOMPARE(measure.lineHeight, 16);
+        const int clientWidth = panel()->width() - 2;   // inside the sunken edge
+        const TextLayout layout =
+            LayoutText(panel()->text().toStdString(), clientWidth, DT_LEFT | DT_WORDBREAK | DT_EXPANDTABS, measure);
+        QCOMPARE(layout.lineWidths.size(), std::size_t{40});   // 39 and the empty one after the last line feed
+        QVERIFY(39 * measure.lineHeight <= panel()->height() - 2);
     }
 
     void unchangedTextIsLeftAlone() {
