@@ -2,7 +2,7 @@
 
 #include "platform/Button.h"
 #include "platform/DialogFont.h"
-#include "platform/Text.h"
+#include "platform/Latin1.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -258,11 +258,8 @@ ControlWidget* CreateControl(QWidget* parent, CWnd& owner, const ControlTemplate
     case ControlClass::Edit: return new EditControl(parent, owner, t);
     case ControlClass::Static: return new StaticControl(parent, owner, t);
     case ControlClass::Button:
-        switch (t.style & BS_TYPEMASK) {
-        case BS_CHECKBOX:
-        case BS_AUTOCHECKBOX: return new CheckBoxControl(parent, owner, t);
-        default: return new ButtonControl(parent, owner, t);
-        }
+        if ((t.style & BS_TYPEMASK) == BS_AUTOCHECKBOX) return new CheckBoxControl(parent, owner, t);
+        return new ButtonControl(parent, owner, t);
     }
     return nullptr;
 }

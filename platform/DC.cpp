@@ -1,7 +1,7 @@
 #include "platform/DC.h"
 
 #include "platform/DialogFont.h"
-#include "platform/Text.h"
+#include "platform/Latin1.h"
 
 #include <QPainter>
 

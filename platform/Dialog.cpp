@@ -2,7 +2,7 @@
 
 #include "platform/ControlWidgets.h"
 #include "platform/DialogFont.h"
-#include "platform/Text.h"
+#include "platform/Latin1.h"
 #include "platform/WinApp.h"
 
 #include <QGuiApplication>

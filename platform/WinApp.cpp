@@ -1,7 +1,7 @@
 #include "platform/WinApp.h"
 
 #include "platform/Shell.h"
-#include "platform/Text.h"
+#include "platform/Latin1.h"
 
 #include <QApplication>
 #include <QDir>

@@ -3,7 +3,7 @@
 #include "platform/ControlWidgets.h"
 #include "platform/DC.h"
 #include "platform/DialogFont.h"
-#include "platform/Text.h"
+#include "platform/Latin1.h"
 
 #include <QCoreApplication>
 #include <QEvent>
