@@ -6,7 +6,8 @@ DRAVOLIN_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # Everything the build and the tests need.
 DRAVOLIN_PACKAGES=(
     g++ cmake ninja-build pkg-config
-    libgtest-dev libbenchmark-dev nlohmann-json3-dev libcli11-dev qt6-base-dev
+    libgtest-dev libbenchmark-dev nlohmann-json3-dev libcli11-dev
+    qt6-base-dev fonts-wine
     locales
 )
 

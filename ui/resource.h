@@ -1,0 +1,33 @@
+#pragma once
+
+// Resource and control numbers of the calculator.
+
+#define IDD_SIMULATOR_DIALOG 102
+#define IDR_MAINFRAME 128
+#define IDB_LINK 131
+
+#define IDC_START 1001
+#define IDC_DEPOSIT 1002
+#define IDC_BONUS 1003
+#define IDC_HOUSE_EDGE 1004
+#define IDC_WR 1005
+#define IDC_BET 1006
+#define IDC_NUM_SIMULATIONS 1007
+#define IDC_WR_BONUS 1008
+#define IDC_REPORT 1012
+#define IDC_MORE_INFO 1013
+#define IDC_P_WIN 1014
+#define IDC_ROUNDS 1015
+#define IDC_AVERAGE_WINS 1016
+#define IDC_LOST 1017
+#define IDC_IN_RANGE 1018
+#define IDC_WR_DEPOSIT 1020
+#define IDC_RANGE_START 1021
+#define IDC_RANGE_END 1022
+#define IDC_LINK 1023
+#define IDC_COPYRIGHT 1024
+#define IDC_STICKY 1025
+#define IDC_NEW_BET 1026
+#define IDC_ON_BALANCE 1027
+#define IDC_NEW_BET_SETS 1028
+#define IDC_HISTOGRAM_GAP 1029
