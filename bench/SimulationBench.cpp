@@ -8,6 +8,7 @@
 
 namespace {
 
+using dravolin::sim::EnginePath;
 using dravolin::sim::SimParams;
 using dravolin::sim::SimResults;
 
@@ -27,23 +28,50 @@ std::uint64_t Checksum(const SimResults& r) {
     return h;
 }
 
-SimParams DefaultRun() { return dravolin::sim::kDialogDefaults; }
+struct BenchRun {
+    const char* name;
+    SimParams params;
+    std::uint64_t checksum;
+};
 
-SimParams BigRun() {
-    SimParams p = dravolin::sim::kDialogDefaults;
-    p.bonus = 1000;
-    p.wagerMultiple = 40;
-    p.wagerOnDeposit = 0;
-    return p;
-}
+const BenchRun kRuns[] = {
+    {"DefaultRun", dravolin::sim::kDialogDefaults, 5846945522815799ull},
+    {"BetFive",
+     [] {
+         SimParams p = dravolin::sim::kDialogDefaults;
+         p.bet = 5;
+         return p;
+     }(),
+     12392907375037238382ull},
+    {"SwitchTwoOn250",
+     [] {
+         SimParams p = dravolin::sim::kDialogDefaults;
+         p.newBet = 2;
+         p.newBetBalance = 250;
+         return p;
+     }(),
+     326531159214360130ull},
+    // Bonus 1,000 at WR 40, wagered on the bonus alone: 40,000 rounds a player.
+    {"BigRun",
+     [] {
+         SimParams p = dravolin::sim::kDialogDefaults;
+         p.bonus = 1000;
+         p.wagerMultiple = 40;
+         p.wagerOnDeposit = 0;
+         return p;
+     }(),
+     16034825792429536862ull},
+};
 
-void RunBenchmark(benchmark::State& state, const SimParams& params, std::uint64_t expected) {
+// Runs `run` on the reference loop, or on `path` of the fast engine.
+void RunBenchmark(benchmark::State& state, const BenchRun& run, bool reference, EnginePath path) {
     std::uint64_t rounds = 0;
     for (auto _ : state) {
         SimResults r;
-        dravolin::sim::PrepareRun(params, r);
-        rounds += dravolin::sim::RunSimulations(params, r, {}, kBenchSeed).roundsPlayed;
-        if (const std::uint64_t sum = Checksum(r); sum != expected) {
+        dravolin::sim::PrepareRun(run.params, r);
+        rounds += reference ? dravolin::sim::RunSimulationsReference(run.params, r, {}, kBenchSeed).roundsPlayed
+                            : dravolin::sim::RunSimulations(run.params, r, {}, kBenchSeed, path).roundsPlayed;
+        if (const std::uint64_t sum = Checksum(r); sum != run.checksum) {
             const std::string message = "result changed: checksum " + std::to_string(sum);
             state.SkipWithError(message.c_str());
             break;
@@ -53,12 +81,24 @@ void RunBenchmark(benchmark::State& state, const SimParams& params, std::uint64_
         benchmark::Counter(static_cast<double>(rounds), benchmark::Counter::kIsRate);
 }
 
-void BM_DefaultRun(benchmark::State& state) { RunBenchmark(state, DefaultRun(), 5846945522815799ull); }
-void BM_BigRun(benchmark::State& state) { RunBenchmark(state, BigRun(), 16034825792429536862ull); }
-
-BENCHMARK(BM_DefaultRun)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BigRun)->Unit(benchmark::kMillisecond);
-
 }  // namespace
 
-BENCHMARK_MAIN();
+// Each run on the reference and then on every path this CPU has, side by side.
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    for (const BenchRun& run : kRuns) {
+        const std::string name = run.name;
+        benchmark::RegisterBenchmark((name + "/reference").c_str(), RunBenchmark, run, true,
+                                     EnginePath::kPortable)
+            ->Unit(benchmark::kMillisecond);
+        for (EnginePath path : dravolin::sim::SupportedEnginePaths()) {
+            benchmark::RegisterBenchmark((name + "/" + dravolin::sim::EnginePathName(path)).c_str(),
+                                         RunBenchmark, run, false, path)
+                ->Unit(benchmark::kMillisecond);
+        }
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
