@@ -10,6 +10,10 @@
 
 #include <cstdint>
 
+#if defined(__SSSE3__)
+#include <tmmintrin.h>
+#endif
+
 namespace dravolin::sim::fast {
 namespace {
 
@@ -72,21 +76,24 @@ inline void FirstLaneValues(std::uint32_t seed, std::uint32_t* lanes, int count)
     }
 }
 
-// 8 rounds at a time near an edge: per pattern of 8 win bits (bit 0 first), the net count of
-// won less lost rounds, and the lowest and highest running net count after each round.
-struct EightRounds {
-    std::int8_t net[256];
-    std::int8_t lowest[256];
-    std::int8_t highest[256];
+// Per pattern of `Rounds` win bits (bit 0 first, a set bit a won round): the walk's level, won
+// less lost rounds, after them, and the lowest and highest level on the way.
+template <int Rounds>
+struct RoundPatterns {
+    static constexpr int kCount = 1 << Rounds;
+    std::int8_t net[kCount];
+    std::int8_t lowest[kCount];
+    std::int8_t highest[kCount];
 };
 
-constexpr EightRounds MakeEightRounds() {
-    EightRounds t{};
-    for (int bits = 0; bits < 256; ++bits) {
+template <int Rounds>
+constexpr RoundPatterns<Rounds> MakeRoundPatterns() {
+    RoundPatterns<Rounds> t{};
+    for (int bits = 0; bits < RoundPatterns<Rounds>::kCount; ++bits) {
         int net = 0;
-        int lowest = 8;
-        int highest = -8;
-        for (int round = 0; round < 8; ++round) {
+        int lowest = Rounds;
+        int highest = -Rounds;
+        for (int round = 0; round < Rounds; ++round) {
             net += (bits >> round) & 1 ? 1 : -1;
             if (net < lowest) lowest = net;
             if (net > highest) highest = net;
@@ -98,7 +105,47 @@ constexpr EightRounds MakeEightRounds() {
     return t;
 }
 
-constexpr EightRounds kEightRounds = MakeEightRounds();
+// How many of the next `limit` rounds (at most 64) the walk of `window` plays while its level
+// stays within [lowest, highest]: tested 4 rounds at a time with SSSE3, else 8.
+#if defined(__SSSE3__)
+constexpr RoundPatterns<4> kNibbles = MakeRoundPatterns<4>();
+
+inline int RoundsWithin(std::uint64_t window, int lowest, int highest, int limit) {
+    const auto table = [](const std::int8_t* values) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(values));
+    };
+    const __m128i low4 = _mm_set1_epi8(0x0F);
+    const __m128i bytes = _mm_cvtsi64_si128(static_cast<long long>(window));
+    const __m128i nibbles =
+        _mm_unpacklo_epi8(_mm_and_si128(bytes, low4), _mm_and_si128(_mm_srli_epi16(bytes, 4), low4));
+    // The level before each nibble: the sum of the nets before it.
+    __m128i before = _mm_slli_si128(_mm_shuffle_epi8(table(kNibbles.net), nibbles), 1);
+    before = _mm_add_epi8(before, _mm_slli_si128(before, 1));
+    before = _mm_add_epi8(before, _mm_slli_si128(before, 2));
+    before = _mm_add_epi8(before, _mm_slli_si128(before, 4));
+    before = _mm_add_epi8(before, _mm_slli_si128(before, 8));
+    const __m128i low = _mm_add_epi8(before, _mm_shuffle_epi8(table(kNibbles.lowest), nibbles));
+    const __m128i high = _mm_add_epi8(before, _mm_shuffle_epi8(table(kNibbles.highest), nibbles));
+    const __m128i outside = _mm_or_si128(_mm_cmpgt_epi8(_mm_set1_epi8(static_cast<char>(lowest)), low),
+                                         _mm_cmpgt_epi8(high, _mm_set1_epi8(static_cast<char>(highest))));
+    // Nibbles past the limit count as outside.
+    const unsigned stop = static_cast<unsigned>(_mm_movemask_epi8(outside)) | (~0u << (limit / 4));
+    return 4 * __builtin_ctz(stop);
+}
+#else
+constexpr RoundPatterns<8> kBytes = MakeRoundPatterns<8>();
+
+inline int RoundsWithin(std::uint64_t window, int lowest, int highest, int limit) {
+    int level = 0;
+    int n = 0;
+    for (; n < limit / 8; ++n) {
+        const unsigned pattern = static_cast<unsigned>(window >> (8 * n)) & 0xFF;
+        if (level + kBytes.lowest[pattern] < lowest || level + kBytes.highest[pattern] > highest) break;
+        level += kBytes.net[pattern];
+    }
+    return 8 * n;
+}
+#endif
 
 // The win bits of the run's draws, in order, one block at a time: the block is the run's only
 // buffer, and it lives on the stack. Readers keep their bit position themselves, in a register.
@@ -188,26 +235,21 @@ Player PlayRounds(WinBits<Generator>& bits, std::uint32_t& position, const RunIn
         const bool pending = in.switchRule && !p.switched;
         const std::int64_t balance = p.balance;
         const std::int64_t left = static_cast<std::int64_t>(p.limit) - p.played;
-        // How far the balance may fall and rise without reaching 0, leaving the signed range
-        // or landing on the switch balance.
-        std::int64_t down = balance - 1;
-        std::int64_t up = kInt32Max - balance;
+        // The balance may move within [floor, ceiling] without reaching 0, leaving the signed
+        // range or landing on the switch balance. On the switch balance itself it may come
+        // back to it: single rounds then.
+        std::int64_t floor = 1;
+        std::int64_t ceiling = kInt32Max;
         if (pending) {
-            const std::int64_t target = in.newBetBalance;
-            if (target < balance) {
-                down = Min(down, balance - target - 1);
-            } else if (target > balance) {
-                up = Min(up, target - balance - 1);
-            } else {
-                down = up = -1;  // it may come back to it: single rounds
-            }
+            if (in.newBetBalance < balance) floor = in.newBetBalance + 1;
+            if (in.newBetBalance > balance) ceiling = in.newBetBalance - 1;
         }
+        const bool onSwitchBalance = pending && in.newBetBalance == balance;
+        const std::int64_t step = stake->step;
+        const std::int64_t reach = stake->reach;
 
-        if (down >= stake->reach && up >= stake->reach && left >= 64) {
-            // Far from every edge: 64 rounds a step while the balance stays inside (low, high].
-            const std::int64_t low = balance - down - 1 + stake->reach;
-            const std::int64_t high = balance + up - stake->reach;
-            const std::int64_t step = stake->step;
+        if (balance - floor >= reach && ceiling - balance >= reach && left >= 64 && !onSwitchBalance) {
+            // Far from every edge: 64 rounds a step while 64 more cannot reach one.
             const std::int64_t lastStart = static_cast<std::int64_t>(p.limit) - 64;
             const std::uint32_t offset = pos & 63;
             std::uint32_t word = pos >> 6;
@@ -221,7 +263,9 @@ Player PlayRounds(WinBits<Generator>& bits, std::uint32_t& position, const RunIn
                 current = next;
                 ++word;
                 j += 64;
-                if (b <= low || b > high || j > lastStart || word >= Bits::kWords - 1) break;
+                if (b - floor < reach || ceiling - b < reach || j > lastStart || word >= Bits::kWords - 1) {
+                    break;
+                }
             }
             pos = word * 64 + offset;
             p.balance = static_cast<std::int32_t>(b);
@@ -229,15 +273,11 @@ Player PlayRounds(WinBits<Generator>& bits, std::uint32_t& position, const RunIn
             continue;
         }
 
-        const std::uint64_t window = Window(words, pos);
-        if (down >= 0 && up >= 0) {
-            // Near an edge. Count the walk in levels, won less lost rounds: a won round moves
-            // the balance by the bet read signed, so a negative one turns down and up around.
-            if (stake->step < 0) {
-                const std::int64_t t = down;
-                down = up;
-                up = t;
-            }
+        std::uint64_t window = Window(words, pos);
+        if (!onSwitchBalance) {
+            // Near an edge: count the walk in levels, won less lost rounds, and take the rounds
+            // in which it stays within the levels the bounds allow. A won round moves the
+            // balance by the bet read signed, so a negative bet turns the bounds around.
             const auto levels = [&](std::int64_t amount) {
                 // floor(amount / size) or one less, at most 64
                 return stake->size == 0
@@ -245,32 +285,33 @@ Player PlayRounds(WinBits<Generator>& bits, std::uint32_t& position, const RunIn
                            : static_cast<int>(Min(64, static_cast<std::int64_t>(
                                                           (static_cast<std::uint64_t>(amount) * stake->inverse) >> 32)));
             };
-            const int lowest = -levels(down);
-            const int highest = levels(up);
-            // Whole bytes of 8 rounds while the walk stays within them.
-            const int bytes = static_cast<int>(Min(8, left >> 3));
-            int net = 0;
-            int n = 0;
-            for (; n < bytes; ++n) {
-                const unsigned pattern = static_cast<unsigned>(window >> (8 * n)) & 0xFF;
-                if (net + kEightRounds.lowest[pattern] < lowest || net + kEightRounds.highest[pattern] > highest) {
-                    break;
-                }
-                net += kEightRounds.net[pattern];
-            }
-            if (n > 0) {
-                p.balance = static_cast<std::int32_t>(balance + net * stake->step);
-                pos += static_cast<std::uint32_t>(8 * n);
-                p.played += 8 * n;
+            const auto lowest = [&](std::int64_t b) { return -levels(step < 0 ? ceiling - b : b - floor); };
+            const auto highest = [&](std::int64_t b) { return levels(step < 0 ? b - floor : ceiling - b); };
+            const int limit = static_cast<int>(Min(64, left));
+            int k = RoundsWithin(window, lowest(balance), highest(balance), limit);
+            if (k == 64) {
+                // Whole windows while they fit: the next one is read before this one is
+                // judged, so the steps overlap.
+                const std::int64_t lastStart = static_cast<std::int64_t>(p.limit) - 64;
+                std::int64_t b = balance;
+                std::int64_t j = p.played;
+                do {
+                    b += (2 * Popcount(window) - 64) * step;
+                    pos += 64;
+                    j += 64;
+                    if (j > lastStart || pos >= Bits::kRefillAt) break;
+                    window = Window(words, pos);
+                } while (RoundsWithin(window, lowest(b), highest(b), 64) == 64);
+                p.balance = static_cast<std::int32_t>(b);
+                p.played = static_cast<std::int32_t>(j);
                 continue;
             }
-            // Fewer rounds than a byte, each moving one level at most.
-            const std::int64_t k = Min(Min(-lowest, highest), left);
+            if (k == 0) k = Min(Min(-lowest(balance), highest(balance)), limit);
             if (k > 0) {
-                const std::int64_t wins = Popcount(k >= 64 ? window : window & ((1ull << k) - 1));
-                p.balance = static_cast<std::int32_t>(balance + (2 * wins - k) * stake->step);
+                const std::int64_t wins = Popcount(window & ((1ull << k) - 1));
+                p.balance = static_cast<std::int32_t>(balance + (2 * wins - k) * step);
                 pos += static_cast<std::uint32_t>(k);
-                p.played += static_cast<std::int32_t>(k);
+                p.played += k;
                 continue;
             }
         }

@@ -24,13 +24,15 @@ public:
         __m512i lanes[4];
         for (int v = 0; v < 4; ++v) lanes[v] = m_lanes[v];
         for (std::uint32_t w = 0; w < count; ++w) {
-            std::uint64_t bits = 0;
-            #pragma GCC unroll 8
+            __mmask16 wins[4];
+#pragma GCC unroll 4
             for (int v = 0; v < 4; ++v) {
-                bits |= static_cast<std::uint64_t>(_mm512_cmplt_epi32_mask(lanes[v], threshold)) << (16 * v);
+                wins[v] = _mm512_cmplt_epi32_mask(lanes[v], threshold);
                 lanes[v] = _mm512_add_epi32(_mm512_mullo_epi32(lanes[v], multiplier), increment);
             }
-            words[w] = bits;
+            // Joined in the mask registers: one move out per word.
+            words[w] = _cvtmask64_u64(_mm512_kunpackd(_mm512_kunpackw(wins[3], wins[2]),
+                                                      _mm512_kunpackw(wins[1], wins[0])));
         }
         for (int v = 0; v < 4; ++v) m_lanes[v] = lanes[v];
     }
