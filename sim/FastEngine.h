@@ -19,7 +19,7 @@ struct RunInput {
     std::uint32_t bet;
     std::int32_t newBet;
     std::int32_t newBetBalance;
-    bool switchRule;
+    bool switchRule;  // whether a switch can happen at all
     std::int32_t rangeStart;
     std::int32_t rangeEnd;
     std::uint32_t histogramGap;

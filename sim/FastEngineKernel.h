@@ -308,7 +308,7 @@ Player PlayRounds(WinBits<Generator>& bits, std::uint32_t& position, const RunIn
             }
             if (k == 0) k = Min(Min(-lowest(balance), highest(balance)), limit);
             if (k > 0) {
-                const std::int64_t wins = Popcount(window & ((1ull << k) - 1));
+                const std::int64_t wins = Popcount(k >= 64 ? window : window & ((1ull << k) - 1));
                 p.balance = static_cast<std::int32_t>(balance + (2 * wins - k) * step);
                 pos += static_cast<std::uint32_t>(k);
                 p.played += k;

@@ -199,7 +199,8 @@ RunStats RunSimulations(const SimParams& p, SimResults& r, const ProgressHook& p
         .bet = p.bet,
         .newBet = p.newBet,
         .newBetBalance = p.newBetBalance,
-        .switchRule = p.newBetBalance > 0 && p.newBet > 0,
+        // A switch needs a balance on newBetBalance and at least newBet: never when newBet is more.
+        .switchRule = p.newBetBalance > 0 && p.newBet > 0 && p.newBetBalance >= p.newBet,
         .rangeStart = asSigned(p.rangeStart),
         .rangeEnd = asSigned(p.rangeEnd),
         .histogramGap = p.histogramGap,
