@@ -9,8 +9,10 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <iomanip>
 #include <limits>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -99,10 +101,16 @@ struct Case {
     bool replaceBet = false;
 };
 
+std::string Exact(double v) {
+    std::ostringstream out;
+    out << std::setprecision(17) << v;
+    return out.str();
+}
+
 std::string Describe(const Case& c) {
     const SimParams& p = c.params;
     return c.name + ": deposit " + std::to_string(p.deposit) + ", bonus " + std::to_string(p.bonus) +
-           ", sticky " + std::to_string(p.stickyBonus) + ", edge " + std::to_string(p.houseEdge) +
+           ", sticky " + std::to_string(p.stickyBonus) + ", edge " + Exact(p.houseEdge) +
            ", WR " + std::to_string(p.wagerMultiple) + " D " + std::to_string(p.wagerOnDeposit) +
            " B " + std::to_string(p.wagerOnBonus) + ", bet " + std::to_string(p.bet) +
            (c.replaceBet ? " then " + std::to_string(c.betAfterPrepare) : std::string()) +
@@ -162,7 +170,7 @@ bool AllPathsAgree(const Case& c) {
 
 // House edges whose win thresholds cover none, all, the usual and the boundary draws.
 double PickHouseEdge(CaseRandom& random) {
-    // The probability r / 32767 lands exactly on a draw: that draw loses, the one below wins.
+    // A probability on or beside a draw's value r / 32767, where the threshold moves by one.
     const double atDraw = 100.0 - static_cast<double>(random.Below(32768)) / 32767.0 / 0.005;
     const double edges[] = {0.5, 0.0, 1.0, 2.7, -1.5, 5.0, kAlwaysWin, kAlwaysLose, -100.0, 100.0,
                             99.99, -99.99, 60.0, atDraw};
