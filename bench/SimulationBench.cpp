@@ -3,7 +3,9 @@
 #include <benchmark/benchmark.h>
 
 #include <bit>
+#include <ctime>
 #include <cstdint>
+#include <map>
 #include <string>
 
 namespace {
@@ -63,9 +65,17 @@ const BenchRun kRuns[] = {
      16034825792429536862ull},
 };
 
+// Rounds and seconds the reference took per run in this process, for the speed-up of the others.
+struct Pace {
+    double rounds = 0;
+    double seconds = 0;
+};
+std::map<std::string, Pace> g_referencePace;
+
 // Runs `run` on the reference loop, or on `path` of the fast engine.
 void RunBenchmark(benchmark::State& state, const BenchRun& run, bool reference, EnginePath path) {
     std::uint64_t rounds = 0;
+    const std::clock_t start = std::clock();
     for (auto _ : state) {
         SimResults r;
         dravolin::sim::PrepareRun(run.params, r);
@@ -77,8 +87,18 @@ void RunBenchmark(benchmark::State& state, const BenchRun& run, bool reference, 
             break;
         }
     }
+    // Processor time, as the rate above: other work on the machine weighs on it less.
+    const double seconds = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
     state.counters["rounds/s"] =
         benchmark::Counter(static_cast<double>(rounds), benchmark::Counter::kIsRate);
+    Pace& pace = g_referencePace[run.name];
+    if (reference) {
+        pace.rounds += static_cast<double>(rounds);
+        pace.seconds += seconds;
+    } else if (pace.seconds > 0 && seconds > 0) {
+        // Measured side by side in this process, so both saw the same machine.
+        state.counters["x_reference"] = (static_cast<double>(rounds) / seconds) / (pace.rounds / pace.seconds);
+    }
 }
 
 }  // namespace
