@@ -96,7 +96,8 @@ void RunBenchmark(benchmark::State& state, const BenchRun& run, bool reference, 
         pace.rounds += static_cast<double>(rounds);
         pace.seconds += seconds;
     } else if (pace.seconds > 0 && seconds > 0) {
-        // Measured side by side in this process, so both saw the same machine.
+        // Both measured in this process, moments apart: the ratio holds better than either rate
+        // on a machine shared with other work. Empty unless the reference ran first.
         state.counters["x_reference"] = (static_cast<double>(rounds) / seconds) / (pace.rounds / pace.seconds);
     }
 }
