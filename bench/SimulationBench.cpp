@@ -3,11 +3,14 @@
 #include <benchmark/benchmark.h>
 
 #include <bit>
+#include <ctime>
 #include <cstdint>
+#include <map>
 #include <string>
 
 namespace {
 
+using dravolin::sim::EnginePath;
 using dravolin::sim::SimParams;
 using dravolin::sim::SimResults;
 
@@ -27,38 +30,96 @@ std::uint64_t Checksum(const SimResults& r) {
     return h;
 }
 
-SimParams DefaultRun() { return dravolin::sim::kDialogDefaults; }
+struct BenchRun {
+    const char* name;
+    SimParams params;
+    std::uint64_t checksum;
+};
 
-SimParams BigRun() {
-    SimParams p = dravolin::sim::kDialogDefaults;
-    p.bonus = 1000;
-    p.wagerMultiple = 40;
-    p.wagerOnDeposit = 0;
-    return p;
-}
+const BenchRun kRuns[] = {
+    {"DefaultRun", dravolin::sim::kDialogDefaults, 5846945522815799ull},
+    {"BetFive",
+     [] {
+         SimParams p = dravolin::sim::kDialogDefaults;
+         p.bet = 5;
+         return p;
+     }(),
+     12392907375037238382ull},
+    {"SwitchTwoOn250",
+     [] {
+         SimParams p = dravolin::sim::kDialogDefaults;
+         p.newBet = 2;
+         p.newBetBalance = 250;
+         return p;
+     }(),
+     326531159214360130ull},
+    // Bonus 1,000 at WR 40, wagered on the bonus alone: 40,000 rounds a player.
+    {"BigRun",
+     [] {
+         SimParams p = dravolin::sim::kDialogDefaults;
+         p.bonus = 1000;
+         p.wagerMultiple = 40;
+         p.wagerOnDeposit = 0;
+         return p;
+     }(),
+     16034825792429536862ull},
+};
 
-void RunBenchmark(benchmark::State& state, const SimParams& params, std::uint64_t expected) {
+// Rounds and seconds the reference took per run in this process, for the speed-up of the others.
+struct Pace {
+    double rounds = 0;
+    double seconds = 0;
+};
+std::map<std::string, Pace> g_referencePace;
+
+// Runs `run` on the reference loop, or on `path` of the fast engine.
+void RunBenchmark(benchmark::State& state, const BenchRun& run, bool reference, EnginePath path) {
     std::uint64_t rounds = 0;
+    const std::clock_t start = std::clock();
     for (auto _ : state) {
         SimResults r;
-        dravolin::sim::PrepareRun(params, r);
-        rounds += dravolin::sim::RunSimulations(params, r, {}, kBenchSeed).roundsPlayed;
-        if (const std::uint64_t sum = Checksum(r); sum != expected) {
+        dravolin::sim::PrepareRun(run.params, r);
+        rounds += reference ? dravolin::sim::RunSimulationsReference(run.params, r, {}, kBenchSeed).roundsPlayed
+                            : dravolin::sim::RunSimulations(run.params, r, {}, kBenchSeed, path).roundsPlayed;
+        if (const std::uint64_t sum = Checksum(r); sum != run.checksum) {
             const std::string message = "result changed: checksum " + std::to_string(sum);
             state.SkipWithError(message.c_str());
             break;
         }
     }
+    // Processor time, as the rate above: other work on the machine weighs on it less.
+    const double seconds = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
     state.counters["rounds/s"] =
         benchmark::Counter(static_cast<double>(rounds), benchmark::Counter::kIsRate);
+    Pace& pace = g_referencePace[run.name];
+    if (reference) {
+        pace.rounds += static_cast<double>(rounds);
+        pace.seconds += seconds;
+    } else if (pace.seconds > 0 && seconds > 0) {
+        // Both measured in this process, moments apart: the ratio holds better than either rate
+        // on a machine shared with other work. Empty unless the reference ran first.
+        state.counters["x_reference"] = (static_cast<double>(rounds) / seconds) / (pace.rounds / pace.seconds);
+    }
 }
-
-void BM_DefaultRun(benchmark::State& state) { RunBenchmark(state, DefaultRun(), 5846945522815799ull); }
-void BM_BigRun(benchmark::State& state) { RunBenchmark(state, BigRun(), 16034825792429536862ull); }
-
-BENCHMARK(BM_DefaultRun)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BigRun)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// Each run on the reference and then on every path this CPU has, side by side.
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    for (const BenchRun& run : kRuns) {
+        const std::string name = run.name;
+        benchmark::RegisterBenchmark((name + "/reference").c_str(), RunBenchmark, run, true,
+                                     EnginePath::kPortable)
+            ->Unit(benchmark::kMillisecond);
+        for (EnginePath path : dravolin::sim::SupportedEnginePaths()) {
+            benchmark::RegisterBenchmark((name + "/" + dravolin::sim::EnginePathName(path)).c_str(),
+                                         RunBenchmark, run, false, path)
+                ->Unit(benchmark::kMillisecond);
+        }
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,8 +1,11 @@
 #include "sim/Simulation.h"
 
+#include "sim/FastEngine.h"
 #include "sim/SimRandom.h"
 
 #include <ctime>
+#include <stdexcept>
+#include <string>
 
 namespace dravolin::sim {
 namespace {
@@ -14,15 +17,56 @@ constexpr std::uint32_t asUnsigned(std::int32_t v) { return static_cast<std::uin
 // The double nearest to 1 / 32767: a draw r becomes r * kDrawScale, and 32767 gives 1.0.
 constexpr double kDrawScale = 1.0 / 32767.0;
 
+// The last step of a run, shared by both engines so that the doubles come out the same.
+void FinishRun(const SimParams& p, SimResults& r, bool raised, double sumOfWins) {
+    if (raised) r.rounds = asSigned(asUnsigned(r.rounds) - 1u);
+    const double n = p.simulationCount;
+    r.inRangePercent = r.inRangePercent / n * 100.0;
+    r.newBetPercent = r.newBetPercent / n * 100.0;
+    r.lostPercent = r.lostPercent / n * 100.0;
+    if (p.simulationCount > 0) r.averageWin = sumOfWins / n - static_cast<double>(p.deposit);
+}
+
+bool CanRun(EnginePath path) {
+#if defined(DRAVOLIN_X86_64_PATHS)
+    __builtin_cpu_init();
+    switch (path) {
+    case EnginePath::kPortable:
+    case EnginePath::kX86_64:
+        return true;
+    case EnginePath::kX86_64_V3:
+        return __builtin_cpu_supports("x86-64-v3") != 0;
+    case EnginePath::kX86_64_V4:
+        return __builtin_cpu_supports("x86-64-v4") != 0;
+    }
+    return false;
+#else
+    return path == EnginePath::kPortable;
+#endif
+}
+
+void CallProgress(const void* hook, std::int32_t index) {
+    (*static_cast<const ProgressHook*>(hook))(index);
+}
+
 }  // namespace
 
 double WinProbability(double houseEdge) { return (100.0 - houseEdge) * 0.005; }
 
 std::int32_t WinThreshold(double winProbability) {
-    // r x q grows with r, so the winning draws are a prefix; count it with the run's own test.
-    std::int32_t wins = 0;
-    while (wins < kDrawCount && wins * kDrawScale < winProbability) ++wins;
-    return wins;
+    // r x q never falls as r grows, so the winning draws are a prefix: search its end with the
+    // run's own test.
+    std::int32_t low = 0;           // draws below low win
+    std::int32_t high = kDrawCount; // draws from high on lose
+    while (low < high) {
+        const std::int32_t mid = low + (high - low) / 2;
+        if (mid * kDrawScale < winProbability) {
+            low = mid + 1;
+        } else {
+            high = mid;
+        }
+    }
+    return low;
 }
 
 void PrepareRun(const SimParams& params, SimResults& results) {
@@ -41,8 +85,8 @@ void PrepareRun(const SimParams& params, SimResults& results) {
     results.newBetPercent = 0.0;
 }
 
-RunStats RunSimulations(const SimParams& p, SimResults& r, const ProgressHook& progress,
-                        std::uint32_t seed) {
+RunStats RunSimulationsReference(const SimParams& p, SimResults& r, const ProgressHook& progress,
+                                 std::uint32_t seed) {
     r.histogram.fill(0);
     SimRandom random;
     random.Seed(seed);
@@ -114,13 +158,82 @@ RunStats RunSimulations(const SimParams& p, SimResults& r, const ProgressHook& p
         }
     }
 
-    if (raised) r.rounds = asSigned(asUnsigned(r.rounds) - 1u);
-    const double n = p.simulationCount;
-    r.inRangePercent = r.inRangePercent / n * 100.0;
-    r.newBetPercent = r.newBetPercent / n * 100.0;
-    r.lostPercent = r.lostPercent / n * 100.0;
-    if (p.simulationCount > 0) r.averageWin = sumOfWins / n - static_cast<double>(p.deposit);
+    FinishRun(p, r, raised, sumOfWins);
     return stats;
+}
+
+std::vector<EnginePath> SupportedEnginePaths() {
+    static const std::vector<EnginePath> paths = [] {
+        std::vector<EnginePath> supported;
+        for (EnginePath path : {EnginePath::kPortable, EnginePath::kX86_64, EnginePath::kX86_64_V3,
+                                EnginePath::kX86_64_V4}) {
+            if (CanRun(path)) supported.push_back(path);
+        }
+        return supported;
+    }();
+    return paths;
+}
+
+const char* EnginePathName(EnginePath path) {
+    switch (path) {
+    case EnginePath::kPortable: return "portable";
+    case EnginePath::kX86_64: return "x86-64";
+    case EnginePath::kX86_64_V3: return "x86-64-v3";
+    case EnginePath::kX86_64_V4: return "x86-64-v4";
+    }
+    return "unknown";
+}
+
+RunStats RunSimulations(const SimParams& p, SimResults& r, const ProgressHook& progress,
+                        std::uint32_t seed, EnginePath path) {
+    if (!CanRun(path)) {
+        throw std::invalid_argument(std::string("this CPU cannot run the engine path ") +
+                                    EnginePathName(path));
+    }
+    r.histogram.fill(0);
+    const fast::RunInput in{
+        .seed = seed,
+        .threshold = WinThreshold(r.winProbability),
+        .simulationCount = p.simulationCount,
+        .start = asSigned(p.deposit + p.bonus),
+        .bet = p.bet,
+        .newBet = p.newBet,
+        .newBetBalance = p.newBetBalance,
+        // A switch needs a balance on newBetBalance and at least newBet: never when newBet is more.
+        .switchRule = p.newBetBalance > 0 && p.newBet > 0 && p.newBetBalance >= p.newBet,
+        .rangeStart = asSigned(p.rangeStart),
+        .rangeEnd = asSigned(p.rangeEnd),
+        .histogramGap = p.histogramGap,
+        .histogramTop = asSigned(static_cast<std::uint32_t>(kHistogramBuckets) * p.histogramGap),
+        .stickyBonus = p.stickyBonus != 0,
+        .bonus = p.bonus,
+        .rounds = &r.rounds,
+        .inRangePercent = &r.inRangePercent,
+        .newBetPercent = &r.newBetPercent,
+        .lostPercent = &r.lostPercent,
+        .histogram = r.histogram.data(),
+        .progress = progress ? &CallProgress : nullptr,
+        .progressContext = &progress,
+    };
+    fast::RunTally tally{};
+    switch (path) {
+    case EnginePath::kPortable: tally = fast::RunPortable(in); break;
+#if defined(DRAVOLIN_X86_64_PATHS)
+    case EnginePath::kX86_64: tally = fast::RunX86_64(in); break;
+    case EnginePath::kX86_64_V3: tally = fast::RunX86_64V3(in); break;
+    case EnginePath::kX86_64_V4: tally = fast::RunX86_64V4(in); break;
+#else
+    default: break;
+#endif
+    }
+    FinishRun(p, r, tally.raised, tally.sumOfWins);
+    return {tally.roundsPlayed, tally.keptSum, tally.keptSquareSum};
+}
+
+RunStats RunSimulations(const SimParams& params, SimResults& results, const ProgressHook& progress,
+                        std::uint32_t seed) {
+    static const EnginePath best = SupportedEnginePaths().back();
+    return RunSimulations(params, results, progress, seed, best);
 }
 
 void RunSimulations(const SimParams& params, SimResults& results, const ProgressHook& progress) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace dravolin::sim {
 
@@ -24,6 +25,21 @@ struct RunStats {
     bool operator==(const RunStats&) const = default;
 };
 
+// The builds of the fast engine. All give the same results bit for bit; they differ in the
+// instructions they need.
+enum class EnginePath {
+    kPortable,   // plain C++, any CPU
+    kX86_64,     // baseline x86-64 (SSE2)
+    kX86_64_V3,  // x86-64-v3 (AVX2)
+    kX86_64_V4,  // x86-64-v4 (AVX-512)
+};
+
+// The paths this CPU can run, slowest first; runs use the last.
+std::vector<EnginePath> SupportedEnginePaths();
+
+// "portable", "x86-64", "x86-64-v3" or "x86-64-v4".
+const char* EnginePathName(EnginePath path);
+
 // Plays `simulationCount` players from `seed` and leaves the run's statistics in `results`.
 // Must follow PrepareRun on the same records.
 RunStats RunSimulations(const SimParams& params, SimResults& results, const ProgressHook& progress,
@@ -31,6 +47,14 @@ RunStats RunSimulations(const SimParams& params, SimResults& results, const Prog
 
 // As above, seeded from the clock: whole seconds since 1970, read once.
 void RunSimulations(const SimParams& params, SimResults& results, const ProgressHook& progress);
+
+// As the seeded run, on the given path; throws std::invalid_argument when this CPU cannot run it.
+RunStats RunSimulations(const SimParams& params, SimResults& results, const ProgressHook& progress,
+                        std::uint32_t seed, EnginePath path);
+
+// The same run one draw and one round at a time: the measure of the fast engine.
+RunStats RunSimulationsReference(const SimParams& params, SimResults& results,
+                                 const ProgressHook& progress, std::uint32_t seed);
 
 // The clock seed of a run: whole seconds since 1970-01-01 UTC, modulo 2^32.
 std::uint32_t ClockSeed();
