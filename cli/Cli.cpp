@@ -3,7 +3,7 @@
 #include "cli/Export.h"
 #include "cli/OutputFile.h"
 #include "platform/text/FieldText.h"
-#include "sim/DecimalText.h"
+#include "decimal/DecimalText.h"
 #include "sim/ExactModel.h"
 #include "sim/Report.h"
 #include "sim/Simulation.h"
@@ -172,7 +172,7 @@ bool readField(const FieldOption& field, std::string_view text, SimParams& param
 // " ± 0.81" after a figure when standard errors are asked for: two significant digits.
 std::string withError(const sim::FigureErrors* errors, double sim::FigureErrors::*figure) {
     if (errors == nullptr) return "";
-    return " \u00B1 " + sim::FormatGeneralHalfUp(errors->*figure, 2);
+    return " \u00B1 " + decimal::FormatGeneralHalfUp(errors->*figure, 2);
 }
 
 // The figure lines of the calculator, in its order.

@@ -1,6 +1,6 @@
 #include "cli/Export.h"
 
-#include "sim/DecimalText.h"
+#include "decimal/DecimalText.h"
 
 #include <algorithm>
 #include <array>
@@ -31,7 +31,7 @@ Shares runShares(const sim::SimParams& params, const sim::SimResults& results) {
 std::string csvNumber(double value) { return std::isfinite(value) ? shortestText(value) : ""; }
 
 // SVG coordinates: two decimals are finer than any screen.
-std::string coord(double value) { return sim::FormatFixedHalfUp(value, 2); }
+std::string coord(double value) { return decimal::FormatFixedHalfUp(value, 2); }
 
 // A share as a bar height: what is not a number draws nothing.
 double drawable(double percent) { return std::isfinite(percent) ? std::max(percent, 0.0) : 0.0; }
@@ -115,7 +115,7 @@ std::string histogramSvg(const sim::SimParams& params, const sim::SimResults& re
     svg += "</g>\n<g class=\"y-labels\" text-anchor=\"end\">\n";
     for (int i = 0; i <= lines; ++i) {
         svg += "<text x=\"" + coord(Plot::kLeft - 8) + "\" y=\"" + coord(plot.y(i * step) + 4) + "\">" +
-               sim::FormatFixedHalfUp(i * step, stepDecimals) + "%</text>\n";
+               decimal::FormatFixedHalfUp(i * step, stepDecimals) + "%</text>\n";
     }
     svg += "</g>\n";
 
@@ -130,7 +130,7 @@ std::string histogramSvg(const sim::SimParams& params, const sim::SimResults& re
         svg += "<rect class=\"bar\" x=\"" + coord(Plot::kLeft + (k + 0.1) * Plot::slot()) + "\" y=\"" +
                coord(Plot::kBottom - height) + "\" width=\"" + coord(0.8 * Plot::slot()) +
                "\" height=\"" + coord(height) + "\"><title>" + band + ": " +
-               sim::FormatFixedHalfUp(shares[k], 3) + "%</title></rect>\n";
+               decimal::FormatFixedHalfUp(shares[k], 3) + "%</title></rect>\n";
     }
     svg += "</g>\n";
 

@@ -1,6 +1,6 @@
 #include "sim/Report.h"
 
-#include "sim/DecimalText.h"
+#include "decimal/DecimalText.h"
 
 #include <cmath>
 
@@ -22,7 +22,7 @@ std::string FormatProgressLine(std::int32_t index, std::int32_t simulationCount)
 
 std::string FormatPercentField(double percent) {
     // A NaN's sign bit says nothing: it is shown unsigned.
-    std::string text = std::isnan(percent) ? "nan" : FormatFixedHalfUp(percent, 3);
+    std::string text = std::isnan(percent) ? "nan" : decimal::FormatFixedHalfUp(percent, 3);
     if (text.size() < 5) text.insert(0, 5 - text.size(), ' ');
     return text;
 }

@@ -1,6 +1,6 @@
 #include "platform/text/FieldText.h"
 
-#include "sim/DecimalText.h"
+#include "decimal/DecimalText.h"
 
 #include <algorithm>
 #include <charconv>
@@ -166,7 +166,7 @@ std::string WriteSigned(std::int32_t value) { return std::to_string(value); }
 std::string WriteUnsigned(std::uint32_t value) { return std::to_string(value); }
 
 std::string WriteNumber(double value) {
-    return sim::FormatGeneralHalfUp(value, kNumberPrecision);
+    return decimal::FormatGeneralHalfUp(value, kNumberPrecision);
 }
 
 }  // namespace dravolin::field_text

@@ -1,5 +1,4 @@
 #include "platform/text/FieldText.h"
-#include "sim/DecimalText.h"
 #include "sim/Report.h"
 
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
-#include "sim/DecimalText.h"
+#include "decimal/DecimalText.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
-namespace dravolin::sim {
+namespace dravolin::decimal {
 namespace {
 
 TEST(DecimalText, FixedRoundsHalvesAwayFromZero) {
@@ -43,4 +43,4 @@ TEST(DecimalText, GeneralRoundsHalvesAwayFromZero) {
 }
 
 }  // namespace
-}  // namespace dravolin::sim
+}  // namespace dravolin::decimal

@@ -1,4 +1,4 @@
-#include "sim/DecimalText.h"
+#include "decimal/DecimalText.h"
 
 #include <algorithm>
 #include <array>
@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 
-namespace dravolin::sim {
+namespace dravolin::decimal {
 namespace {
 
 // Enough for every digit of any double: 309 before the point, 1074 after it.
@@ -101,4 +101,4 @@ std::string FormatGeneralHalfUp(double value, int precision) {
     return text;
 }
 
-}  // namespace dravolin::sim
+}  // namespace dravolin::decimal

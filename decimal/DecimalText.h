@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace dravolin::sim {
+namespace dravolin::decimal {
 
 // Decimal text of doubles as the calculator shows them: rounded on the double's exact
 // value with halves away from zero, independent of the process locale.
@@ -15,4 +15,4 @@ std::string FormatFixedHalfUp(double value, int decimals);
 // zero of either sign is "0".
 std::string FormatGeneralHalfUp(double value, int precision);
 
-}  // namespace dravolin::sim
+}  // namespace dravolin::decimal
