@@ -57,7 +57,9 @@ std::uint64_t Checksum(const ExactResults& e) {
     };
     for (double v : {e.averageWin, e.lostPercent, e.inRangePercent, e.newBetPercent, e.netWinSD,
                      e.droppedMass, e.standardErrors.averageWin, e.standardErrors.lostPercent,
-                     e.standardErrors.inRangePercent, e.standardErrors.newBetPercent}) {
+                     e.standardErrors.inRangePercent, e.standardErrors.newBetPercent, e.profitPercent,
+                     e.cappedPercent, e.averageWagered, e.netWinPercentiles.p10, e.netWinPercentiles.p50,
+                     e.netWinPercentiles.p90}) {
         mix(v);
     }
     for (double v : e.histogramPercent) mix(v);
@@ -91,12 +93,13 @@ SimParams BigBonusLongSwitch() {
     return p;
 }
 
-void RunBenchmark(benchmark::State& state, const SimParams& params, std::uint64_t expected) {
+void RunBenchmark(benchmark::State& state, const SimParams& params, std::uint64_t expected,
+                  const dravolin::sim::OfferTerms& terms = dravolin::sim::kNoTerms) {
     std::int64_t peak = 0;
     for (auto _ : state) {
         g_heapPeak = g_heapNow.load();
         const std::int64_t before = g_heapNow.load();
-        const ExactResults e = dravolin::sim::ComputeExact(params);
+        const ExactResults e = dravolin::sim::ComputeExact(params, terms);
         peak = std::max(peak, g_heapPeak.load() - before);
         if (const std::uint64_t sum = Checksum(e); sum != expected) {
             const std::string message = "result changed: checksum " + std::to_string(sum);
@@ -107,14 +110,19 @@ void RunBenchmark(benchmark::State& state, const SimParams& params, std::uint64_
     state.counters["peakKiB"] = static_cast<double>(peak) / 1024.0;
 }
 
-void BM_ExactDefaults(benchmark::State& state) { RunBenchmark(state, Defaults(), 7818601548894896722ull); }
-void BM_ExactBigBonus(benchmark::State& state) { RunBenchmark(state, BigBonus(), 8187400791288071428ull); }
-void BM_ExactBigBonusSwitch(benchmark::State& state) { RunBenchmark(state, BigBonusSwitch(), 15224451549709149778ull); }
-void BM_ExactBigBonusLongSwitch(benchmark::State& state) { RunBenchmark(state, BigBonusLongSwitch(), 3782085595780731433ull); }
+void BM_ExactDefaults(benchmark::State& state) { RunBenchmark(state, Defaults(), 3219706604630113985ull); }
+void BM_ExactBigBonus(benchmark::State& state) { RunBenchmark(state, BigBonus(), 1310787624508817384ull); }
+void BM_ExactBigBonusSwitch(benchmark::State& state) { RunBenchmark(state, BigBonusSwitch(), 12181917784223725122ull); }
+void BM_ExactBigBonusLongSwitch(benchmark::State& state) { RunBenchmark(state, BigBonusLongSwitch(), 12634154235188390869ull); }
+// A tenth of each bet counting: ten times the rounds of BM_ExactDefaults.
+void BM_ExactDefaultsContribution10(benchmark::State& state) {
+    RunBenchmark(state, Defaults(), 13814342690379118147ull, {.contributionPercent = 10});
+}
 
 BENCHMARK(BM_ExactDefaults)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExactBigBonus)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExactBigBonusSwitch)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExactBigBonusLongSwitch)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExactDefaultsContribution10)->Unit(benchmark::kMillisecond);
 
 }  // namespace

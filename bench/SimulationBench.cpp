@@ -11,6 +11,7 @@
 namespace {
 
 using dravolin::sim::EnginePath;
+using dravolin::sim::OfferTerms;
 using dravolin::sim::SimParams;
 using dravolin::sim::SimResults;
 
@@ -34,6 +35,7 @@ struct BenchRun {
     const char* name;
     SimParams params;
     std::uint64_t checksum;
+    OfferTerms terms = dravolin::sim::kNoTerms;
 };
 
 const BenchRun kRuns[] = {
@@ -63,6 +65,9 @@ const BenchRun kRuns[] = {
          return p;
      }(),
      16034825792429536862ull},
+    // The defaults with a cap that cuts about one player in six: against DefaultRun, the cost of
+    // capping.
+    {"DefaultRunCapped", dravolin::sim::kDialogDefaults, 13039081312014710373ull, {.maxCashout = 250}},
 };
 
 // Rounds and seconds the reference took per run in this process, for the speed-up of the others.
@@ -78,9 +83,10 @@ void RunBenchmark(benchmark::State& state, const BenchRun& run, bool reference, 
     const std::clock_t start = std::clock();
     for (auto _ : state) {
         SimResults r;
-        dravolin::sim::PrepareRun(run.params, r);
-        rounds += reference ? dravolin::sim::RunSimulationsReference(run.params, r, {}, kBenchSeed).roundsPlayed
-                            : dravolin::sim::RunSimulations(run.params, r, {}, kBenchSeed, path).roundsPlayed;
+        dravolin::sim::PrepareRun(run.params, run.terms, r);
+        rounds += reference
+                      ? dravolin::sim::RunSimulationsReference(run.params, run.terms, r, {}, kBenchSeed).roundsPlayed
+                      : dravolin::sim::RunSimulations(run.params, run.terms, r, {}, kBenchSeed, path).roundsPlayed;
         if (const std::uint64_t sum = Checksum(r); sum != run.checksum) {
             const std::string message = "result changed: checksum " + std::to_string(sum);
             state.SkipWithError(message.c_str());

@@ -1,11 +1,13 @@
 #include "sim/ExactModel.h"
 
+#include "sim/ExactStep.h"
 #include "sim/Simulation.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <utility>
 #include <vector>
 
 namespace dravolin::sim {
@@ -18,6 +20,17 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 constexpr std::int32_t asSigned(std::uint32_t v) { return static_cast<std::int32_t>(v); }
 constexpr std::uint32_t asUnsigned(std::int32_t v) { return static_cast<std::uint32_t>(v); }
+
+// The widest build of the step this CPU runs.
+exact::StepCells ChooseStep() {
+#if defined(DRAVOLIN_X86_64_PATHS)
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("x86-64-v3")) return &exact::StepCellsX86_64V3;
+#endif
+    return &exact::StepCellsBaseline;
+}
+
+const exact::StepCells kStepCells = ChooseStep();
 
 // Probability on the balances lowest, lowest + spacing, ...: one parity class of a walk,
 // whose rounds move a balance half a spacing up or down. Cells live in a buffer with room
@@ -95,8 +108,7 @@ public:
         double* cells = m_cells.data() + m_offset - 1;  // cells[0] and cells[m_count + 1] pad the band
         cells[0] = 0.0;
         cells[m_count + 1] = 0.0;
-        double* next = m_next.data() + m_offset;
-        for (std::size_t i = 0; i <= m_count; ++i) next[i] = up * cells[i] + down * cells[i + 1];
+        kStepCells(cells, m_next.data() + m_offset, m_count + 1, up, down);
         m_cells.swap(m_next);
         ++m_count;
         m_lowest -= m_spacing / 2;
@@ -136,7 +148,29 @@ struct Absorbed {
     double mass = 0.0;
 };
 
-// The balance distribution of players betting a fixed step, with the run's stops.
+// Counts a long answer's rounds for its caller, and stops it when asked.
+class Meter {
+public:
+    explicit Meter(const ExactProgress* progress) : m_progress(progress) {}
+
+    void SetTotal(std::int64_t total) { m_total = std::max(total, m_done); }
+
+    void Round() {
+        if (m_progress == nullptr || (++m_done & (kCheckEvery - 1)) != 0) return;
+        if (m_progress->stop.stop_requested()) throw ExactCancelled();
+        if (m_progress->report) m_progress->report(m_done, m_total);
+    }
+
+private:
+    static constexpr std::int64_t kCheckEvery = 256;
+
+    const ExactProgress* m_progress;
+    std::int64_t m_done = 0;
+    std::int64_t m_total = 0;
+};
+
+// The balance distribution of players betting a fixed step, with the run's stops. It also
+// counts the rounds its players play: the mass in play before each round.
 class Walk {
 public:
     // `step` 1..2^31; `up` is the chance that a round adds the step.
@@ -144,6 +178,7 @@ public:
         : m_up(up), m_down(1.0 - up), m_bands{Band(2 * step), Band(2 * step)} {}
 
     void Add(std::int64_t balance, double mass) {
+        m_alive += mass;
         for (Band& band : m_bands) {
             if (!band.Empty() && band.Fits(balance)) return band.Add(balance, mass);
         }
@@ -152,36 +187,49 @@ public:
         }
     }
 
-    double Take(std::int64_t balance) { return m_bands[0].Take(balance) + m_bands[1].Take(balance); }
+    double Take(std::int64_t balance) {
+        const double mass = m_bands[0].Take(balance) + m_bands[1].Take(balance);
+        m_alive -= mass;
+        return mass;
+    }
 
     // One round, with the players who stop taken out of the bands.
     void Step() {
+        m_rounds += m_alive;
         for (Band& band : m_bands) {
             band.Step(m_up, m_down);
             if (!band.Empty() && band.Lowest() <= 0) {
                 m_low.balance = static_cast<std::int32_t>(band.Lowest());
-                m_low.mass += band.PopLowest();
+                const double mass = band.PopLowest();
+                m_low.mass += mass;
+                m_alive -= mass;
             }
             if (!band.Empty() && band.Highest() > kInt32Max) {
                 // The 32-bit sum wraps negative there.
                 m_high.balance = static_cast<std::int32_t>(band.Highest() - kTwoTo32);
-                m_high.mass += band.PopHighest();
+                const double mass = band.PopHighest();
+                m_high.mass += mass;
+                m_alive -= mass;
             }
         }
     }
 
     // Drops what is too small to matter at the edges of the bands.
     void Trim() {
+        const double before = m_dropped;
         for (Band& band : m_bands) {
             while (!band.Empty() && band.MassAt(0) < kExactDropThreshold) m_dropped += band.PopLowest();
             while (!band.Empty() && band.MassAt(band.Size() - 1) < kExactDropThreshold) {
                 m_dropped += band.PopHighest();
             }
         }
+        m_alive -= m_dropped - before;
     }
 
     bool Empty() const { return m_bands[0].Empty() && m_bands[1].Empty(); }
     double Dropped() const { return m_dropped; }
+    // The expected rounds played so far, per player that ever joined.
+    double Rounds() const { return m_rounds; }
 
     // Calls visit(balance, mass) for every final balance that holds probability.
     template <class Visit>
@@ -203,16 +251,18 @@ private:
     Absorbed m_low;
     Absorbed m_high;
     double m_dropped = 0.0;
+    double m_alive = 0.0;
+    double m_rounds = 0.0;
 };
 
 // How the run scores a final balance: range, histogram counter, and the cash kept.
 class Judge {
 public:
-    explicit Judge(const SimParams& p)
+    Judge(const SimParams& p, const OfferTerms& terms)
         : m_rangeStart(asSigned(p.rangeStart)), m_rangeEnd(asSigned(p.rangeEnd)),
           m_gap(p.histogramGap),
           m_histogramTop(asSigned(static_cast<std::uint32_t>(kHistogramBuckets) * p.histogramGap)),
-          m_bonus(p.bonus), m_sticky(p.stickyBonus != 0) {}
+          m_bonus(p.bonus), m_sticky(p.stickyBonus != 0), m_terms(terms) {}
 
     bool InRange(std::int32_t balance) const { return m_rangeStart <= balance && balance <= m_rangeEnd; }
 
@@ -223,7 +273,7 @@ public:
         return static_cast<int>((asUnsigned(balance) - 1u) / m_gap);
     }
 
-    // 0 for a lost player.
+    // 0 for a lost player; before the cap.
     std::int32_t Kept(std::int32_t balance) const {
         if (m_sticky) {
             if (balance <= asSigned(m_bonus)) return 0;
@@ -232,6 +282,9 @@ public:
         return balance > 0 ? balance : 0;
     }
 
+    // What the player may take away of `kept`.
+    std::int64_t Cash(std::int32_t kept) const { return CappedCash(kept, m_terms); }
+
 private:
     std::int32_t m_rangeStart;
     std::int32_t m_rangeEnd;
@@ -239,6 +292,7 @@ private:
     std::int32_t m_histogramTop;
     std::uint32_t m_bonus;
     bool m_sticky;
+    OfferTerms m_terms;
 };
 
 // The final distribution of one halfway group, summed up. Shares are fractions.
@@ -250,6 +304,11 @@ struct Tally {
     double meanKept = 0.0;
     double keptVariance = 0.0;
     double dropped = 0.0;
+    double profit = 0.0;
+    double capped = 0.0;
+    double wagered = 0.0;       // dollars
+    double meanBalance = 0.0;
+    std::vector<std::pair<double, double>> cash;  // kept cash after the cap, probability
 };
 
 // The players of one halfway group: those who play at most `limit` rounds.
@@ -290,8 +349,8 @@ double effectiveUp(std::uint32_t bet, double winProbability) {
 
 // F(j) = (limit - j - 1) x bet / newBet: the rounds a player switched after round j plays on,
 // in unsigned 32-bit arithmetic as the run has it.
-std::uint32_t switchFurther(const SimParams& p, std::int32_t limit, std::int64_t j) {
-    return (asUnsigned(limit) - static_cast<std::uint32_t>(j) - 1u) * p.bet / asUnsigned(p.newBet);
+std::uint32_t switchFurther(std::uint32_t bet, std::int32_t newBet, std::int32_t limit, std::int64_t j) {
+    return (asUnsigned(limit) - static_cast<std::uint32_t>(j) - 1u) * bet / asUnsigned(newBet);
 }
 
 // Whether the run's new round limit j + 1 + F wraps past 2,147,483,647: the player then
@@ -305,6 +364,7 @@ bool limitWraps(std::int64_t j, std::uint32_t further) {
 // serves them all: the mass of round j joins it when F(j) rounds remain.
 struct SwitchedWalk {
     Walk walk;
+    Meter* meter;
     std::int64_t remaining = -1;  // -1: nobody has switched yet
     double stopped = 0.0;         // switched where the round limit wrapped: no further round
 
@@ -312,6 +372,7 @@ struct SwitchedWalk {
         for (std::int64_t k = 0; k < rounds && !walk.Empty(); ++k) {
             walk.Step();
             walk.Trim();
+            meter->Round();
         }
     }
 
@@ -327,211 +388,327 @@ struct SwitchedWalk {
     }
 };
 
-class ExactRun {
-public:
-    ExactRun(const SimParams& p, double winProbability, std::int32_t rounds)
-        : m_params(p), m_judge(p), m_switchOn(switchRuleOn(p)),
-          m_first(effectiveStep(p.bet), effectiveUp(p.bet, winProbability)) {
-        for (const Group& group : halfwayGroups(p.simulationCount, rounds)) {
-            m_groups.push_back({group, SwitchedWalk{Walk(m_switchOn ? p.newBet : 1, winProbability)},
-                                Tally{}, false});
-        }
+// The players at the first bet, walked to the longest group's limit, with the probability
+// that lands on the switch balance taken out in each round.
+ExactFirstPhase WalkFirstPhase(const SimParams& p, const OfferTerms& terms, ExactResults base,
+                               Meter& meter) {
+    ExactFirstPhase first;
+    first.params = p;
+    first.terms = terms;
+    first.base = base;
+    first.switchOn = switchRuleOn(p);
+    Walk walk(effectiveStep(p.bet), effectiveUp(p.bet, base.winProbability));
+    std::vector<bool> finished;
+    for (const Group& g : halfwayGroups(p.simulationCount, base.rounds)) {
+        first.groups.push_back({g.limit, g.players, {}, 0.0, 0.0});
+        finished.push_back(false);
     }
-
-    void Run() {
-        const std::int32_t start = asSigned(m_params.deposit + m_params.bonus);
-        m_first.Add(start, 1.0);
-        std::int32_t longest = 0;
-        for (GroupRun& g : m_groups) {
-            if (start <= 0 || g.group.limit <= 0) Finish(g);
-            else longest = std::max(longest, g.group.limit);
-        }
-        for (std::int32_t j = 0; j < longest && !m_first.Empty(); ++j) {
-            m_first.Step();
-            if (m_switchOn) {
-                const double mass = m_first.Take(m_params.newBetBalance);
-                if (mass != 0.0) {
-                    for (GroupRun& g : m_groups) {
-                        if (!g.finished && j < g.group.limit) Switch(g, j, mass);
-                    }
-                }
-            }
-            m_first.Trim();
-            for (GroupRun& g : m_groups) {
-                if (!g.finished && g.group.limit == j + 1) Finish(g);
-            }
-        }
-        for (GroupRun& g : m_groups) {
-            if (!g.finished) Finish(g);
-        }
-    }
-
-    ExactResults Results(ExactResults exact) const {
-        const double n = m_params.simulationCount;
-        double meanKept = 0.0;
-        for (const GroupRun& g : m_groups) meanKept += g.players() * g.tally.meanKept;
-        meanKept /= n;
-
-        double mixtureVariance = 0.0;
-        double keptSpread = 0.0;
-        double lost = 0.0, inRange = 0.0, switched = 0.0, dropped = 0.0;
-        double lostSpread = 0.0, inRangeSpread = 0.0, switchedSpread = 0.0;
-        std::array<double, kHistogramBuckets> buckets{};
-        // p (1 - p), kept from going negative by a share a rounding above 1.
-        const auto bernoulli = [](double share) { return std::max(0.0, share * (1.0 - share)); };
-        for (const GroupRun& g : m_groups) {
-            const double players = g.players();
-            const Tally& t = g.tally;
-            const double offset = t.meanKept - meanKept;
-            mixtureVariance += players * (t.keptVariance + offset * offset);
-            keptSpread += players * t.keptVariance;
-            lost += players * t.lost;
-            inRange += players * t.inRange;
-            switched += players * t.switched;
-            dropped += players * t.dropped;
-            lostSpread += players * bernoulli(t.lost);
-            inRangeSpread += players * bernoulli(t.inRange);
-            switchedSpread += players * bernoulli(t.switched);
-            for (int k = 0; k < kHistogramBuckets; ++k) buckets[k] += players * t.buckets[k];
-        }
-        exact.averageWin = meanKept - static_cast<double>(m_params.deposit);
-        exact.lostPercent = lost / n * 100.0;
-        exact.inRangePercent = inRange / n * 100.0;
-        exact.newBetPercent = switched / n * 100.0;
-        for (int k = 0; k < kHistogramBuckets; ++k) exact.histogramPercent[k] = buckets[k] / n * 100.0;
-        exact.netWinSD = std::sqrt(mixtureVariance / n);
-        exact.droppedMass = dropped / n;
-        // A run of n players holds each group's players in fixed numbers: stratified errors.
-        exact.standardErrors.averageWin = std::sqrt(keptSpread) / n;
-        exact.standardErrors.lostPercent = std::sqrt(lostSpread) / n * 100.0;
-        exact.standardErrors.inRangePercent = std::sqrt(inRangeSpread) / n * 100.0;
-        exact.standardErrors.newBetPercent = std::sqrt(switchedSpread) / n * 100.0;
-        return exact;
-    }
-
-private:
-    struct GroupRun {
-        Group group;
-        SwitchedWalk switched;
-        Tally tally;
-        bool finished = false;
-
-        double players() const { return static_cast<double>(group.players); }
+    const auto finish = [&](std::size_t i) {
+        ExactFirstPhase::Group& g = first.groups[i];
+        walk.ForEach([&](std::int32_t balance, double mass) { g.finals.emplace_back(balance, mass); });
+        g.dropped = walk.Dropped();
+        g.roundsAtBet = walk.Rounds();
+        finished[i] = true;
     };
 
-    void Switch(GroupRun& g, std::int32_t j, double mass) {
-        const std::uint32_t further = switchFurther(m_params, g.group.limit, j);
-        if (limitWraps(j, further)) {
-            g.switched.stopped += mass;
-        } else {
-            g.switched.Join(further, m_params.newBetBalance, mass);
+    const std::int32_t start = asSigned(p.deposit + p.bonus);
+    walk.Add(start, 1.0);
+    std::int32_t longest = 0;
+    for (std::size_t i = 0; i < first.groups.size(); ++i) {
+        if (start <= 0 || first.groups[i].limit <= 0) finish(i);
+        else longest = std::max(longest, first.groups[i].limit);
+    }
+    for (std::int32_t j = 0; j < longest && !walk.Empty(); ++j) {
+        walk.Step();
+        if (first.switchOn) {
+            const double mass = walk.Take(p.newBetBalance);
+            if (mass != 0.0) first.switches.emplace_back(j, mass);
         }
+        walk.Trim();
+        for (std::size_t i = 0; i < first.groups.size(); ++i) {
+            if (!finished[i] && first.groups[i].limit == j + 1) finish(i);
+        }
+        meter.Round();
     }
-
-    void Finish(GroupRun& g) {
-        g.switched.Finish();
-        const Walk& after = g.switched.walk;
-        const double stopped = g.switched.stopped;
-        // Two passes over the final balances: the mean first, then the spread around it.
-        const auto visitAll = [&](auto&& visit) {
-            m_first.ForEach([&](std::int32_t balance, double mass) { visit(balance, mass, false); });
-            after.ForEach([&](std::int32_t balance, double mass) { visit(balance, mass, true); });
-            if (stopped != 0.0) visit(m_params.newBetBalance, stopped, true);
-        };
-        Tally t;
-        visitAll([&](std::int32_t balance, double mass, bool switched) {
-            const std::int32_t kept = m_judge.Kept(balance);
-            if (kept == 0) t.lost += mass;
-            if (m_judge.InRange(balance)) t.inRange += mass;
-            if (switched) t.switched += mass;
-            if (const int bucket = m_judge.Bucket(balance); bucket >= 0) t.buckets[bucket] += mass;
-            t.meanKept += mass * kept;
-        });
-        visitAll([&](std::int32_t balance, double mass, bool) {
-            const double offset = m_judge.Kept(balance) - t.meanKept;
-            t.keptVariance += mass * offset * offset;
-        });
-        t.dropped = m_first.Dropped() + after.Dropped();
-        g.tally = t;
-        g.finished = true;
+    for (std::size_t i = 0; i < first.groups.size(); ++i) {
+        if (!finished[i]) finish(i);
     }
+    return first;
+}
 
-    const SimParams& m_params;
-    Judge m_judge;
-    bool m_switchOn;
-    Walk m_first;  // players who have not switched, at `bet`
-    std::vector<GroupRun> m_groups;
-};
-
-}  // namespace
-
-std::optional<std::string> ExactRefusal(const SimParams& params) {
-    if (params.simulationCount <= 0) return std::nullopt;
-    const std::int32_t start = asSigned(params.deposit + params.bonus);
-    if (start <= 0) return std::nullopt;  // nobody plays a round
-    SimResults prepared;
-    PrepareRun(params, prepared);
-    const std::vector<Group> groups = halfwayGroups(params.simulationCount, prepared.rounds);
-    std::int64_t longest = 0;
-    for (const Group& g : groups) longest = std::max<std::int64_t>(longest, g.limit);
-    const std::string limit = " more than the " + std::to_string(kMaxExactRounds) +
-                              " an exact answer allows";
-    if (longest > kMaxExactRounds) {
-        return "a player could play " + std::to_string(longest) + " rounds," + limit;
-    }
-    if (longest <= 0 || !switchRuleOn(params)) return std::nullopt;
-
-    // The rounds after which the balance can first land on the switch balance.
-    const std::int64_t step = effectiveStep(params.bet);
-    const std::int64_t distance = std::int64_t{params.newBetBalance} - start;
-    if (distance % step != 0) return std::nullopt;
-    const std::int64_t needed = std::abs(distance) / step;
-    const double up = effectiveUp(params.bet, WinThreshold(prepared.winProbability) / double(kDrawCount));
-    std::int64_t first = needed == 0 ? 2 : needed;
-    std::int64_t stride = 2;
-    if (up == 0.0 || up == 1.0) {
-        // Only the straight path exists.
-        if (needed == 0 || (up == 1.0) != (distance > 0)) return std::nullopt;
-        stride = kTwoTo32;
-    }
-    // F never grows with j: the first switch that does not wrap the round limit plays longest.
-    std::int64_t further = 0;
-    for (const Group& g : groups) {
-        for (std::int64_t played = first; played <= g.limit; played += stride) {
-            const std::uint32_t rounds = switchFurther(params, g.limit, played - 1);
-            if (!limitWraps(played - 1, rounds)) {
-                further = std::max<std::int64_t>(further, rounds);
+// The rounds the switched walks of `first` will take at `newBet`: for each group, F of its
+// first switch that does not wrap the round limit.
+std::int64_t switchedRounds(const ExactFirstPhase& first, std::int32_t newBet) {
+    std::int64_t rounds = 0;
+    if (!first.switchOn) return 0;
+    for (const ExactFirstPhase::Group& g : first.groups) {
+        for (const auto& [j, mass] : first.switches) {
+            if (j >= g.limit) break;
+            const std::uint32_t further = switchFurther(first.params.bet, newBet, g.limit, j);
+            if (!limitWraps(j, further)) {
+                rounds += further;
                 break;
             }
         }
     }
-    if (further > kMaxExactRounds) {
-        return "after the bet switch a player could play " + std::to_string(further) +
+    return rounds;
+}
+
+// One group's final distribution: the players who never switched, and the switched walk
+// replayed from the switches of its rounds.
+Tally FinishGroup(const ExactFirstPhase& first, const ExactFirstPhase::Group& g, std::int32_t newBet,
+                  const Judge& judge, Meter& meter) {
+    const SimParams& p = first.params;
+    SwitchedWalk switched{Walk(first.switchOn ? newBet : 1, first.base.winProbability), &meter};
+    for (const auto& [j, mass] : first.switches) {
+        if (j >= g.limit) break;
+        const std::uint32_t further = switchFurther(p.bet, newBet, g.limit, j);
+        if (limitWraps(j, further)) {
+            switched.stopped += mass;
+        } else {
+            switched.Join(further, p.newBetBalance, mass);
+        }
+    }
+    switched.Finish();
+    const Walk& after = switched.walk;
+    const double stopped = switched.stopped;
+    // Two passes over the final balances: the mean first, then the spread around it.
+    const auto visitAll = [&](auto&& visit) {
+        for (const auto& [balance, mass] : g.finals) visit(balance, mass, false);
+        after.ForEach([&](std::int32_t balance, double mass) { visit(balance, mass, true); });
+        if (stopped != 0.0) visit(p.newBetBalance, stopped, true);
+    };
+    Tally t;
+    visitAll([&](std::int32_t balance, double mass, bool isSwitched) {
+        const std::int32_t kept = judge.Kept(balance);
+        if (kept == 0) t.lost += mass;
+        if (judge.InRange(balance)) t.inRange += mass;
+        if (isSwitched) t.switched += mass;
+        if (const int bucket = judge.Bucket(balance); bucket >= 0) t.buckets[bucket] += mass;
+        const std::int64_t cash = judge.Cash(kept);
+        if (cash != kept) t.capped += mass;
+        if (cash > std::int64_t{p.deposit}) t.profit += mass;
+        t.meanKept += mass * static_cast<double>(cash);
+        t.meanBalance += mass * balance;
+        t.cash.emplace_back(static_cast<double>(cash), mass);
+    });
+    visitAll([&](std::int32_t balance, double mass, bool) {
+        const double offset = static_cast<double>(judge.Cash(judge.Kept(balance))) - t.meanKept;
+        t.keptVariance += mass * offset * offset;
+    });
+    t.dropped = g.dropped + after.Dropped();
+    const double newBetDollars = first.switchOn ? newBet : 0.0;
+    t.wagered = static_cast<double>(p.bet) * g.roundsAtBet + newBetDollars * after.Rounds();
+    return t;
+}
+
+// The smallest x with a share of at least q of the probability at or below it, for each q.
+NetWinPercentiles Percentiles(std::vector<std::pair<double, double>> weighted, double deposit) {
+    std::sort(weighted.begin(), weighted.end());
+    const double shares[] = {0.10, 0.25, 0.50, 0.75, 0.90};
+    double found[5];
+    std::fill(std::begin(found), std::end(found), kNaN);
+    double below = 0.0;
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < weighted.size() && next < 5; ++i) {
+        below += weighted[i].second;
+        // Equal values count together; sums of rounded shares may fall a hair short of q.
+        if (i + 1 < weighted.size() && weighted[i + 1].first == weighted[i].first) continue;
+        while (next < 5 && below >= shares[next] - 1e-12) found[next++] = weighted[i].first - deposit;
+    }
+    return {found[0], found[1], found[2], found[3], found[4]};
+}
+
+ExactResults Mix(const ExactFirstPhase& first, const std::vector<Tally>& tallies) {
+    const SimParams& params = first.params;
+    ExactResults exact = first.base;
+    const double n = params.simulationCount;
+    double meanKept = 0.0;
+    for (std::size_t i = 0; i < tallies.size(); ++i) {
+        meanKept += static_cast<double>(first.groups[i].players) * tallies[i].meanKept;
+    }
+    meanKept /= n;
+
+    double mixtureVariance = 0.0;
+    double keptSpread = 0.0;
+    double lost = 0.0, inRange = 0.0, switched = 0.0, dropped = 0.0;
+    double lostSpread = 0.0, inRangeSpread = 0.0, switchedSpread = 0.0;
+    double profit = 0.0, capped = 0.0, wagered = 0.0, balance = 0.0;
+    double profitSpread = 0.0, cappedSpread = 0.0;
+    std::array<double, kHistogramBuckets> buckets{};
+    std::vector<std::pair<double, double>> cash;
+    // p (1 - p), kept from going negative by a share a rounding above 1.
+    const auto bernoulli = [](double share) { return std::max(0.0, share * (1.0 - share)); };
+    for (std::size_t i = 0; i < tallies.size(); ++i) {
+        const double players = static_cast<double>(first.groups[i].players);
+        const Tally& t = tallies[i];
+        const double offset = t.meanKept - meanKept;
+        mixtureVariance += players * (t.keptVariance + offset * offset);
+        keptSpread += players * t.keptVariance;
+        lost += players * t.lost;
+        inRange += players * t.inRange;
+        switched += players * t.switched;
+        dropped += players * t.dropped;
+        lostSpread += players * bernoulli(t.lost);
+        inRangeSpread += players * bernoulli(t.inRange);
+        switchedSpread += players * bernoulli(t.switched);
+        for (int k = 0; k < kHistogramBuckets; ++k) buckets[k] += players * t.buckets[k];
+        profit += players * t.profit;
+        capped += players * t.capped;
+        profitSpread += players * bernoulli(t.profit);
+        cappedSpread += players * bernoulli(t.capped);
+        wagered += players * t.wagered;
+        balance += players * t.meanBalance;
+        for (const auto& [value, mass] : t.cash) cash.emplace_back(value, players / n * mass);
+    }
+    exact.averageWin = meanKept - static_cast<double>(params.deposit);
+    exact.lostPercent = lost / n * 100.0;
+    exact.inRangePercent = inRange / n * 100.0;
+    exact.newBetPercent = switched / n * 100.0;
+    for (int k = 0; k < kHistogramBuckets; ++k) exact.histogramPercent[k] = buckets[k] / n * 100.0;
+    exact.netWinSD = std::sqrt(mixtureVariance / n);
+    exact.droppedMass = dropped / n;
+    // A run of n players holds each group's players in fixed numbers: stratified errors.
+    exact.standardErrors.averageWin = std::sqrt(keptSpread) / n;
+    exact.standardErrors.lostPercent = std::sqrt(lostSpread) / n * 100.0;
+    exact.standardErrors.inRangePercent = std::sqrt(inRangeSpread) / n * 100.0;
+    exact.standardErrors.newBetPercent = std::sqrt(switchedSpread) / n * 100.0;
+
+    exact.profitPercent = profit / n * 100.0;
+    exact.cappedPercent = capped / n * 100.0;
+    exact.averageWagered = wagered / n;
+    exact.offerStandardErrors = {std::sqrt(profitSpread) / n * 100.0, std::sqrt(cappedSpread) / n * 100.0};
+    exact.wageringCost = (1.0 - 2.0 * exact.winProbability) * exact.averageWagered;
+    exact.averageFinalBalance = balance / n;
+    exact.netWinPercentiles = Percentiles(std::move(cash), static_cast<double>(params.deposit));
+    return exact;
+}
+
+// The derived values every exact answer starts from.
+ExactResults Prepared(const SimParams& params, const OfferTerms& terms) {
+    SimResults prepared;
+    PrepareRun(params, terms, prepared);
+    ExactResults exact;
+    exact.rounds = prepared.rounds;
+    exact.winThreshold = WinThreshold(prepared.winProbability);
+    exact.winProbability = exact.winThreshold / static_cast<double>(kDrawCount);
+    return exact;
+}
+
+// What a run without players leaves: 0 / count shares, and no spread to speak of.
+ExactResults WithoutPlayers(const SimParams& params, ExactResults exact) {
+    const double n = params.simulationCount;
+    exact.lostPercent = exact.inRangePercent = exact.newBetPercent = 0.0 / n * 100.0;
+    exact.histogramPercent.fill(0.0 * 100.0 / n);
+    exact.netWinSD = kNaN;
+    exact.standardErrors = {kNaN, kNaN, kNaN, kNaN};
+    exact.profitPercent = exact.cappedPercent = 0.0 / n * 100.0;
+    exact.averageWagered = 0.0 / n;
+    exact.offerStandardErrors = {kNaN, kNaN};
+    exact.wageringCost = (1.0 - 2.0 * exact.winProbability) * exact.averageWagered;
+    exact.averageFinalBalance = kNaN;
+    exact.netWinPercentiles = {kNaN, kNaN, kNaN, kNaN, kNaN};
+    return exact;
+}
+
+// The most rounds the first walk takes, and the most each switched walk may take.
+struct RoundsNeeded {
+    std::int64_t longest = 0;
+    std::int64_t further = 0;
+};
+
+RoundsNeeded RoundsNeededFor(const SimParams& params, const OfferTerms& terms) {
+    RoundsNeeded needed;
+    if (params.simulationCount <= 0) return needed;
+    const std::int32_t start = asSigned(params.deposit + params.bonus);
+    if (start <= 0) return needed;  // nobody plays a round
+    const ExactResults prepared = Prepared(params, terms);
+    const std::vector<Group> groups = halfwayGroups(params.simulationCount, prepared.rounds);
+    for (const Group& g : groups) needed.longest = std::max<std::int64_t>(needed.longest, g.limit);
+    if (needed.longest <= 0 || !switchRuleOn(params)) return needed;
+
+    // The rounds after which the balance can first land on the switch balance.
+    const std::int64_t step = effectiveStep(params.bet);
+    const std::int64_t distance = std::int64_t{params.newBetBalance} - start;
+    if (distance % step != 0) return needed;
+    const std::int64_t steps = std::abs(distance) / step;
+    const double up = effectiveUp(params.bet, prepared.winProbability);
+    std::int64_t first = steps == 0 ? 2 : steps;
+    std::int64_t stride = 2;
+    if (up == 0.0 || up == 1.0) {
+        // Only the straight path exists.
+        if (steps == 0 || (up == 1.0) != (distance > 0)) return needed;
+        stride = kTwoTo32;
+    }
+    // F never grows with j: the first switch that does not wrap the round limit plays longest.
+    for (const Group& g : groups) {
+        for (std::int64_t played = first; played <= g.limit; played += stride) {
+            const std::uint32_t rounds = switchFurther(params.bet, params.newBet, g.limit, played - 1);
+            if (!limitWraps(played - 1, rounds)) {
+                needed.further = std::max<std::int64_t>(needed.further, rounds);
+                break;
+            }
+        }
+    }
+    return needed;
+}
+
+}  // namespace
+
+std::optional<std::string> ExactRefusal(const SimParams& params, const OfferTerms& terms) {
+    const RoundsNeeded needed = RoundsNeededFor(params, terms);
+    const std::string limit = " more than the " + std::to_string(kMaxExactRounds) +
+                              " an exact answer allows";
+    if (needed.longest > kMaxExactRounds) {
+        return "a player could play " + std::to_string(needed.longest) + " rounds," + limit;
+    }
+    if (needed.further > kMaxExactRounds) {
+        return "after the bet switch a player could play " + std::to_string(needed.further) +
                " more rounds," + limit;
     }
     return std::nullopt;
 }
 
-ExactResults ComputeExact(const SimParams& params) {
-    SimResults prepared;
-    PrepareRun(params, prepared);
-    ExactResults exact;
-    exact.rounds = prepared.rounds;
-    exact.winThreshold = WinThreshold(prepared.winProbability);
-    exact.winProbability = exact.winThreshold / static_cast<double>(kDrawCount);
+ExactFirstPhase ComputeExactFirstPhase(const SimParams& params, const OfferTerms& terms,
+                                       const ExactProgress* progress) {
+    Meter meter(progress);
+    const RoundsNeeded needed = RoundsNeededFor(params, terms);
+    meter.SetTotal(needed.longest + 2 * needed.further);
+    return WalkFirstPhase(params, terms, Prepared(params, terms), meter);
+}
 
-    if (params.simulationCount <= 0) {
-        // What a run without players leaves: 0 / count shares, and no spread to speak of.
-        const double n = params.simulationCount;
-        exact.lostPercent = exact.inRangePercent = exact.newBetPercent = 0.0 / n * 100.0;
-        exact.histogramPercent.fill(0.0 * 100.0 / n);
-        exact.netWinSD = kNaN;
-        exact.standardErrors = {kNaN, kNaN, kNaN, kNaN};
-        return exact;
+ExactResults FinishExact(const ExactFirstPhase& first, std::int32_t newBet, const ExactProgress* progress) {
+    if (first.params.simulationCount <= 0) return WithoutPlayers(first.params, first.base);
+    SimParams params = first.params;
+    params.newBet = newBet;
+    const Judge judge(params, first.terms);
+    Meter meter(progress);
+    meter.SetTotal(switchedRounds(first, newBet));
+    std::vector<Tally> tallies;
+    for (const ExactFirstPhase::Group& g : first.groups) {
+        tallies.push_back(FinishGroup(first, g, newBet, judge, meter));
     }
-    ExactRun run(params, exact.winProbability, prepared.rounds);
-    run.Run();
-    return run.Results(exact);
+    return Mix(first, tallies);
+}
+
+ExactResults ComputeExact(const SimParams& params, const OfferTerms& terms, const ExactProgress* progress) {
+    if (params.simulationCount <= 0) return WithoutPlayers(params, Prepared(params, terms));
+    // One meter over both phases, so the caller sees one count of rounds.
+    std::int64_t firstRounds = 0;
+    ExactProgress shifted;
+    if (progress != nullptr) {
+        shifted.stop = progress->stop;
+        const RoundsNeeded needed = RoundsNeededFor(params, terms);
+        const std::int64_t total = needed.longest + 2 * needed.further;
+        firstRounds = needed.longest;
+        if (progress->report) {
+            shifted.report = [&, total](std::int64_t done, std::int64_t) {
+                progress->report(firstRounds + done, total);
+            };
+        }
+    }
+    const ExactFirstPhase first = ComputeExactFirstPhase(params, terms, progress);
+    return FinishExact(first, params.newBet, progress != nullptr ? &shifted : nullptr);
 }
 
 }  // namespace dravolin::sim

@@ -26,6 +26,8 @@ struct RunInput {
     std::int32_t histogramTop;  // 39 x gap, read signed
     bool stickyBonus;
     std::uint32_t bonus;
+    std::uint32_t deposit;
+    std::uint32_t maxCashout;  // 0: no cap
 
     std::int32_t* rounds;
     double* inRangePercent;
@@ -43,6 +45,9 @@ struct RunTally {
     std::uint64_t roundsPlayed;
     std::uint64_t keptSum;
     unsigned __int128 keptSquareSum;
+    std::uint64_t profitCount;
+    std::uint64_t cappedCount;
+    unsigned __int128 wageredSum;
 };
 
 RunTally RunPortable(const RunInput& in);

@@ -219,13 +219,14 @@ struct Player {
     std::int32_t limit;
     std::int32_t played;  // the round index j
     bool switched;
+    std::int32_t playedAtBet;  // rounds played before the switch
 };
 
 template <class Generator>
 Player PlayRounds(WinBits<Generator>& bits, std::uint32_t& position, const RunInput& in,
                   const Stake& firstStake, const Stake& newStake, std::int32_t rounds) {
     using Bits = WinBits<Generator>;
-    Player p{in.start, in.bet, rounds, 0, false};
+    Player p{in.start, in.bet, rounds, 0, false, 0};
     if (p.balance <= 0) return p;
     const std::uint64_t* const words = bits.Words();
     const Stake* stake = &firstStake;
@@ -322,6 +323,7 @@ Player PlayRounds(WinBits<Generator>& bits, std::uint32_t& position, const RunIn
         p.balance = won ? AsSigned(AsUnsigned(p.balance) + p.bet) : AsSigned(AsUnsigned(p.balance) - p.bet);
         if (pending && p.balance == in.newBetBalance && p.balance >= in.newBet) {
             p.switched = true;
+            p.playedAtBet = p.played + 1;
             p.bet = AsUnsigned(in.newBet);
             stake = &newStake;
             const std::uint32_t further =
@@ -352,6 +354,9 @@ RunTally Run(const RunInput& in) {
         const Player p = PlayRounds(bits, position, in, firstStake, newStake, *in.rounds);
         if (p.switched) *in.newBetPercent += 1.0;
         tally.roundsPlayed += AsUnsigned(p.played);
+        const std::int32_t atBet = p.switched ? p.playedAtBet : p.played;
+        tally.wageredSum += std::uint64_t{in.bet} * AsUnsigned(atBet) +
+                            std::uint64_t{AsUnsigned(in.newBet)} * AsUnsigned(p.played - atBet);
 
         std::int32_t balance = p.balance;
         if (in.rangeStart <= balance && balance <= in.rangeEnd) *in.inRangePercent += 1.0;
@@ -371,8 +376,15 @@ RunTally Run(const RunInput& in) {
             }
         }
         if (balance > 0) {
-            tally.sumOfWins += balance;
-            const auto kept = static_cast<std::uint64_t>(balance);
+            // The cap cuts what is kept, never the balance the tallies above saw.
+            std::int64_t cash = balance;
+            if (in.maxCashout != 0 && cash > std::int64_t{in.maxCashout}) {
+                cash = in.maxCashout;
+                ++tally.cappedCount;
+            }
+            if (cash > std::int64_t{in.deposit}) ++tally.profitCount;
+            tally.sumOfWins += static_cast<double>(cash);
+            const auto kept = static_cast<std::uint64_t>(cash);
             tally.keptSum += kept;
             tally.keptSquareSum += static_cast<unsigned __int128>(kept * kept);
         } else {

@@ -69,6 +69,13 @@ std::int32_t WinThreshold(double winProbability) {
     return low;
 }
 
+void PrepareRun(const SimParams& params, const OfferTerms& terms, SimResults& results) {
+    PrepareRun(params, results);
+    if (terms.contributionPercent != kFullContribution) {
+        results.rounds = asSigned(static_cast<std::uint32_t>(WageringRounds(params, terms)));
+    }
+}
+
 void PrepareRun(const SimParams& params, SimResults& results) {
     // Unsigned: the total wraps modulo 2^32, and signed overflow is undefined.
     std::uint32_t total = 0;
@@ -87,6 +94,11 @@ void PrepareRun(const SimParams& params, SimResults& results) {
 
 RunStats RunSimulationsReference(const SimParams& p, SimResults& r, const ProgressHook& progress,
                                  std::uint32_t seed) {
+    return RunSimulationsReference(p, kNoTerms, r, progress, seed);
+}
+
+RunStats RunSimulationsReference(const SimParams& p, const OfferTerms& terms, SimResults& r,
+                                 const ProgressHook& progress, std::uint32_t seed) {
     r.histogram.fill(0);
     SimRandom random;
     random.Seed(seed);
@@ -110,6 +122,7 @@ RunStats RunSimulationsReference(const SimParams& p, SimResults& r, const Progre
         bool switched = false;
         std::int32_t limit = r.rounds;
         std::int32_t j = 0;
+        std::int32_t roundsAtBet = 0;  // j when the bet switched
         if (balance > 0) {
             while (j < limit) {
                 const double x = random.Draw() * kDrawScale;
@@ -117,6 +130,7 @@ RunStats RunSimulationsReference(const SimParams& p, SimResults& r, const Progre
                                                : asSigned(asUnsigned(balance) - currentBet);
                 if (switchRule && !switched && balance == p.newBetBalance && balance >= p.newBet) {
                     switched = true;
+                    roundsAtBet = j + 1;
                     currentBet = asUnsigned(p.newBet);
                     r.newBetPercent += 1.0;
                     const std::uint32_t further =
@@ -128,6 +142,9 @@ RunStats RunSimulationsReference(const SimParams& p, SimResults& r, const Progre
             }
         }
         stats.roundsPlayed += static_cast<std::uint32_t>(j);
+        if (!switched) roundsAtBet = j;
+        stats.wageredSum += std::uint64_t{p.bet} * asUnsigned(roundsAtBet) +
+                            std::uint64_t{asUnsigned(p.newBet)} * asUnsigned(j - roundsAtBet);
 
         if (asSigned(p.rangeStart) <= balance && balance <= asSigned(p.rangeEnd)) {
             r.inRangePercent += 1.0;
@@ -149,8 +166,11 @@ RunStats RunSimulationsReference(const SimParams& p, SimResults& r, const Progre
             }
         }
         if (balance > 0) {
-            sumOfWins += balance;
-            const auto kept = static_cast<std::uint64_t>(balance);
+            const std::int64_t cash = CappedCash(balance, terms);
+            if (cash != balance) ++stats.cappedCount;
+            if (cash > std::int64_t{p.deposit}) ++stats.profitCount;
+            sumOfWins += static_cast<double>(cash);
+            const auto kept = static_cast<std::uint64_t>(cash);
             stats.keptSum += kept;
             stats.keptSquareSum += static_cast<unsigned __int128>(kept * kept);
         } else {
@@ -186,6 +206,11 @@ const char* EnginePathName(EnginePath path) {
 
 RunStats RunSimulations(const SimParams& p, SimResults& r, const ProgressHook& progress,
                         std::uint32_t seed, EnginePath path) {
+    return RunSimulations(p, kNoTerms, r, progress, seed, path);
+}
+
+RunStats RunSimulations(const SimParams& p, const OfferTerms& terms, SimResults& r,
+                        const ProgressHook& progress, std::uint32_t seed, EnginePath path) {
     if (!CanRun(path)) {
         throw std::invalid_argument(std::string("this CPU cannot run the engine path ") +
                                     EnginePathName(path));
@@ -207,6 +232,8 @@ RunStats RunSimulations(const SimParams& p, SimResults& r, const ProgressHook& p
         .histogramTop = asSigned(static_cast<std::uint32_t>(kHistogramBuckets) * p.histogramGap),
         .stickyBonus = p.stickyBonus != 0,
         .bonus = p.bonus,
+        .deposit = p.deposit,
+        .maxCashout = terms.maxCashout,
         .rounds = &r.rounds,
         .inRangePercent = &r.inRangePercent,
         .newBetPercent = &r.newBetPercent,
@@ -227,13 +254,19 @@ RunStats RunSimulations(const SimParams& p, SimResults& r, const ProgressHook& p
 #endif
     }
     FinishRun(p, r, tally.raised, tally.sumOfWins);
-    return {tally.roundsPlayed, tally.keptSum, tally.keptSquareSum};
+    return {tally.roundsPlayed, tally.keptSum,     tally.keptSquareSum,
+            tally.profitCount,  tally.cappedCount, tally.wageredSum};
+}
+
+RunStats RunSimulations(const SimParams& params, const OfferTerms& terms, SimResults& results,
+                        const ProgressHook& progress, std::uint32_t seed) {
+    static const EnginePath best = SupportedEnginePaths().back();
+    return RunSimulations(params, terms, results, progress, seed, best);
 }
 
 RunStats RunSimulations(const SimParams& params, SimResults& results, const ProgressHook& progress,
                         std::uint32_t seed) {
-    static const EnginePath best = SupportedEnginePaths().back();
-    return RunSimulations(params, results, progress, seed, best);
+    return RunSimulations(params, kNoTerms, results, progress, seed);
 }
 
 void RunSimulations(const SimParams& params, SimResults& results, const ProgressHook& progress) {

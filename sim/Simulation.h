@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sim/OfferTerms.h"
 #include "sim/SimRecords.h"
 
 #include <cstdint>
@@ -15,12 +16,20 @@ using ProgressHook = std::function<void(std::int32_t index)>;
 // Derives `rounds` and `winProbability` and zeroes the statistics of `results`.
 void PrepareRun(const SimParams& params, SimResults& results);
 
+// As above, with the rounds the offer's contribution makes. Precondition: CheckTerms passes.
+void PrepareRun(const SimParams& params, const OfferTerms& terms, SimResults& results);
+
 // What a run did beyond its results, gathered without touching them.
 struct RunStats {
     std::uint64_t roundsPlayed = 0;
     // The cash each player keeps (0 when lost), summed and squared exactly.
     std::uint64_t keptSum = 0;
     unsigned __int128 keptSquareSum = 0;
+    // Players whose kept cash, less the deposit, is above 0; players whose cash the cap cut.
+    std::uint64_t profitCount = 0;
+    std::uint64_t cappedCount = 0;
+    // Dollars bet by all players, at either bet.
+    unsigned __int128 wageredSum = 0;
 
     bool operator==(const RunStats&) const = default;
 };
@@ -45,15 +54,24 @@ const char* EnginePathName(EnginePath path);
 RunStats RunSimulations(const SimParams& params, SimResults& results, const ProgressHook& progress,
                         std::uint32_t seed);
 
+// As above under an offer's terms: the cash each player keeps is capped. Must follow
+// PrepareRun with the same terms.
+RunStats RunSimulations(const SimParams& params, const OfferTerms& terms, SimResults& results,
+                        const ProgressHook& progress, std::uint32_t seed);
+
 // As above, seeded from the clock: whole seconds since 1970, read once.
 void RunSimulations(const SimParams& params, SimResults& results, const ProgressHook& progress);
 
 // As the seeded run, on the given path; throws std::invalid_argument when this CPU cannot run it.
 RunStats RunSimulations(const SimParams& params, SimResults& results, const ProgressHook& progress,
                         std::uint32_t seed, EnginePath path);
+RunStats RunSimulations(const SimParams& params, const OfferTerms& terms, SimResults& results,
+                        const ProgressHook& progress, std::uint32_t seed, EnginePath path);
 
 // The same run one draw and one round at a time: the measure of the fast engine.
 RunStats RunSimulationsReference(const SimParams& params, SimResults& results,
+                                 const ProgressHook& progress, std::uint32_t seed);
+RunStats RunSimulationsReference(const SimParams& params, const OfferTerms& terms, SimResults& results,
                                  const ProgressHook& progress, std::uint32_t seed);
 
 // The clock seed of a run: whole seconds since 1970-01-01 UTC, modulo 2^32.

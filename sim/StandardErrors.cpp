@@ -13,6 +13,10 @@ double shareError(double percent, double n) { return std::sqrt(percent * (100.0 
 
 }  // namespace
 
+double ShareStandardError(double percent, std::int32_t count) {
+    return count > 0 ? shareError(percent, count) : kNaN;
+}
+
 FigureErrors RunStandardErrors(const SimParams& params, const SimResults& results,
                                const RunStats& stats) {
     const std::int32_t count = params.simulationCount;

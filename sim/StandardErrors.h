@@ -22,6 +22,10 @@ struct FigureErrors {
     bool operator==(const FigureErrors&) const = default;
 };
 
+// The standard error, in percentage points, of a share of `percent` seen in `count` players;
+// not-a-number without players.
+double ShareStandardError(double percent, std::int32_t count);
+
 // The standard errors of a finished run: binomial for the shares, the sample standard
 // deviation of the kept cash over the square root of `simulationCount` for the average win.
 FigureErrors RunStandardErrors(const SimParams& params, const SimResults& results,

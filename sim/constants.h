@@ -31,4 +31,9 @@ inline constexpr std::uint32_t kDefaultRangeStart = 0;
 inline constexpr std::uint32_t kDefaultRangeEnd = 100;
 inline constexpr std::int32_t kBetSwitchOff = -1;
 
+// Offer terms: every bet counts in full toward the wagering unless the offer says less.
+inline constexpr std::uint32_t kFullContribution = 100;
+inline constexpr std::uint32_t kNoCashoutCap = 0;
+inline constexpr std::uint32_t kNoMaxBet = 0;
+
 }  // namespace dravolin::sim

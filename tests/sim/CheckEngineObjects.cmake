@@ -1,4 +1,5 @@
-# Fails when an object of the fast engine defines any global symbol but its entry point. Each is
+# Fails when an object of the fast engine or of the exact step defines any global symbol but its
+# entry point. Each is
 # compiled for its own instruction set, and an inline function it emitted could be the copy the
 # linker keeps for code that runs on any CPU, before the CPU was asked.
 #   cmake -DNM=<nm> -DOBJECTS=<object>|<object>... -P CheckEngineObjects.cmake
@@ -6,7 +7,7 @@ string(REPLACE "|" ";" objects "${OBJECTS}")
 set(checked 0)
 set(strays "")
 foreach(object IN LISTS objects)
-    if(NOT object MATCHES "FastEngine[^/]*\\.cpp\\.o(bj)?$")
+    if(NOT object MATCHES "(FastEngine|ExactStep)[^/]*\\.cpp\\.o(bj)?$")
         continue()
     endif()
     math(EXPR checked "${checked} + 1")
@@ -19,6 +20,7 @@ foreach(object IN LISTS objects)
     foreach(line IN LISTS lines)
         # The entry point, and the exception personality's data reference of sanitizer builds.
         if(line STREQUAL "" OR line MATCHES " _ZN8dravolin3sim4fast[0-9]+Run"
+           OR line MATCHES " _ZN8dravolin3sim5exact[0-9]+StepCells"
            OR line MATCHES " DW\\.ref\\.__gxx_personality_v0$")
             continue()
         endif()

@@ -24,6 +24,8 @@ struct Leaf {
     std::int32_t balance;
     bool switched;
     double probability;
+    std::int32_t roundsAtBet;
+    std::int32_t roundsAtNewBet;
 };
 
 // One player played along every path of win/lose outcomes, by the run's rules written out
@@ -36,15 +38,16 @@ public:
     std::vector<Leaf> Leaves() {
         m_leaves.clear();
         const auto start = static_cast<std::int32_t>(m_p.deposit + m_p.bonus);
-        Walk(start, m_p.bet, false, 0, m_rounds, 1.0);
+        Walk(start, m_p.bet, false, 0, m_rounds, 1.0, 0);
         return m_leaves;
     }
 
 private:
     void Walk(std::int32_t balance, std::uint32_t bet, bool switched, std::int32_t j,
-              std::int32_t limit, double probability) {
+              std::int32_t limit, double probability, std::int32_t switchedAt) {
         if (balance <= 0 || j >= limit) {
-            m_leaves.push_back({balance, switched, probability});
+            const std::int32_t atBet = switched ? switchedAt : j;
+            m_leaves.push_back({balance, switched, probability, atBet, j - atBet});
             return;
         }
         for (const bool won : {true, false}) {
@@ -55,16 +58,18 @@ private:
             std::uint32_t nextBet = bet;
             bool nextSwitched = switched;
             std::int32_t nextLimit = limit;
+            std::int32_t nextSwitchedAt = switchedAt;
             if (m_p.newBetBalance > 0 && m_p.newBet > 0 && !switched && next == m_p.newBetBalance &&
                 next >= m_p.newBet) {
                 nextSwitched = true;
+                nextSwitchedAt = j + 1;
                 nextBet = static_cast<std::uint32_t>(m_p.newBet);
                 const std::uint32_t further =
                     (static_cast<std::uint32_t>(m_rounds) - static_cast<std::uint32_t>(j) - 1u) *
                     m_p.bet / static_cast<std::uint32_t>(m_p.newBet);
                 nextLimit = static_cast<std::int32_t>(static_cast<std::uint32_t>(j) + 1u + further);
             }
-            Walk(next, nextBet, nextSwitched, j + 1, nextLimit, probability * chance);
+            Walk(next, nextBet, nextSwitched, j + 1, nextLimit, probability * chance, nextSwitchedAt);
         }
     }
 
@@ -78,19 +83,31 @@ private:
 struct GroupFigures {
     double lost = 0, inRange = 0, switched = 0, mean = 0, variance = 0;
     std::array<double, kHistogramBuckets> buckets{};
+    double profit = 0, capped = 0, wagered = 0, balance = 0;
+    std::vector<std::pair<double, double>> cash;  // cash kept, probability
 };
 
-GroupFigures Summarise(const SimParams& p, const std::vector<Leaf>& leaves) {
-    const auto kept = [&](std::int32_t balance) -> double {
+GroupFigures Summarise(const SimParams& p, const OfferTerms& terms, const std::vector<Leaf>& leaves) {
+    const auto uncapped = [&](std::int32_t balance) -> double {
         if (p.stickyBonus != 0) {
             if (balance <= static_cast<std::int32_t>(p.bonus)) return 0.0;
             balance = static_cast<std::int32_t>(static_cast<std::uint32_t>(balance) - p.bonus);
         }
         return balance > 0 ? balance : 0.0;
     };
+    const auto kept = [&](std::int32_t balance) {
+        const double cash = uncapped(balance);
+        return terms.maxCashout != 0 && cash > terms.maxCashout ? double(terms.maxCashout) : cash;
+    };
     GroupFigures g;
     for (const Leaf& leaf : leaves) {
         const double cash = kept(leaf.balance);
+        if (cash != uncapped(leaf.balance)) g.capped += leaf.probability;
+        if (cash > p.deposit) g.profit += leaf.probability;
+        g.wagered += leaf.probability * (double(p.bet) * leaf.roundsAtBet +
+                                         double(leaf.roundsAtNewBet > 0 ? p.newBet : 0) * leaf.roundsAtNewBet);
+        g.balance += leaf.probability * leaf.balance;
+        g.cash.emplace_back(cash, leaf.probability);
         if (cash == 0.0) g.lost += leaf.probability;
         if (static_cast<std::int32_t>(p.rangeStart) <= leaf.balance &&
             leaf.balance <= static_cast<std::int32_t>(p.rangeEnd)) {
@@ -112,10 +129,22 @@ GroupFigures Summarise(const SimParams& p, const std::vector<Leaf>& leaves) {
     return g;
 }
 
+// The smallest x with P(X <= x) >= q, by sorting every outcome.
+double Quantile(std::vector<std::pair<double, double>> outcomes, double q) {
+    std::sort(outcomes.begin(), outcomes.end());
+    double below = 0;
+    for (std::size_t i = 0; i < outcomes.size(); ++i) {
+        below += outcomes[i].second;
+        const bool lastOfValue = i + 1 == outcomes.size() || outcomes[i + 1].first != outcomes[i].first;
+        if (lastOfValue && below >= q - 1e-12) return outcomes[i].first;
+    }
+    return outcomes.back().first;
+}
+
 // Everything the exact model reports, derived from brute-force groups.
-ExactResults BruteForce(const SimParams& p) {
+ExactResults BruteForce(const SimParams& p, const OfferTerms& terms = kNoTerms) {
     SimResults prepared;
-    PrepareRun(p, prepared);
+    PrepareRun(p, terms, prepared);
     const double win = WinThreshold(prepared.winProbability) / 32768.0;
     const std::int32_t n = p.simulationCount;
     const std::int32_t firstHalf = n / 2;
@@ -125,11 +154,12 @@ ExactResults BruteForce(const SimParams& p) {
     };
     std::vector<Weighted> groups;
     if (prepared.rounds > 50) {
-        groups.push_back({double(firstHalf), Summarise(p, PathEnumerator(p, prepared.rounds, win).Leaves())});
+        groups.push_back(
+            {double(firstHalf), Summarise(p, terms, PathEnumerator(p, prepared.rounds, win).Leaves())});
         groups.push_back({double(n - firstHalf),
-                          Summarise(p, PathEnumerator(p, prepared.rounds + 1, win).Leaves())});
+                          Summarise(p, terms, PathEnumerator(p, prepared.rounds + 1, win).Leaves())});
     } else {
-        groups.push_back({double(n), Summarise(p, PathEnumerator(p, prepared.rounds, win).Leaves())});
+        groups.push_back({double(n), Summarise(p, terms, PathEnumerator(p, prepared.rounds, win).Leaves())});
     }
     ExactResults e;
     double mean = 0;
@@ -147,6 +177,18 @@ ExactResults BruteForce(const SimParams& p) {
         rangeSpread += g.players * f.inRange * (1 - f.inRange);
         switchSpread += g.players * f.switched * (1 - f.switched);
     }
+    std::vector<std::pair<double, double>> netWins;
+    for (const Weighted& g : groups) {
+        const GroupFigures& f = g.figures;
+        e.profitPercent += g.players * f.profit / n * 100;
+        e.cappedPercent += g.players * f.capped / n * 100;
+        e.averageWagered += g.players * f.wagered / n;
+        e.averageFinalBalance += g.players * f.balance / n;
+        for (const auto& [cash, probability] : f.cash) netWins.emplace_back(cash - p.deposit, g.players / n * probability);
+    }
+    e.netWinPercentiles = {Quantile(netWins, 0.10), Quantile(netWins, 0.25), Quantile(netWins, 0.50),
+                           Quantile(netWins, 0.75), Quantile(netWins, 0.90)};
+    e.wageringCost = (1 - 2 * win) * e.averageWagered;
     e.averageWin = mean - p.deposit;
     e.netWinSD = std::sqrt(variance);
     e.standardErrors = {std::sqrt(meanSpread) / n, 100 * std::sqrt(lostSpread) / n,
@@ -272,6 +314,95 @@ TEST(ExactModel, MatchesEveryPathOfSmallRuns) {
     }
 }
 
+void ExpectOfferFiguresMatch(const ExactResults& e, const ExactResults& b) {
+    ExpectClose(e.averageWin, b.averageWin, "averageWin");
+    ExpectClose(e.netWinSD, b.netWinSD, "netWinSD");
+    ExpectClose(e.profitPercent, b.profitPercent, "profitPercent");
+    ExpectClose(e.cappedPercent, b.cappedPercent, "cappedPercent");
+    ExpectClose(e.averageWagered, b.averageWagered, "averageWagered");
+    ExpectClose(e.wageringCost, b.wageringCost, "wageringCost");
+    ExpectClose(e.averageFinalBalance, b.averageFinalBalance, "averageFinalBalance");
+    EXPECT_EQ(e.netWinPercentiles, b.netWinPercentiles);
+}
+
+// The offer's figures of every small run, then of some under terms: a cap that cuts a few
+// balances, one below the deposit, and contributions that multiply the rounds (to 16 at most).
+TEST(ExactModel, MatchesEveryPathUnderOfferTerms) {
+    for (const Case& c : kSmallRuns) {
+        SCOPED_TRACE(c.name);
+        ExpectOfferFiguresMatch(ComputeExact(c.params), BruteForce(c.params));
+    }
+    struct TermsCase {
+        const char* run;
+        OfferTerms terms;
+    };
+    const TermsCase cases[] = {
+        {"fair_game", {.maxCashout = 9}},
+        {"fair_game", {.maxCashout = 3}},
+        {"house_edge", {.contributionPercent = 50, .maxCashout = 6}},
+        {"bet_switch_up", {.contributionPercent = 80, .maxCashout = 10}},
+        {"switch_to_smaller_bet", {.contributionPercent = 80}},
+        {"sticky_with_switch", {.contributionPercent = 90, .maxCashout = 4}},
+        {"sticky_range_histogram", {.maxCashout = 5}},
+        {"negative_stop", {.contributionPercent = 99, .maxCashout = 12}},
+    };
+    for (const TermsCase& c : cases) {
+        SCOPED_TRACE(std::string(c.run) + " contribution " + std::to_string(c.terms.contributionPercent) +
+                     " cap " + std::to_string(c.terms.maxCashout));
+        const SimParams& p = SmallRun(c.run);
+        ASSERT_EQ(CheckTerms(p, c.terms), std::nullopt);
+        ASSERT_EQ(ExactRefusal(p, c.terms), std::nullopt);
+        const ExactResults e = ComputeExact(p, c.terms);
+        const ExactResults b = BruteForce(p, c.terms);
+        ExpectOfferFiguresMatch(e, b);
+        ExpectClose(e.lostPercent, b.lostPercent, "lostPercent");
+        ExpectClose(e.inRangePercent, b.inRangePercent, "inRangePercent");
+        ExpectClose(e.newBetPercent, b.newBetPercent, "newBetPercent");
+    }
+}
+
+// What players bet is what the house takes, on average, at its edge: with p = T/32768,
+// E[final balance] = start - (1 - 2p) x wagered, whatever stops the players.
+TEST(ExactModel, WageringCostIsWhatTheBalanceLoses) {
+    SimParams sticky = test::DefaultParams();
+    sticky.stickyBonus = 1;
+    sticky.newBet = 5;
+    sticky.newBetBalance = 300;
+    SimParams down = test::DefaultParams();
+    down.houseEdge = 5.0;
+    down.bet = 10;
+    down.newBet = 1;
+    down.newBetBalance = 300;
+    SimParams generous = test::DefaultParams();
+    generous.houseEdge = -2.0;
+    generous.bet = 3;
+    SimParams bigBonus = test::DefaultParams();
+    bigBonus.bonus = 1000;
+    bigBonus.wagerMultiple = 40;
+    bigBonus.newBet = 2;
+    bigBonus.newBetBalance = 1200;
+    struct Case {
+        const char* name;
+        SimParams params;
+        OfferTerms terms;
+    };
+    const Case cases[] = {
+        {"defaults", test::DefaultParams(), kNoTerms},
+        {"sticky_switch_up", sticky, kNoTerms},
+        {"switch_down", down, kNoTerms},
+        {"player_edge", generous, kNoTerms},
+        {"big_bonus_switch", bigBonus, kNoTerms},
+        {"contribution_and_cap", test::DefaultParams(), {.contributionPercent = 20, .maxCashout = 300}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ExactResults e = ComputeExact(c.params, c.terms);
+        const double start = c.params.deposit + c.params.bonus;
+        EXPECT_NEAR(e.averageFinalBalance, start - e.wageringCost, 1e-9 * start);
+        EXPECT_GT(e.averageWagered, 0.0);
+    }
+}
+
 TEST(ExactModel, NamesItsGameAndRounds) {
     const ExactResults e = ComputeExact(test::DefaultParams());
     EXPECT_EQ(e.winThreshold, 16302);
@@ -375,6 +506,27 @@ TEST(ExactModel, SeededRunsLieWithinFourStandardErrors) {
         EXPECT_NEAR(mc.inRangePercent, e.inRangePercent, 4 * se.inRangePercent);
         EXPECT_NEAR(mc.newBetPercent, e.newBetPercent, 4 * se.newBetPercent);
         EXPECT_GT(se.averageWin, 0.0);
+    }
+}
+
+// The offer's figures of seeded runs under terms against the exact ones.
+TEST(ExactModel, SeededRunsUnderTermsLieWithinFourStandardErrors) {
+    SimParams switched = test::DefaultParams(4000);
+    switched.newBet = 3;
+    switched.newBetBalance = 260;
+    const OfferTerms terms[] = {{.maxCashout = 250}, {.contributionPercent = 25, .maxCashout = 400}};
+    for (const OfferTerms& t : terms) {
+        SCOPED_TRACE(t.contributionPercent);
+        SimResults mc;
+        PrepareRun(switched, t, mc);
+        const RunStats stats = RunSimulations(switched, t, mc, {}, 4242);
+        const OfferFigures f = RunOfferFigures(switched, stats);
+        const ExactResults e = ComputeExact(switched, t);
+        EXPECT_NEAR(mc.averageWin, e.averageWin, 4 * e.standardErrors.averageWin);
+        EXPECT_NEAR(f.profitPercent, e.profitPercent, 4 * e.offerStandardErrors.profitPercent);
+        EXPECT_NEAR(f.cappedPercent, e.cappedPercent, 4 * e.offerStandardErrors.cappedPercent);
+        EXPECT_NEAR(f.averageWagered, e.averageWagered, 0.02 * e.averageWagered);
+        EXPECT_GT(e.offerStandardErrors.cappedPercent, 0.0);
     }
 }
 

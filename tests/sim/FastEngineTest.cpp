@@ -99,6 +99,7 @@ struct Case {
     std::uint32_t seed = 1;
     std::uint32_t betAfterPrepare = 0;  // replaces `bet` between PrepareRun and the run when set
     bool replaceBet = false;
+    OfferTerms terms;
 };
 
 std::string Exact(double v) {
@@ -117,7 +118,8 @@ std::string Describe(const Case& c) {
            ", count " + std::to_string(p.simulationCount) + ", gap " + std::to_string(p.histogramGap) +
            ", range " + std::to_string(p.rangeStart) + ".." + std::to_string(p.rangeEnd) +
            ", new bet " + std::to_string(p.newBet) + " on " + std::to_string(p.newBetBalance) +
-           ", seed " + std::to_string(c.seed);
+           ", contribution " + std::to_string(c.terms.contributionPercent) + ", cap " +
+           std::to_string(c.terms.maxCashout) + ", seed " + std::to_string(c.seed);
 }
 
 template <class Engine>
@@ -125,7 +127,7 @@ Outcome Play(const Case& c, Engine engine) {
     SimParams p = c.params;
     SimResults r;
     r.reportText = "before";
-    PrepareRun(p, r);
+    PrepareRun(p, c.terms, r);
     if (c.replaceBet) p.bet = c.betAfterPrepare;
     Outcome out;
     const ProgressHook hook = [&](std::int32_t i) {
@@ -139,13 +141,13 @@ Outcome Play(const Case& c, Engine engine) {
 
 Outcome PlayReference(const Case& c) {
     return Play(c, [&](const SimParams& p, SimResults& r, const ProgressHook& hook) {
-        return RunSimulationsReference(p, r, hook, c.seed);
+        return RunSimulationsReference(p, c.terms, r, hook, c.seed);
     });
 }
 
 Outcome PlayPath(const Case& c, EnginePath path) {
     return Play(c, [&](const SimParams& p, SimResults& r, const ProgressHook& hook) {
-        return RunSimulations(p, r, hook, c.seed, path);
+        return RunSimulations(p, c.terms, r, hook, c.seed, path);
     });
 }
 
@@ -160,7 +162,11 @@ bool AllPathsAgree(const Case& c) {
         EXPECT_EQ(got.final, expected.final);
         EXPECT_TRUE(got.stats == expected.stats)
             << "rounds " << got.stats.roundsPlayed << " vs " << expected.stats.roundsPlayed << ", kept "
-            << got.stats.keptSum << " vs " << expected.stats.keptSum;
+            << got.stats.keptSum << " vs " << expected.stats.keptSum << ", profit "
+            << got.stats.profitCount << " vs " << expected.stats.profitCount << ", capped "
+            << got.stats.cappedCount << " vs " << expected.stats.cappedCount << ", wagered "
+            << static_cast<double>(got.stats.wageredSum) << " vs "
+            << static_cast<double>(expected.stats.wageredSum);
         EXPECT_EQ(got.progress, expected.progress);
         agree = agree && got.final == expected.final && got.stats == expected.stats &&
                 got.progress == expected.progress;
@@ -310,8 +316,19 @@ Case RandomCase(CaseRandom& random, std::uint32_t kind) {
             c.replaceBet = true;
             c.betAfterPrepare = random.OneIn(2) ? 0 : random.Word();
         }
+        // Terms from a generator of their own, so that the cases above stay as they were.
+        CaseRandom termsRandom(c.seed);
+        if (termsRandom.OneIn(2)) {
+            const std::uint32_t start = p.deposit + p.bonus;
+            const std::uint32_t caps[] = {0, 1, start, start + termsRandom.Below(200),
+                                          1 + termsRandom.Below(start / 2 + 1), termsRandom.Word()};
+            c.terms.maxCashout = termsRandom.Pick(caps);
+            const std::uint32_t contributions[] = {100, 1, 10, 1 + termsRandom.Below(100)};
+            c.terms.contributionPercent = termsRandom.Pick(contributions);
+            if (CheckTerms(p, c.terms)) continue;
+        }
         SimResults r;
-        PrepareRun(p, r);
+        PrepareRun(p, c.terms, r);
         if (RoundBound(p, r.rounds, c.replaceBet ? c.betAfterPrepare : p.bet) <= kRoundBudget) return c;
     }
 }
@@ -355,10 +372,22 @@ TEST(FastEngine, ListsThePathsEveryCpuOfItsKindRuns) {
 // The runs the rules are made of, each played by the reference and every path.
 TEST(FastEngine, MatchesTheReferenceOnChosenRuns) {
     std::vector<Case> cases;
-    const auto add = [&](std::string name, SimParams p, std::uint32_t seed = 20261216) {
-        cases.push_back({std::move(name), p, seed});
+    const auto add = [&](std::string name, SimParams p, std::uint32_t seed = 20261216,
+                         OfferTerms terms = kNoTerms) {
+        cases.push_back({std::move(name), p, seed, 0, false, terms});
     };
     add("defaults", DefaultParams(300));
+    // The cap cuts the kept cash of some players; a part contribution makes five times the rounds.
+    add("cap", DefaultParams(300), 20261216, {.maxCashout = 240});
+    add("cap_below_deposit", DefaultParams(300), 7, {.maxCashout = 60});
+    add("contribution", DefaultParams(40), 20261216, {.contributionPercent = 20});
+    {
+        SimParams p = DefaultParams(200);
+        p.stickyBonus = 1;
+        p.newBet = 5;
+        p.newBetBalance = 250;
+        add("cap_sticky_switch", p, 11, {.contributionPercent = 50, .maxCashout = 120});
+    }
     {
         SimParams p = DefaultParams(120);
         p.bet = 5;
@@ -436,7 +465,7 @@ TEST(FastEngine, MatchesTheReferenceOnChosenRuns) {
     for (const Case& c : cases) AllPathsAgree(c);
 
     // A bet of 0 after PrepareRun: the balance never moves, and the switch comes at once or never.
-    Case c{"bet_zero_after_prepare", DefaultParams(30), 5, 0, true};
+    Case c{"bet_zero_after_prepare", DefaultParams(30), 5, 0, true, kNoTerms};
     AllPathsAgree(c);
     c.params.newBet = 4;
     c.params.newBetBalance = 200;
