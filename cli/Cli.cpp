@@ -5,6 +5,8 @@
 #include "platform/text/FieldText.h"
 #include "decimal/DecimalText.h"
 #include "sim/ExactModel.h"
+#include "sim/OfferFigures.h"
+#include "sim/OfferTerms.h"
 #include "sim/Report.h"
 #include "sim/Simulation.h"
 #include "sim/StandardErrors.h"
@@ -32,14 +34,16 @@ namespace dravolin::cli {
 namespace {
 
 using field_text::FieldKind;
+using sim::OfferTerms;
 using sim::SimParams;
 using sim::SimResults;
 
 constexpr const char* kProgramName = "dravolin-cli";
+constexpr const char* kTermsGroup = "Offer terms";
 
-// A field option stores into one member of SimParams.
+// A field option stores into one member of SimParams, or of the offer's terms.
 using FieldTarget = std::variant<std::uint32_t SimParams::*, std::int32_t SimParams::*,
-                                 double SimParams::*>;
+                                 double SimParams::*, std::uint32_t OfferTerms::*>;
 
 struct FieldOption {
     const char* name;
@@ -47,6 +51,21 @@ struct FieldOption {
     FieldKind kind;
     const char* help;
 };
+
+// The records a run is read into.
+struct RunInputs {
+    SimParams params = sim::kDialogDefaults;
+    OfferTerms terms = sim::kNoTerms;
+};
+
+template <class Record, class Value>
+Value& memberOf(RunInputs& inputs, Value Record::*member) {
+    if constexpr (std::is_same_v<Record, OfferTerms>) {
+        return inputs.terms.*member;
+    } else {
+        return inputs.params.*member;
+    }
+}
 
 // In the order the calculator reads its fields: with several bad texts, the first is reported.
 const FieldOption kFieldOptions[] = {
@@ -61,7 +80,22 @@ const FieldOption kFieldOptions[] = {
     {"--range-start", &SimParams::rangeStart, FieldKind::Unsigned, "lowest final balance in range ($)"},
     {"--range-end", &SimParams::rangeEnd, FieldKind::Unsigned, "highest final balance in range ($)"},
     {"--simulations", &SimParams::simulationCount, FieldKind::Signed, "number of simulated players"},
+    // Terms the calculator has no field for, read as its unsigned fields are.
+    {"--contribution", &OfferTerms::contributionPercent, FieldKind::Unsigned,
+     "share of each bet that counts toward the WR (%, 1 to 100)"},
+    {"--max-cashout", &OfferTerms::maxCashout, FieldKind::Unsigned, "most cash a player may keep ($); 0: no cap"},
+    {"--max-bet", &OfferTerms::maxBet, FieldKind::Unsigned, "largest bet the offer allows ($); 0: no limit"},
 };
+
+// The option each refusal of the terms names.
+const char* termsOption(sim::TermsField field) {
+    switch (field) {
+    case sim::TermsField::kContribution: return "--contribution";
+    case sim::TermsField::kBet: return "--bet";
+    case sim::TermsField::kNewBet: return "--new-bet";
+    }
+    return "--contribution";
+}
 
 struct CheckOption {
     const char* on;
@@ -84,7 +118,7 @@ const CheckOption kCheckOptions[] = {
 const char* const kScreenOrder[] = {
     "--deposit", "--bonus", "--sticky", "--house-edge", "--wr", "--wr-deposit", "--wr-bonus",
     "--bet", "--simulations", "--histogram-gap", "--range-start", "--range-end", "--new-bet",
-    "--on-balance",
+    "--on-balance", "--contribution", "--max-cashout", "--max-bet",
 };
 
 const FieldOption* findField(std::string_view name) {
@@ -137,7 +171,8 @@ std::optional<std::uint32_t> parseSeed(const std::string& text) {
 std::string defaultText(const FieldOption& field) {
     return std::visit(
         [](auto member) {
-            const auto value = sim::kDialogDefaults.*member;
+            RunInputs defaults;
+            const auto value = memberOf(defaults, member);
             using Value = std::remove_const_t<decltype(value)>;
             if constexpr (std::is_same_v<Value, double>) {
                 return field_text::WriteNumber(value);
@@ -150,11 +185,11 @@ std::string defaultText(const FieldOption& field) {
         field.target);
 }
 
-// Reads a field text into `params`; false when the text does not read as the field's kind.
-bool readField(const FieldOption& field, std::string_view text, SimParams& params) {
+// Reads a field text into `inputs`; false when the text does not read as the field's kind.
+bool readField(const FieldOption& field, std::string_view text, RunInputs& inputs) {
     return std::visit(
         [&](auto member) {
-            using Value = std::remove_reference_t<decltype(params.*member)>;
+            using Value = std::remove_reference_t<decltype(memberOf(inputs, member))>;
             std::optional<Value> value;
             if constexpr (std::is_same_v<Value, double>) {
                 value = field_text::ReadNumber(text);
@@ -163,16 +198,35 @@ bool readField(const FieldOption& field, std::string_view text, SimParams& param
             } else {
                 value = field_text::ReadUnsigned(text);
             }
-            if (value) params.*member = *value;
+            if (value) memberOf(inputs, member) = *value;
             return value.has_value();
         },
         field.target);
 }
 
-// " ± 0.81" after a figure when standard errors are asked for: two significant digits.
+// Everything a run has to show: its inputs, results and what was gathered beside them.
+struct RunOutput {
+    std::uint32_t seed = 0;
+    RunInputs inputs;
+    SimResults results;
+    sim::FigureErrors errors;
+    bool errorsValid = true;
+    sim::OfferFigures figures;
+    sim::OfferFigureErrors figureErrors;
+    std::optional<sim::ExactResults> exact;
+};
+
+// What the text form shows beyond the calculator's figures.
+struct TextOptions {
+    bool errors = false;   // " ± e" after each figure that has a standard error
+    bool figures = false;  // the offer's figures
+};
+
+// " ± 0.81": two significant digits.
+std::string plusMinus(double error) { return " \u00B1 " + decimal::FormatGeneralHalfUp(error, 2); }
+
 std::string withError(const sim::FigureErrors* errors, double sim::FigureErrors::*figure) {
-    if (errors == nullptr) return "";
-    return " \u00B1 " + decimal::FormatGeneralHalfUp(errors->*figure, 2);
+    return errors != nullptr ? plusMinus(errors->*figure) : "";
 }
 
 // The figure lines of the calculator, in its order.
@@ -192,19 +246,41 @@ void printFigures(std::ostream& out, double winProbability, std::int32_t rounds,
         << withError(errors, &FigureErrors::newBetPercent) << '\n';
 }
 
-void printText(std::ostream& out, const SimParams& p, const SimResults& r,
-               const sim::FigureErrors* errors, const sim::ExactResults* exact) {
+void printOfferFigures(std::ostream& out, const sim::OfferFigures& figures,
+                       const sim::OfferFigureErrors* errors) {
+    using field_text::WriteNumber;
+    out << "Profit (%): " << WriteNumber(figures.profitPercent)
+        << (errors != nullptr ? plusMinus(errors->profitPercent) : "") << '\n'
+        << "Capped (%): " << WriteNumber(figures.cappedPercent)
+        << (errors != nullptr ? plusMinus(errors->cappedPercent) : "") << '\n'
+        << "Wagered ($): " << WriteNumber(figures.averageWagered) << '\n';
+}
+
+void printText(std::ostream& out, const RunOutput& run, const TextOptions& options) {
+    const SimResults& r = run.results;
     printFigures(out, r.winProbability, r.rounds, r.averageWin, r.lostPercent, r.inRangePercent,
-                 r.newBetPercent, errors);
+                 r.newBetPercent, options.errors ? &run.errors : nullptr);
+    if (options.figures) printOfferFigures(out, run.figures, options.errors ? &run.figureErrors : nullptr);
     out << '\n' << r.reportText;
-    if (exact == nullptr) return;
-    out << "\nExact (independent rounds, p = " << exact->winThreshold << '/' << sim::kDrawCount << "):\n";
-    printFigures(out, exact->winProbability, exact->rounds, exact->averageWin, exact->lostPercent,
-                 exact->inRangePercent, exact->newBetPercent,
-                 errors != nullptr ? &exact->standardErrors : nullptr);
-    out << "SD of Net Win ($): " << field_text::WriteNumber(exact->netWinSD) << '\n'
-        << '\n'
-        << sim::FormatHistogramReport(p.histogramGap, exact->histogramPercent);
+    if (!run.exact) return;
+    const sim::ExactResults& exact = *run.exact;
+    out << "\nExact (independent rounds, p = " << exact.winThreshold << '/' << sim::kDrawCount << "):\n";
+    printFigures(out, exact.winProbability, exact.rounds, exact.averageWin, exact.lostPercent,
+                 exact.inRangePercent, exact.newBetPercent, options.errors ? &exact.standardErrors : nullptr);
+    out << "SD of Net Win ($): " << field_text::WriteNumber(exact.netWinSD) << '\n';
+    if (options.figures) {
+        using field_text::WriteNumber;
+        printOfferFigures(out, {exact.profitPercent, exact.cappedPercent, exact.averageWagered},
+                          options.errors ? &exact.offerStandardErrors : nullptr);
+        const sim::NetWinPercentiles& q = exact.netWinPercentiles;
+        const std::pair<const char*, double> percentiles[] = {
+            {"P10", q.p10}, {"P25", q.p25}, {"P50", q.p50}, {"P75", q.p75}, {"P90", q.p90}};
+        for (const auto& [name, value] : percentiles) {
+            out << "Net Win " << name << " ($): " << WriteNumber(value) << '\n';
+        }
+        out << "Wagering Cost ($): " << WriteNumber(exact.wageringCost) << '\n';
+    }
+    out << '\n' << sim::FormatHistogramReport(run.inputs.params.histogramGap, exact.histogramPercent);
 }
 
 // A double in the shortest text that reads back to it; "-0.0" keeps its sign, and a value
@@ -250,8 +326,14 @@ nlohmann::ordered_json errorsJson(const sim::FigureErrors& e) {
             {"newBetPercent", e.newBetPercent}};
 }
 
-void printJson(std::ostream& out, std::uint32_t seed, const SimParams& p, const SimResults& r,
-               const sim::FigureErrors& errors, bool errorsValid, const sim::ExactResults* exact) {
+nlohmann::ordered_json percentilesJson(const sim::NetWinPercentiles& q) {
+    return {{"p10", q.p10}, {"p25", q.p25}, {"p50", q.p50}, {"p75", q.p75}, {"p90", q.p90}};
+}
+
+void printJson(std::ostream& out, const RunOutput& run) {
+    const SimParams& p = run.inputs.params;
+    const SimResults& r = run.results;
+    const sim::ExactResults* exact = run.exact ? &*run.exact : nullptr;
     const nlohmann::ordered_json params = {
         {"bet", p.bet},
         {"histogramGap", p.histogramGap},
@@ -277,11 +359,24 @@ void printJson(std::ostream& out, std::uint32_t seed, const SimParams& p, const 
         {"lostPercent", r.lostPercent},
         {"histogram", r.histogram},
     };
-    nlohmann::ordered_json doc = {{"seed", seed},
+    const OfferTerms& t = run.inputs.terms;
+    const nlohmann::ordered_json terms = {
+        {"contributionPercent", t.contributionPercent},
+        {"maxCashout", t.maxCashout},
+        {"maxBet", t.maxBet},
+    };
+    const nlohmann::ordered_json figures = {
+        {"profitPercent", run.figures.profitPercent},
+        {"cappedPercent", run.figures.cappedPercent},
+        {"averageWagered", run.figures.averageWagered},
+    };
+    nlohmann::ordered_json doc = {{"seed", run.seed},
                                    {"params", params},
+                                   {"terms", terms},
                                    {"results", results},
-                                   {"standardErrors", errorsJson(errors)},
-                                   {"standardErrorsValid", errorsValid}};
+                                   {"figures", figures},
+                                   {"standardErrors", errorsJson(run.errors)},
+                                   {"standardErrorsValid", run.errorsValid}};
     if (exact != nullptr) {
         doc["exact"] = {
             {"averageWin", exact->averageWin},
@@ -293,6 +388,11 @@ void printJson(std::ostream& out, std::uint32_t seed, const SimParams& p, const 
             {"droppedMass", exact->droppedMass},
             {"winProbability", exact->winProbability},
             {"standardErrors", errorsJson(exact->standardErrors)},
+            {"profitPercent", exact->profitPercent},
+            {"cappedPercent", exact->cappedPercent},
+            {"averageWagered", exact->averageWagered},
+            {"netWinPercentiles", percentilesJson(exact->netWinPercentiles)},
+            {"wageringCost", exact->wageringCost},
         };
     }
     doc["report"] = r.reportText;
@@ -344,13 +444,15 @@ int run(std::vector<std::string> args, std::ostream& out, std::ostream& err) {
     app.set_version_flag("--version", std::string(kProgramName) + " " + DRAVOLIN_VERSION);
     app.get_formatter()->column_width(34);
 
-    SimParams params = sim::kDialogDefaults;
+    RunOutput run;
+    SimParams& params = run.inputs.params;
     std::map<const CLI::Option*, std::pair<sim::CheckState SimParams::*, sim::CheckState>> checkFlags;
     for (std::string_view name : kScreenOrder) {
         if (const FieldOption* f = findField(name)) {
-            app.add_option(f->name)
+            CLI::Option* option = app.add_option(f->name)
                 ->description(std::string(f->help) + " [" + defaultText(*f) + "]")
                 ->type_name("TEXT");
+            if (std::holds_alternative<std::uint32_t OfferTerms::*>(f->target)) option->group(kTermsGroup);
         }
         for (const CheckOption& c : kCheckOptions) {
             if (name != c.on) continue;
@@ -366,8 +468,10 @@ int run(std::vector<std::string> args, std::ostream& out, std::ostream& err) {
     bool exact = false;
     app.add_flag("--exact", exact,
                  "also compute the figures exactly, for independent rounds");
-    bool errors = false;
-    app.add_flag("--errors", errors, "show the standard error after each figure of the text");
+    TextOptions textOptions;
+    app.add_flag("--errors", textOptions.errors, "show the standard error after each figure of the text");
+    app.add_flag("--figures", textOptions.figures,
+                 "also show the chance to profit, the share capped and the dollars wagered");
     ExportTarget exports[] = {{"--csv", {}, {}, {}}, {"--svg", {}, {}, {}}};
     app.add_option("--csv", exports[0].path, "write the histogram as CSV to FILE ('-': standard output)")
         ->type_name("FILE");
@@ -410,10 +514,15 @@ int run(std::vector<std::string> args, std::ostream& out, std::ostream& err) {
     for (const FieldOption& f : kFieldOptions) {
         const auto text = split.fieldTexts.find(&f);
         if (text == split.fieldTexts.end()) continue;
-        if (!readField(f, text->second, params)) {
+        if (!readField(f, text->second, run.inputs)) {
             err << kProgramName << ": " << f.name << ": " << field_text::FailureMessage(f.kind) << '\n';
             return kExitUsage;
         }
+    }
+    const OfferTerms& terms = run.inputs.terms;
+    if (const std::optional<sim::TermsRefusal> refusal = sim::CheckTerms(params, terms)) {
+        err << kProgramName << ": " << termsOption(refusal->field) << ": " << refusal->reason << '\n';
+        return kExitUsage;
     }
 
     // Standard output carries one thing: the results, or an export written to "-".
@@ -436,7 +545,7 @@ int run(std::vector<std::string> args, std::ostream& out, std::ostream& err) {
         return kExitUsage;
     }
     if (exact) {
-        if (const std::optional<std::string> refusal = sim::ExactRefusal(params)) {
+        if (const std::optional<std::string> refusal = sim::ExactRefusal(params, terms)) {
             err << kProgramName << ": --exact: " << *refusal << '\n';
             return kExitUsage;
         }
@@ -452,21 +561,24 @@ int run(std::vector<std::string> args, std::ostream& out, std::ostream& err) {
         if (std::string reason; !target.file.open(target.path, reason)) return failed(target, reason);
     }
 
-    SimResults results;
-    sim::PrepareRun(params, results);
+    run.seed = seed;
+    SimResults& results = run.results;
+    sim::PrepareRun(params, terms, results);
     const bool showProgress = &err == &std::cerr && isatty(STDERR_FILENO) == 1;
     TerminalProgress progress(err);
     sim::ProgressHook hook;
     if (showProgress) {
         hook = [&](std::int32_t i) { progress.show(i, params.simulationCount); };
     }
-    const sim::RunStats stats = sim::RunSimulations(params, results, hook, seed);
+    const sim::RunStats stats = sim::RunSimulations(params, terms, results, hook, seed);
     progress.clear();
     sim::BuildHistogramReport(params, results);
 
-    const sim::FigureErrors standardErrors = sim::RunStandardErrors(params, results, stats);
-    const bool errorsValid = !sim::ExceedsGeneratorPeriod(params, results, stats);
-    if (!errorsValid) {
+    run.errors = sim::RunStandardErrors(params, results, stats);
+    run.errorsValid = !sim::ExceedsGeneratorPeriod(params, results, stats);
+    run.figures = sim::RunOfferFigures(params, stats);
+    run.figureErrors = sim::RunOfferFigureErrors(params, run.figures);
+    if (!run.errorsValid) {
         // The plan, simulations x rounds, or else the draws a bet switch added to it.
         const std::int64_t planned = std::int64_t{params.simulationCount} * results.rounds;
         const std::string extent =
@@ -478,9 +590,8 @@ int run(std::vector<std::string> args, std::ostream& out, std::ostream& err) {
             << "of 2^31 (" << extent << "); later players replay earlier draws, and the standard "
             << "errors are understated\n";
     }
-    std::optional<sim::ExactResults> exactResults;
-    if (exact) exactResults = sim::ComputeExact(params);
-    const sim::ExactResults* exactShown = exactResults ? &*exactResults : nullptr;
+    if (exact) run.exact = sim::ComputeExact(params, terms);
+    const sim::ExactResults* exactShown = run.exact ? &*run.exact : nullptr;
 
     if (!exports[0].path.empty()) exports[0].content = histogramCsv(params, results, exactShown);
     if (!exports[1].path.empty()) exports[1].content = histogramSvg(params, results, exactShown);
@@ -500,9 +611,9 @@ int run(std::vector<std::string> args, std::ostream& out, std::ostream& err) {
     if (onStdout != nullptr) {
         out << onStdout->content;
     } else if (json) {
-        printJson(out, seed, params, results, standardErrors, errorsValid, exactShown);
+        printJson(out, run);
     } else {
-        printText(out, params, results, errors ? &standardErrors : nullptr, exactShown);
+        printText(out, run, textOptions);
     }
     out.flush();
     return out ? kExitOk : kExitFailure;

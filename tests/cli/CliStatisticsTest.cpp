@@ -63,8 +63,8 @@ TEST(CliErrors, JsonCarriesTheRunsStandardErrors) {
     const auto r = RunCli(With(kSeeded, {"--json"}));
     ASSERT_EQ(r.status, 0) << r.err;
     const auto doc = nlohmann::ordered_json::parse(r.out);
-    EXPECT_EQ(Keys(doc), (std::vector<std::string>{"seed", "params", "results", "standardErrors",
-                                                   "standardErrorsValid", "report"}));
+    EXPECT_EQ(Keys(doc), (std::vector<std::string>{"seed", "params", "terms", "results", "figures",
+                                                   "standardErrors", "standardErrorsValid", "report"}));
     EXPECT_EQ(Keys(doc["standardErrors"]),
               (std::vector<std::string>{"averageWin", "lostPercent", "inRangePercent", "newBetPercent"}));
     EXPECT_EQ(doc["standardErrorsValid"], true);
@@ -133,12 +133,15 @@ TEST(CliExact, JsonHoldsTheExactFigures) {
     const auto r = RunCli(args);
     ASSERT_EQ(r.status, 0) << r.err;
     const auto doc = nlohmann::ordered_json::parse(r.out);
-    EXPECT_EQ(Keys(doc), (std::vector<std::string>{"seed", "params", "results", "standardErrors",
-                                                   "standardErrorsValid", "exact", "report"}));
+    EXPECT_EQ(Keys(doc), (std::vector<std::string>{"seed", "params", "terms", "results", "figures",
+                                                   "standardErrors", "standardErrorsValid", "exact",
+                                                   "report"}));
     const auto& exact = doc["exact"];
     EXPECT_EQ(Keys(exact), (std::vector<std::string>{"averageWin", "lostPercent", "inRangePercent",
                                                      "newBetPercent", "netWinSD", "histogramPercent",
-                                                     "droppedMass", "winProbability", "standardErrors"}));
+                                                     "droppedMass", "winProbability", "standardErrors",
+                                                     "profitPercent", "cappedPercent", "averageWagered",
+                                                     "netWinPercentiles", "wageringCost"}));
 
     sim::SimParams p = test::DefaultParams(333);
     p.newBet = 2;
