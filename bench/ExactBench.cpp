@@ -1,47 +1,12 @@
+#include "HeapCounter.h"
 #include "sim/ExactModel.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <atomic>
 #include <bit>
 #include <cstdint>
-#include <cstdlib>
-#include <new>
 #include <string>
-
-// Heap use of this process, so a benchmark can report the most the model held at once.
-namespace {
-
-std::atomic<std::int64_t> g_heapNow{0};
-std::atomic<std::int64_t> g_heapPeak{0};
-
-void* Allocate(std::size_t size) {
-    // A size header in front of each block: 16 bytes keeps the block aligned as malloc's.
-    auto* block = static_cast<std::max_align_t*>(std::malloc(size + sizeof(std::max_align_t)));
-    if (block == nullptr) throw std::bad_alloc();
-    *reinterpret_cast<std::size_t*>(block) = size;
-    const std::int64_t now = g_heapNow += static_cast<std::int64_t>(size);
-    std::int64_t peak = g_heapPeak.load(std::memory_order_relaxed);
-    while (now > peak && !g_heapPeak.compare_exchange_weak(peak, now)) {}
-    return block + 1;
-}
-
-void Release(void* pointer) noexcept {
-    if (pointer == nullptr) return;
-    auto* block = static_cast<std::max_align_t*>(pointer) - 1;
-    g_heapNow -= static_cast<std::int64_t>(*reinterpret_cast<std::size_t*>(block));
-    std::free(block);
-}
-
-}  // namespace
-
-void* operator new(std::size_t size) { return Allocate(size); }
-void* operator new[](std::size_t size) { return Allocate(size); }
-void operator delete(void* pointer) noexcept { Release(pointer); }
-void operator delete[](void* pointer) noexcept { Release(pointer); }
-void operator delete(void* pointer, std::size_t) noexcept { Release(pointer); }
-void operator delete[](void* pointer, std::size_t) noexcept { Release(pointer); }
 
 namespace {
 
@@ -97,10 +62,9 @@ void RunBenchmark(benchmark::State& state, const SimParams& params, std::uint64_
                   const dravolin::sim::OfferTerms& terms = dravolin::sim::kNoTerms) {
     std::int64_t peak = 0;
     for (auto _ : state) {
-        g_heapPeak = g_heapNow.load();
-        const std::int64_t before = g_heapNow.load();
+        const HeapWatch watch;
         const ExactResults e = dravolin::sim::ComputeExact(params, terms);
-        peak = std::max(peak, g_heapPeak.load() - before);
+        peak = std::max(peak, watch.Peak());
         if (const std::uint64_t sum = Checksum(e); sum != expected) {
             const std::string message = "result changed: checksum " + std::to_string(sum);
             state.SkipWithError(message.c_str());

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -228,6 +229,7 @@ public:
 
     bool Empty() const { return m_bands[0].Empty() && m_bands[1].Empty(); }
     double Dropped() const { return m_dropped; }
+
     // The expected rounds played so far, per player that ever joined.
     double Rounds() const { return m_rounds; }
 
@@ -454,29 +456,17 @@ std::int64_t switchedRounds(const ExactFirstPhase& first, std::int32_t newBet) {
     return rounds;
 }
 
-// One group's final distribution: the players who never switched, and the switched walk
-// replayed from the switches of its rounds.
-Tally FinishGroup(const ExactFirstPhase& first, const ExactFirstPhase::Group& g, std::int32_t newBet,
-                  const Judge& judge, Meter& meter) {
+// One group's figures from its final balances: those of the players who never switched,
+// then `visitSwitched(visit)` for the rest, which played `switchedRounds` rounds at the new
+// bet on average per player of the group.
+template <class VisitSwitched>
+Tally TallyGroup(const ExactFirstPhase& first, const ExactFirstPhase::Group& g, std::int32_t newBet,
+                 const Judge& judge, VisitSwitched&& visitSwitched, double switchedRounds, double switchedDropped) {
     const SimParams& p = first.params;
-    SwitchedWalk switched{Walk(first.switchOn ? newBet : 1, first.base.winProbability), &meter};
-    for (const auto& [j, mass] : first.switches) {
-        if (j >= g.limit) break;
-        const std::uint32_t further = switchFurther(p.bet, newBet, g.limit, j);
-        if (limitWraps(j, further)) {
-            switched.stopped += mass;
-        } else {
-            switched.Join(further, p.newBetBalance, mass);
-        }
-    }
-    switched.Finish();
-    const Walk& after = switched.walk;
-    const double stopped = switched.stopped;
     // Two passes over the final balances: the mean first, then the spread around it.
     const auto visitAll = [&](auto&& visit) {
         for (const auto& [balance, mass] : g.finals) visit(balance, mass, false);
-        after.ForEach([&](std::int32_t balance, double mass) { visit(balance, mass, true); });
-        if (stopped != 0.0) visit(p.newBetBalance, stopped, true);
+        visitSwitched([&](std::int32_t balance, double mass) { visit(balance, mass, true); });
     };
     Tally t;
     visitAll([&](std::int32_t balance, double mass, bool isSwitched) {
@@ -496,10 +486,35 @@ Tally FinishGroup(const ExactFirstPhase& first, const ExactFirstPhase::Group& g,
         const double offset = static_cast<double>(judge.Cash(judge.Kept(balance))) - t.meanKept;
         t.keptVariance += mass * offset * offset;
     });
-    t.dropped = g.dropped + after.Dropped();
+    t.dropped = g.dropped + switchedDropped;
     const double newBetDollars = first.switchOn ? newBet : 0.0;
-    t.wagered = static_cast<double>(p.bet) * g.roundsAtBet + newBetDollars * after.Rounds();
+    t.wagered = static_cast<double>(p.bet) * g.roundsAtBet + newBetDollars * switchedRounds;
     return t;
+}
+
+// One group's final distribution: the players who never switched, and the switched walk
+// replayed from the switches of its rounds.
+Tally FinishGroup(const ExactFirstPhase& first, const ExactFirstPhase::Group& g, std::int32_t newBet,
+                  const Judge& judge, Meter& meter) {
+    const SimParams& p = first.params;
+    SwitchedWalk switched{Walk(first.switchOn ? newBet : 1, first.base.winProbability), &meter};
+    for (const auto& [j, mass] : first.switches) {
+        if (j >= g.limit) break;
+        const std::uint32_t further = switchFurther(p.bet, newBet, g.limit, j);
+        if (limitWraps(j, further)) {
+            switched.stopped += mass;
+        } else {
+            switched.Join(further, p.newBetBalance, mass);
+        }
+    }
+    switched.Finish();
+    const Walk& after = switched.walk;
+    const double stopped = switched.stopped;
+    const auto visitSwitched = [&](auto&& visit) {
+        after.ForEach(visit);
+        if (stopped != 0.0) visit(p.newBetBalance, stopped);
+    };
+    return TallyGroup(first, g, newBet, judge, visitSwitched, after.Rounds(), after.Dropped());
 }
 
 // The smallest x with a share of at least q of the probability at or below it, for each q.
@@ -517,6 +532,57 @@ NetWinPercentiles Percentiles(std::vector<std::pair<double, double>> weighted, d
         while (next < 5 && below >= shares[next] - 1e-12) found[next++] = weighted[i].first - deposit;
     }
     return {found[0], found[1], found[2], found[3], found[4]};
+}
+
+// A sorted run of (value, probability), each probability to be taken `weight` times.
+struct WeightedRun {
+    const std::pair<double, double>* begin;
+    const std::pair<double, double>* end;
+    double weight;
+};
+
+// Percentiles as above, of sorted runs merged on the way.
+NetWinPercentiles MergedPercentiles(std::vector<WeightedRun> runs, double deposit) {
+    const double shares[] = {0.10, 0.25, 0.50, 0.75, 0.90};
+    double found[5];
+    std::fill(std::begin(found), std::end(found), kNaN);
+    double below = 0.0;
+    std::size_t next = 0;
+    while (next < 5) {
+        // The smallest value left, and all the probability on it.
+        double value = std::numeric_limits<double>::infinity();
+        bool any = false;
+        for (const WeightedRun& r : runs) {
+            if (r.begin != r.end && (!any || r.begin->first < value)) {
+                value = r.begin->first;
+                any = true;
+            }
+        }
+        if (!any) break;
+        for (WeightedRun& r : runs) {
+            for (; r.begin != r.end && r.begin->first == value; ++r.begin) below += r.begin->second * r.weight;
+        }
+        while (next < 5 && below >= shares[next] - 1e-12) found[next++] = value - deposit;
+    }
+    return {found[0], found[1], found[2], found[3], found[4]};
+}
+
+// Splits `values` into its sorted runs; sorts it whole when it has too many to merge.
+void AddSortedRuns(std::vector<std::pair<double, double>>& values, double weight, std::vector<WeightedRun>& runs) {
+    constexpr std::size_t kMostRuns = 8;
+    std::size_t breaks = 0;
+    for (std::size_t i = 1; i < values.size(); ++i) breaks += values[i] < values[i - 1] ? 1 : 0;
+    if (breaks >= kMostRuns) {
+        std::sort(values.begin(), values.end());
+        breaks = 0;
+    }
+    std::size_t start = 0;
+    for (std::size_t i = 1; i <= values.size(); ++i) {
+        if (i == values.size() || values[i] < values[i - 1]) {
+            runs.push_back({values.data() + start, values.data() + i, weight});
+            start = i;
+        }
+    }
 }
 
 ExactResults Mix(const ExactFirstPhase& first, const std::vector<Tally>& tallies) {
@@ -689,6 +755,118 @@ ExactResults FinishExact(const ExactFirstPhase& first, std::int32_t newBet, cons
         tallies.push_back(FinishGroup(first, g, newBet, judge, meter));
     }
     return Mix(first, tallies);
+}
+
+ExactPhaseSummary SummariseFirstPhase(const ExactFirstPhase& first) {
+    const Judge judge(first.params, first.terms);
+    ExactPhaseSummary summary;
+    for (const ExactFirstPhase::Group& g : first.groups) {
+        ExactPhaseSummary::Group& s = summary.groups.emplace_back();
+        for (const auto& [balance, mass] : g.finals) {
+            const std::int32_t kept = judge.Kept(balance);
+            const std::int64_t cash = judge.Cash(kept);
+            if (kept == 0) s.lost += mass;
+            if (cash != kept) s.capped += mass;
+            if (cash > std::int64_t{first.params.deposit}) s.profit += mass;
+            s.cash += mass * static_cast<double>(cash);
+            s.cashes.emplace_back(static_cast<double>(cash), mass);
+        }
+        std::sort(s.cashes.begin(), s.cashes.end());
+    }
+    return summary;
+}
+
+ExactPlanFigures FinishExactFigures(const ExactFirstPhase& first, const ExactPhaseSummary& summary,
+                                   std::int32_t newBet, const ExactProgress* progress) {
+    const SimParams& p = first.params;
+    const Judge judge(p, first.terms);
+    Meter meter(progress);
+    meter.SetTotal(first.switchOn ? switchedRounds(first, newBet) : 0);
+    const double n = p.simulationCount;
+    double lost = 0.0, profit = 0.0, capped = 0.0, cash = 0.0, wagered = 0.0, switchedShare = 0.0;
+    // Sorted runs of (cash, probability) with the share of players they stand for, merged for
+    // the percentiles.
+    std::vector<WeightedRun> runs;
+    std::vector<std::pair<double, double>> switchedCashes[2];
+    // When the new bet divides the bet, a player of the second halfway group owes exactly
+    // d = bet / newBet rounds more after the switch than one of the first who switched in the
+    // same round, as long as no product or limit wraps: one walk then serves both groups.
+    std::optional<SwitchedWalk> carried;
+    std::int64_t d = 0;
+    const bool oneWalk = first.switchOn && first.groups.size() == 2 &&
+                         first.groups[1].limit == first.groups[0].limit + 1 && p.bet % asUnsigned(newBet) == 0 &&
+                         std::uint64_t{asUnsigned(first.groups[1].limit)} * p.bet < (std::uint64_t{1} << 32) &&
+                         (first.switches.empty() ||
+                          !limitWraps(first.switches.front().first,
+                                      switchFurther(p.bet, newBet, first.groups[1].limit, first.switches.front().first)));
+    if (oneWalk) d = p.bet / asUnsigned(newBet);
+    for (std::size_t i = 0; i < first.groups.size(); ++i) {
+        if (!oneWalk) carried.reset();
+        const ExactFirstPhase::Group& g = first.groups[i];
+        const ExactPhaseSummary::Group& s = summary.groups[i];
+        const double players = static_cast<double>(g.players);
+        double gLost = s.lost, gProfit = s.profit, gCapped = s.capped, gCash = s.cash, gSwitched = 0.0;
+        double switchedRoundsPlayed = 0.0;
+        std::vector<std::pair<double, double>>& cashes = switchedCashes[i % 2];
+        cashes.clear();
+        if (first.switchOn) {
+            if (!carried) {
+                carried.emplace(SwitchedWalk{Walk(newBet, first.base.winProbability), &meter});
+                for (const auto& [j, mass] : first.switches) {
+                    if (j >= g.limit) break;
+                    const std::uint32_t further = switchFurther(p.bet, newBet, g.limit, j);
+                    if (limitWraps(j, further)) {
+                        carried->stopped += mass;
+                    } else {
+                        carried->Join(further, p.newBetBalance, mass);
+                    }
+                }
+            } else {
+                // The second group's players switched after round j play d rounds more than the
+                // first group's: its walk is the first's, d rounds on, with the switch of the
+                // last round added.
+                carried->Advance(d);
+                if (!first.switches.empty() && first.switches.back().first == g.limit - 1) {
+                    carried->Join(0, p.newBetBalance, first.switches.back().second);
+                }
+            }
+            SwitchedWalk& switched = *carried;
+            switched.Finish();
+            const auto visit = [&](std::int32_t balance, double mass) {
+                const std::int32_t kept = judge.Kept(balance);
+                const std::int64_t c = judge.Cash(kept);
+                if (kept == 0) gLost += mass;
+                if (c != kept) gCapped += mass;
+                if (c > std::int64_t{p.deposit}) gProfit += mass;
+                gCash += mass * static_cast<double>(c);
+                gSwitched += mass;
+                cashes.emplace_back(static_cast<double>(c), mass);
+            };
+            switched.walk.ForEach(visit);
+            if (switched.stopped != 0.0) visit(p.newBetBalance, switched.stopped);
+            switchedRoundsPlayed = switched.walk.Rounds();
+        }
+        lost += players * gLost;
+        profit += players * gProfit;
+        capped += players * gCapped;
+        cash += players * gCash;
+        switchedShare += players * gSwitched;
+        wagered += players * (static_cast<double>(p.bet) * g.roundsAtBet +
+                              (first.switchOn ? static_cast<double>(newBet) : 0.0) * switchedRoundsPlayed);
+        if (!s.cashes.empty()) runs.push_back({s.cashes.data(), s.cashes.data() + s.cashes.size(), players / n});
+        AddSortedRuns(cashes, players / n, runs);
+    }
+
+    ExactPlanFigures f;
+    f.rounds = first.base.rounds;
+    f.averageWin = cash / n - static_cast<double>(p.deposit);
+    f.lostPercent = lost / n * 100.0;
+    f.profitPercent = profit / n * 100.0;
+    f.cappedPercent = capped / n * 100.0;
+    f.averageWagered = wagered / n;
+    f.newBetPercent = switchedShare / n * 100.0;
+    f.netWinPercentiles = MergedPercentiles(std::move(runs), static_cast<double>(p.deposit));
+    return f;
 }
 
 ExactResults ComputeExact(const SimParams& params, const OfferTerms& terms, const ExactProgress* progress) {

@@ -119,4 +119,38 @@ ExactFirstPhase ComputeExactFirstPhase(const SimParams& params, const OfferTerms
 ExactResults FinishExact(const ExactFirstPhase& first, std::int32_t newBet,
                          const ExactProgress* progress = nullptr);
 
+// The figures a bet planner ranks plans by: those of ExactResults, to about 1e-14.
+struct ExactPlanFigures {
+    std::int32_t rounds = 0;
+    double averageWin = 0.0;
+    double lostPercent = 0.0;
+    double profitPercent = 0.0;
+    double cappedPercent = 0.0;
+    double averageWagered = 0.0;
+    double newBetPercent = 0.0;
+    NetWinPercentiles netWinPercentiles;
+};
+
+// What the players who never switch contribute to those figures, summed once for all the new
+// bets that share a first phase.
+struct ExactPhaseSummary {
+    struct Group {
+        double lost = 0.0;
+        double profit = 0.0;
+        double capped = 0.0;
+        double cash = 0.0;  // expected cash kept, after the cap
+        std::vector<std::pair<double, double>> cashes;  // cash, probability; by cash
+    };
+    std::vector<Group> groups;
+};
+
+ExactPhaseSummary SummariseFirstPhase(const ExactFirstPhase& first);
+
+// The planner's figures of the run whose first phase is `first` (summed up in `summary`),
+// switching to `newBet` (ignored when the switch is off). Preconditions as for FinishExact,
+// and simulationCount above 0.
+ExactPlanFigures FinishExactFigures(const ExactFirstPhase& first, const ExactPhaseSummary& summary,
+                                   std::int32_t newBet, const ExactProgress* progress = nullptr);
+
+
 }  // namespace dravolin::sim

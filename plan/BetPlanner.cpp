@@ -1,0 +1,229 @@
+#include "plan/BetPlanner.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <limits>
+#include <mutex>
+#include <thread>
+
+namespace dravolin::plan {
+namespace {
+
+// The plans that share a first phase: one flat plan, or every new bet on one bet and switch
+// balance. The set lists them one after another.
+struct Unit {
+    std::size_t first = 0;
+    std::size_t count = 0;
+};
+
+std::vector<Unit> UnitsOf(const PlanSet& set) {
+    std::vector<Unit> units;
+    for (std::size_t i = 0; i < set.plans.size(); ++i) {
+        const Plan& p = set.plans[i];
+        if (!units.empty() && !p.Flat()) {
+            const Plan& head = set.plans[units.back().first];
+            if (!head.Flat() && head.bet == p.bet && head.onBalance == p.onBalance) {
+                ++units.back().count;
+                continue;
+            }
+        }
+        units.push_back({i, 1});
+    }
+    return units;
+}
+
+PlanFigures FiguresOf(const Plan& plan, const sim::ExactPlanFigures& e) {
+    PlanFigures f;
+    f.plan = plan;
+    f.rounds = e.rounds;
+    f.averageWin = e.averageWin;
+    f.lostPercent = e.lostPercent;
+    f.profitPercent = e.profitPercent;
+    f.cappedPercent = e.cappedPercent;
+    f.averageWagered = e.averageWagered;
+    f.newBetPercent = e.newBetPercent;
+    f.netWinPercentiles = e.netWinPercentiles;
+    return f;
+}
+
+// Whether the balance can land on `balance` from the start, moving by the bet each round.
+bool OnLattice(const sim::SimParams& offer, std::int32_t bet, std::int32_t balance) {
+    const std::int64_t start = static_cast<std::int32_t>(offer.deposit + offer.bonus);
+    return (std::int64_t{balance} - start) % bet == 0;
+}
+
+// Whether a run of `params` can be played and answered exactly.
+bool Playable(const sim::SimParams& params, const sim::OfferTerms& terms) {
+    return !sim::CheckTerms(params, terms) && !sim::ExactRefusal(params, terms);
+}
+
+double Score(const PlanFigures& f, Objective objective) {
+    switch (objective) {
+    case Objective::kAverageWin: return f.averageWin;
+    case Objective::kProfit: return f.profitPercent;
+    case Objective::kMedian: return f.netWinPercentiles.p50;
+    }
+    return f.averageWin;
+}
+
+// Not-a-number ranks below every number.
+bool Better(double a, double b) {
+    if (std::isnan(a)) return false;
+    return std::isnan(b) || a > b;
+}
+
+}  // namespace
+
+sim::SimParams PlanParams(const sim::SimParams& offer, const Plan& plan) {
+    sim::SimParams p = offer;
+    p.bet = static_cast<std::uint32_t>(plan.bet);
+    p.newBet = plan.Flat() ? sim::kBetSwitchOff : plan.newBet;
+    p.newBetBalance = plan.Flat() ? sim::kBetSwitchOff : plan.onBalance;
+    return p;
+}
+
+std::variant<PlanSet, std::string> EnumeratePlans(const PlanRequest& request) {
+    const std::size_t combinations = request.newBets.size() * request.onBalances.size();
+    const std::size_t perBet = 1 + combinations;
+    if (combinations / std::max<std::size_t>(request.newBets.size(), 1) != request.onBalances.size() ||
+        request.bets.size() > kMaxPlans / perBet) {
+        return "these lists make more than the " + std::to_string(kMaxPlans) + " plans a search takes";
+    }
+    PlanSet set;
+    const sim::OfferTerms& terms = request.terms;
+    const auto overMaxBet = [&](std::int32_t bet) {
+        return terms.maxBet != sim::kNoMaxBet && static_cast<std::uint32_t>(bet) > terms.maxBet;
+    };
+    for (const std::int32_t bet : request.bets) {
+        const Plan flat{bet, 0, 0};
+        if (overMaxBet(bet) || !Playable(PlanParams(request.offer, flat), terms)) {
+            set.leftOut += perBet;
+            continue;
+        }
+        set.plans.push_back(flat);
+        for (const std::int32_t balance : request.onBalances) {
+            for (const std::int32_t newBet : request.newBets) {
+                const Plan plan{bet, newBet, balance};
+                if (overMaxBet(newBet) || balance < newBet || !OnLattice(request.offer, bet, balance) ||
+                    !Playable(PlanParams(request.offer, plan), terms)) {
+                    ++set.leftOut;
+                } else {
+                    set.plans.push_back(plan);
+                }
+            }
+        }
+    }
+    return set;
+}
+
+SearchResult EvaluatePlans(const PlanRequest& request, const PlanSet& set, const SearchControl& control) {
+    const std::vector<Unit> units = UnitsOf(set);
+    std::vector<PlanFigures> figures(set.plans.size());
+    std::vector<char> evaluated(set.plans.size(), 0);
+    std::atomic<std::size_t> nextUnit{0};
+    std::atomic<std::size_t> done{0};
+
+    const auto evaluate = [&](const Unit& unit, const sim::ExactProgress& progress) {
+        // The walk up to the switch once: any new bet on the balance turns the switch on alike.
+        const Plan& head = set.plans[unit.first];
+        const sim::ExactFirstPhase first =
+            sim::ComputeExactFirstPhase(PlanParams(request.offer, head), request.terms, &progress);
+        const sim::ExactPhaseSummary summary = sim::SummariseFirstPhase(first);
+        for (std::size_t i = unit.first; i < unit.first + unit.count; ++i) {
+            const Plan& plan = set.plans[i];
+            figures[i] = FiguresOf(plan, sim::FinishExactFigures(first, summary, plan.newBet, &progress));
+            evaluated[i] = 1;
+            done.fetch_add(1, std::memory_order_relaxed);
+        }
+    };
+    const auto work = [&](std::stop_token stop) {
+        sim::ExactProgress progress;
+        progress.stop = stop;
+        for (;;) {
+            const std::size_t u = nextUnit.fetch_add(1, std::memory_order_relaxed);
+            if (u >= units.size() || stop.stop_requested()) return;
+            try {
+                evaluate(units[u], progress);
+            } catch (const sim::ExactCancelled&) {
+                return;
+            }
+        }
+    };
+
+    unsigned threads = control.threads != 0 ? control.threads : std::max(1u, std::thread::hardware_concurrency());
+    threads = static_cast<unsigned>(std::min<std::size_t>(threads, std::max<std::size_t>(units.size(), 1)));
+    std::stop_source stopAll;
+    std::stop_callback forward(control.stop, [&] { stopAll.request_stop(); });
+    std::mutex mutex;
+    std::condition_variable allDone;
+    unsigned running = threads;
+    {
+        std::vector<std::jthread> workers;
+        for (unsigned t = 0; t < threads; ++t) {
+            workers.emplace_back([&] {
+                work(stopAll.get_token());
+                const std::lock_guard lock(mutex);
+                if (--running == 0) allDone.notify_all();
+            });
+        }
+        // The caller's thread reports while the workers run.
+        std::unique_lock lock(mutex);
+        while (!allDone.wait_for(lock, std::chrono::milliseconds(100), [&] { return running == 0; })) {
+            if (!control.progress) continue;
+            lock.unlock();
+            control.progress(done.load(), set.plans.size());
+            lock.lock();
+        }
+    }
+    if (control.progress) control.progress(done.load(), set.plans.size());
+
+    SearchResult result;
+    result.total = set.plans.size();
+    result.leftOut = set.leftOut;
+    for (std::size_t i = 0; i < figures.size(); ++i) {
+        if (evaluated[i] != 0) result.plans.push_back(figures[i]);
+    }
+    result.partial = result.plans.size() != set.plans.size();
+    return result;
+}
+
+Ranking RankPlans(std::vector<PlanFigures> plans, Objective objective, std::optional<double> maxBustPercent) {
+    Ranking ranking;
+    if (maxBustPercent) {
+        const auto above = [&](const PlanFigures& f) { return !(f.lostPercent <= *maxBustPercent); };
+        ranking.aboveMaxBust = static_cast<std::size_t>(std::count_if(plans.begin(), plans.end(), above));
+        std::erase_if(plans, above);
+    }
+    // The frontier: walk the plans from the lowest bust rate up; a plan is beaten when one with
+    // a strictly lower bust rate has a strictly higher average win.
+    std::vector<std::size_t> byBust(plans.size());
+    for (std::size_t i = 0; i < byBust.size(); ++i) byBust[i] = i;
+    std::sort(byBust.begin(), byBust.end(),
+              [&](std::size_t a, std::size_t b) { return plans[a].lostPercent < plans[b].lostPercent; });
+    double bestBelow = -std::numeric_limits<double>::infinity();
+    for (std::size_t i = 0; i < byBust.size();) {
+        std::size_t end = i;
+        double bestHere = bestBelow;
+        while (end < byBust.size() && plans[byBust[end]].lostPercent == plans[byBust[i]].lostPercent) {
+            PlanFigures& f = plans[byBust[end]];
+            f.frontier = !(bestBelow > f.averageWin) && !std::isnan(f.averageWin);
+            if (Better(f.averageWin, bestHere)) bestHere = f.averageWin;
+            ++end;
+        }
+        bestBelow = bestHere;
+        i = end;
+    }
+    std::stable_sort(plans.begin(), plans.end(), [&](const PlanFigures& a, const PlanFigures& b) {
+        const double x = Score(a, objective), y = Score(b, objective);
+        if (Better(x, y)) return true;
+        if (Better(y, x)) return false;
+        return a.plan < b.plan;
+    });
+    ranking.plans = std::move(plans);
+    return ranking;
+}
+
+}  // namespace dravolin::plan

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "sim/ExactModel.h"
+#include "sim/OfferTerms.h"
+#include "sim/SimRecords.h"
+
+#include <compare>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <stop_token>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace dravolin::plan {
+
+// One way to bet an offer: a flat bet, or a bet that switches to `newBet` on landing on
+// `onBalance` (the calculator's bet switch).
+struct Plan {
+    std::int32_t bet = 1;
+    std::int32_t newBet = 0;  // 0: flat
+    std::int32_t onBalance = 0;
+
+    bool Flat() const { return newBet == 0; }
+    // Ties rank by this order: smaller bet, then flat before any new bet, smaller new bet,
+    // smaller on balance.
+    auto operator<=>(const Plan&) const = default;
+};
+
+// A plan's exact figures, as `dravolin-cli --exact` gives them for the same inputs.
+struct PlanFigures {
+    Plan plan;
+    std::int32_t rounds = 0;
+    double averageWin = 0.0;
+    double lostPercent = 0.0;
+    double profitPercent = 0.0;
+    double cappedPercent = 0.0;
+    double averageWagered = 0.0;
+    double newBetPercent = 0.0;
+    sim::NetWinPercentiles netWinPercentiles;
+    bool frontier = false;  // no other plan has both a higher average win and a lower bust rate
+};
+
+// An offer and the plans to try on it.
+struct PlanRequest {
+    // Deposit, bonus, sticky, house edge, WR and its checks, and the simulation count that
+    // weighs the halfway groups; the bet and the switch are the plans'.
+    sim::SimParams offer = sim::kDialogDefaults;
+    sim::OfferTerms terms = sim::kNoTerms;
+    std::vector<std::int32_t> bets;
+    // Both empty (flat plans only) or both given: every combination with every bet.
+    std::vector<std::int32_t> newBets;
+    std::vector<std::int32_t> onBalances;
+};
+
+// More plans than this would take longer than anyone waits, and more memory than a desktop has.
+inline constexpr std::size_t kMaxPlans = 1'000'000;
+
+// The plans of a request worth evaluating, and how many were left out: over the offer's max
+// bet, a switch that can never happen (a balance off the bet's lattice from the start, or
+// below the new bet), or more rounds than a run counts or an exact answer allows.
+struct PlanSet {
+    std::vector<Plan> plans;
+    std::size_t leftOut = 0;
+};
+
+// The plans of `request`, or why there would be too many.
+std::variant<PlanSet, std::string> EnumeratePlans(const PlanRequest& request);
+
+// The inputs of one plan, as a run of the calculator takes them.
+sim::SimParams PlanParams(const sim::SimParams& offer, const Plan& plan);
+
+struct SearchControl {
+    unsigned threads = 0;  // 0: one per core
+    std::stop_token stop;  // a stop leaves the plans evaluated so far
+    // Called on the caller's thread, now and then, with plans evaluated and the total.
+    std::function<void(std::size_t done, std::size_t total)> progress;
+};
+
+struct SearchResult {
+    std::vector<PlanFigures> plans;  // in the order of the plan set, the evaluated ones
+    std::size_t total = 0;           // plans in the set
+    std::size_t leftOut = 0;
+    bool partial = false;            // stopped before every plan was evaluated
+};
+
+// Evaluates every plan of `set` exactly. Plans that share a bet and a switch balance share the
+// walk up to the switch. The figures are the same for any number of threads.
+SearchResult EvaluatePlans(const PlanRequest& request, const PlanSet& set, const SearchControl& control);
+
+enum class Objective { kAverageWin, kProfit, kMedian };
+
+struct Ranking {
+    std::vector<PlanFigures> plans;  // best first, with the frontier marked
+    std::size_t aboveMaxBust = 0;
+};
+
+// Drops the plans whose bust rate is above `maxBustPercent`, marks the risk/reward frontier
+// among the rest, and sorts them by `objective`, best first, ties by Plan's order.
+Ranking RankPlans(std::vector<PlanFigures> plans, Objective objective, std::optional<double> maxBustPercent);
+
+}  // namespace dravolin::plan

@@ -1,0 +1,65 @@
+#include "plan/PlanSpec.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace dravolin::plan {
+namespace {
+
+std::string_view trimmed(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+    return text;
+}
+
+// A whole number of digits only, or nothing.
+bool readNumber(std::string_view text, std::int64_t& value) {
+    text = trimmed(text);
+    if (text.empty() || text.size() > 18) return false;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc{} && end == text.data() + text.size() && text.front() != '-' &&
+           text.front() != '+';
+}
+
+}  // namespace
+
+std::variant<std::vector<std::int32_t>, std::string> ParseSpec(std::string_view spec) {
+    const std::string usage = "expected a list such as 1,2,5 or 1-200 or 10-100/10, got '";
+    std::vector<std::int32_t> values;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t comma = spec.find(',', start);
+        const std::string_view item = spec.substr(start, comma == std::string_view::npos ? spec.npos : comma - start);
+        std::int64_t first = 0, last = 0, step = 1;
+        const std::size_t dash = item.find('-');
+        const std::size_t slash = item.find('/');
+        bool read = false;
+        if (dash == std::string_view::npos) {
+            read = slash == std::string_view::npos && readNumber(item, first);
+            last = first;
+        } else {
+            const std::string_view to = item.substr(dash + 1, slash == std::string_view::npos ? item.npos : slash - dash - 1);
+            read = readNumber(item.substr(0, dash), first) && readNumber(to, last) &&
+                   (slash == std::string_view::npos || (slash > dash && readNumber(item.substr(slash + 1), step)));
+        }
+        if (!read) return usage + std::string(trimmed(item)) + "'";
+        const std::string shown(trimmed(item));
+        for (const std::int64_t v : {first, last}) {
+            if (v < kSpecMin) return std::to_string(v) + " in '" + shown + "' is below " + std::to_string(kSpecMin);
+            if (v > kSpecMax) return std::to_string(v) + " in '" + shown + "' is above " + std::to_string(kSpecMax);
+        }
+        if (last < first) return "the range '" + shown + "' runs backwards";
+        if (step < 1) return "the step of '" + shown + "' must be at least 1";
+        if (static_cast<std::uint64_t>((last - first) / step) + 1 > kSpecMaxValues - values.size()) {
+            return "more than " + std::to_string(kSpecMaxValues) + " values";
+        }
+        for (std::int64_t v = first; v <= last; v += step) values.push_back(static_cast<std::int32_t>(v));
+        if (comma == std::string_view::npos) break;
+        start = comma + 1;
+    }
+    std::sort(values.begin(), values.end());
+    values.erase(std::unique(values.begin(), values.end()), values.end());
+    return values;
+}
+
+}  // namespace dravolin::plan

@@ -1,0 +1,204 @@
+#include "plan/BetPlanner.h"
+#include "plan/PlanSpec.h"
+#include "sim/ExactModel.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace dravolin::plan {
+namespace {
+
+std::vector<std::int32_t> Spec(const char* text) { return std::get<std::vector<std::int32_t>>(ParseSpec(text)); }
+
+PlanSet Plans(const PlanRequest& request) {
+    auto set = EnumeratePlans(request);
+    EXPECT_TRUE(std::holds_alternative<PlanSet>(set));
+    return std::get<PlanSet>(set);
+}
+
+void ExpectSame(double planned, double exact, const char* what) {
+    if (std::isnan(exact)) {
+        EXPECT_TRUE(std::isnan(planned)) << what;
+        return;
+    }
+    EXPECT_NEAR(planned, exact, 1e-12 * std::max(1.0, std::abs(exact))) << what;
+}
+
+// Every plan's figures against the single-run exact model of the same inputs.
+void ExpectExactFigures(const PlanRequest& request, unsigned threads) {
+    const PlanSet set = Plans(request);
+    SearchControl control;
+    control.threads = threads;
+    const SearchResult result = EvaluatePlans(request, set, control);
+    ASSERT_EQ(result.plans.size(), set.plans.size());
+    EXPECT_FALSE(result.partial);
+    for (std::size_t i = 0; i < set.plans.size(); ++i) {
+        const PlanFigures& f = result.plans[i];
+        const Plan& plan = set.plans[i];
+        SCOPED_TRACE("bet " + std::to_string(plan.bet) + " new bet " + std::to_string(plan.newBet) + " on " +
+                     std::to_string(plan.onBalance));
+        EXPECT_EQ(f.plan, plan);
+        const sim::ExactResults e = sim::ComputeExact(PlanParams(request.offer, plan), request.terms);
+        EXPECT_EQ(f.rounds, e.rounds);
+        ExpectSame(f.averageWin, e.averageWin, "averageWin");
+        ExpectSame(f.lostPercent, e.lostPercent, "lostPercent");
+        ExpectSame(f.profitPercent, e.profitPercent, "profitPercent");
+        ExpectSame(f.cappedPercent, e.cappedPercent, "cappedPercent");
+        ExpectSame(f.averageWagered, e.averageWagered, "averageWagered");
+        ExpectSame(f.newBetPercent, e.newBetPercent, "newBetPercent");
+        EXPECT_EQ(f.netWinPercentiles, e.netWinPercentiles);
+    }
+}
+
+// Flat and two-tier plans, with and without terms, in halfway groups that a bet divides and
+// in groups it does not; small offers keep the single runs quick.
+TEST(BetPlanner, FiguresAreThoseOfSingleExactRuns) {
+    PlanRequest small;
+    small.offer.deposit = 50;
+    small.offer.bonus = 50;
+    small.offer.wagerMultiple = 10;  // 1,000 dollars: rounds above the halfway threshold
+    small.bets = Spec("1-4,7");
+    small.newBets = Spec("1-3,6");
+    small.onBalances = Spec("96-104/2,120");
+    ExpectExactFigures(small, 2);
+
+    PlanRequest terms = small;
+    terms.offer.stickyBonus = 1;
+    terms.offer.houseEdge = 1.35;
+    terms.offer.simulationCount = 7;  // groups of 3 and 4 players
+    terms.terms = {.contributionPercent = 40, .maxCashout = 130, .maxBet = 6};
+    ExpectExactFigures(terms, 1);
+
+    PlanRequest fewRounds = small;
+    fewRounds.offer.wagerMultiple = 1;  // 100 rounds at bet 1, 25 at bet 4: one group there
+    fewRounds.offer.simulationCount = 1;
+    ExpectExactFigures(fewRounds, 3);
+}
+
+TEST(BetPlanner, LeavesOutPlansThatCannotHappen) {
+    PlanRequest r;  // start 200
+    r.terms.maxBet = 5;
+    r.bets = Spec("2,5,6");
+    r.newBets = Spec("1,6,300");
+    r.onBalances = Spec("201,202,250");
+    const PlanSet set = Plans(r);
+    const std::vector<Plan> expected = {
+        {2, 0, 0}, {2, 1, 202}, {2, 1, 250},  // 201 is off the lattice of 2 from 200
+        {5, 0, 0}, {5, 1, 250},               // 6 is over the max bet, 300 above every balance
+    };
+    EXPECT_EQ(set.plans, expected);
+    // Bet 6: its flat plan and its nine two-tier plans; bets 2 and 5: the other fifteen.
+    EXPECT_EQ(set.leftOut, 10u + 15u);
+
+    PlanRequest huge;
+    huge.bets = Spec("1-1000");
+    huge.newBets = Spec("1-1000");
+    huge.onBalances = Spec("1-1000");
+    ASSERT_TRUE(std::holds_alternative<std::string>(EnumeratePlans(huge)));
+    EXPECT_EQ(std::get<std::string>(EnumeratePlans(huge)),
+              "these lists make more than the 1000000 plans a search takes");
+}
+
+PlanFigures Figures(Plan plan, double averageWin, double lost, double profit, double median) {
+    PlanFigures f;
+    f.plan = plan;
+    f.averageWin = averageWin;
+    f.lostPercent = lost;
+    f.profitPercent = profit;
+    f.netWinPercentiles.p50 = median;
+    return f;
+}
+
+// Six plans checked by hand. Frontier: nothing has both a higher average win and a lower bust.
+TEST(BetPlanner, RanksByObjectiveWithTiesAndMarksTheFrontier) {
+    const std::vector<PlanFigures> plans = {
+        Figures({5, 0, 0}, 30.0, 40.0, 50.0, 10.0),     // frontier: the best average win
+        Figures({1, 0, 0}, 20.0, 10.0, 70.0, 25.0),     // frontier
+        Figures({2, 0, 0}, 20.0, 10.0, 60.0, 25.0),     // frontier: ties with 1 on both
+        Figures({3, 0, 0}, 10.0, 30.0, 40.0, -5.0),     // beaten by 1 and 2
+        Figures({1, 2, 250}, 25.0, 20.0, 65.0, 25.0),   // frontier
+        Figures({1, 1, 250}, 5.0, 2.0, 30.0, -100.0),   // frontier: the lowest bust
+    };
+    const auto order = [](const Ranking& r) {
+        std::vector<Plan> plans;
+        for (const PlanFigures& f : r.plans) plans.push_back(f.plan);
+        return plans;
+    };
+    const Ranking ev = RankPlans(plans, Objective::kAverageWin, std::nullopt);
+    EXPECT_EQ(order(ev), (std::vector<Plan>{{5, 0, 0}, {1, 2, 250}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {1, 1, 250}}));
+    std::vector<bool> frontier;
+    for (const PlanFigures& f : ev.plans) frontier.push_back(f.frontier);
+    EXPECT_EQ(frontier, (std::vector<bool>{true, true, true, true, false, true}));
+
+    const Ranking profit = RankPlans(plans, Objective::kProfit, std::nullopt);
+    EXPECT_EQ(order(profit).front(), (Plan{1, 0, 0}));
+    // Median ties: flat before two-tier at one bet, smaller bets first.
+    const Ranking median = RankPlans(plans, Objective::kMedian, std::nullopt);
+    EXPECT_EQ(order(median),
+              (std::vector<Plan>{{1, 0, 0}, {1, 2, 250}, {2, 0, 0}, {5, 0, 0}, {3, 0, 0}, {1, 1, 250}}));
+
+    // Above 25 % bust the plans are dropped, and the frontier is drawn among the rest.
+    const Ranking safe = RankPlans(plans, Objective::kAverageWin, 25.0);
+    EXPECT_EQ(safe.aboveMaxBust, 2u);
+    EXPECT_EQ(order(safe), (std::vector<Plan>{{1, 2, 250}, {1, 0, 0}, {2, 0, 0}, {1, 1, 250}}));
+    EXPECT_TRUE(std::all_of(safe.plans.begin(), safe.plans.end(), [](const PlanFigures& f) { return f.frontier; }));
+}
+
+TEST(BetPlanner, ThreadsChangeNothing) {
+    PlanRequest r;
+    r.bets = Spec("1-6");
+    r.newBets = Spec("1,2,5");
+    r.onBalances = Spec("210-260/10");
+    const PlanSet set = Plans(r);
+    std::vector<PlanFigures> first;
+    for (const unsigned threads : {1u, 2u, 5u}) {
+        SCOPED_TRACE(threads);
+        SearchControl control;
+        control.threads = threads;
+        const std::vector<PlanFigures> plans = EvaluatePlans(r, set, control).plans;
+        if (first.empty()) {
+            first = plans;
+            continue;
+        }
+        ASSERT_EQ(plans.size(), first.size());
+        for (std::size_t i = 0; i < plans.size(); ++i) {
+            EXPECT_EQ(plans[i].averageWin, first[i].averageWin);
+            EXPECT_EQ(plans[i].lostPercent, first[i].lostPercent);
+            EXPECT_EQ(plans[i].netWinPercentiles, first[i].netWinPercentiles);
+        }
+    }
+}
+
+TEST(BetPlanner, StopsWithWhatItHasEvaluated) {
+    PlanRequest r;
+    r.bets = Spec("1-3");
+    r.newBets = Spec("1-3");
+    r.onBalances = Spec("201-260");
+    const PlanSet set = Plans(r);
+    std::stop_source stop;
+    SearchControl control;
+    control.threads = 1;
+    control.stop = stop.get_token();
+    control.progress = [&](std::size_t done, std::size_t) {
+        if (done > 0) stop.request_stop();
+    };
+    const SearchResult result = EvaluatePlans(r, set, control);
+    EXPECT_TRUE(result.partial);
+    EXPECT_LT(result.plans.size(), set.plans.size());
+    // What it kept is whole: every plan's figures as a full search gives them.
+    const SearchResult full = EvaluatePlans(r, set, {});
+    for (const PlanFigures& f : result.plans) {
+        const auto same = std::find_if(full.plans.begin(), full.plans.end(),
+                                       [&](const PlanFigures& g) { return g.plan == f.plan; });
+        ASSERT_NE(same, full.plans.end());
+        EXPECT_EQ(f.averageWin, same->averageWin);
+    }
+}
+
+}  // namespace
+}  // namespace dravolin::plan
