@@ -239,16 +239,32 @@ bool OutputFile::open(const std::string& path, std::string& error) {
     if (m_directory < 0) return fail(errno);
     m_name = where.name;
 
+    // Only what the shell's ">" could write is replaced: not a file that is read-only to this
+    // user (root may write it), and not another user's file in a sticky directory like /tmp.
+    struct stat existing {};
+    if (::fstatat(m_directory, m_name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (::faccessat(m_directory, m_name.c_str(), W_OK, AT_EACCESS) != 0) return fail(errno);
+        struct stat directory {};
+        const uid_t user = ::geteuid();
+        if (user != 0 && existing.st_uid != user && ::fstat(m_directory, &directory) == 0 &&
+            (directory.st_mode & S_ISVTX) != 0 && directory.st_uid != user) {
+            return fail(EPERM);
+        }
+    }
     if (::faccessat(m_directory, ".", W_OK | X_OK, AT_EACCESS) != 0) return fail(errno);
     return true;
 }
 
 int OutputFile::fill(int fd, std::string_view content) const {
     if (!writeAll(fd, content)) return errno;
-    // A replaced file keeps its permissions; a new file got what open(2) gives, the umask or a
-    // default ACL applied.
+    // A replaced file keeps its permissions, and its owner and group as far as this user may
+    // give them; a new file got what open(2) gives, the umask or a default ACL applied.
     struct stat existing {};
     if (::fstatat(m_directory, m_name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) != 0) return 0;
+    if (::fchown(fd, existing.st_uid, existing.st_gid) != 0 &&
+        ::fchown(fd, static_cast<uid_t>(-1), existing.st_gid) != 0) {
+        // Another user's file, written by a user outside its group: the new file is ours.
+    }
     if (::fchmod(fd, existing.st_mode & 07777) != 0) return errno;
     return 0;
 }

@@ -25,7 +25,8 @@ public:
     OutputFile& operator=(const OutputFile&) = delete;
     ~OutputFile();  // removes a temporary file never published
 
-    // Checks, creating nothing, that `path` can be written; on failure returns false and sets `error` to the system's reason.
+    // Checks, creating nothing, that `path` can be written as the shell's ">" would write it;
+    // on failure returns false and sets `error` to the system's reason.
     bool open(const std::string& path, std::string& error);
 
     // Whether write() goes straight to the target rather than to a temporary file.

@@ -348,6 +348,26 @@ TEST_F(CliFiles, ReplacesTheFileALinkLeadsTo) {
     EXPECT_EQ(small, (std::vector<std::string>{"new.csv", "target.svg"}));
 }
 
+TEST_F(CliFiles, RefusesAReadOnlyFileAsTheShellDoes) {
+    constexpr auto kReadOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    const std::string locked = Path("locked.csv");
+    std::ofstream(locked) << "old";
+    fs::permissions(locked, kReadOnly);
+    const auto r = RunCli({"--seed", "1", "--simulations", "10", "--csv", locked});
+    if (::geteuid() == 0) {
+        // The file is replaced, and stays read-only.
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(ReadFile(locked), "old");
+        EXPECT_EQ(fs::status(locked).permissions(), kReadOnly);
+        GTEST_SKIP() << "root may write a read-only file, as the shell's '>' lets it";
+    }
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "dravolin-cli: --csv: cannot write '" + locked + "': Permission denied\n");
+    EXPECT_EQ(ReadFile(locked), "old");
+    EXPECT_EQ(fs::status(locked).permissions(), kReadOnly);
+    EXPECT_EQ(Entries(), std::vector<std::string>{"locked.csv"});
+}
+
 // OutputFile on its own, with either kind of temporary file: the unnamed one and the named one
 // of a file system without unnamed files.
 class OutputFiles : public CliFiles {
