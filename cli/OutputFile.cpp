@@ -340,5 +340,33 @@ bool OutputFile::publish(std::string& error) {
     return true;
 }
 
+namespace {
+
+// What a name leads to: a file by its device and inode, or a missing one by its directory's
+// device and inode and its name there.
+struct Identity {
+    bool exists;
+    dev_t device;
+    ino_t inode;
+    std::string name;
+    bool operator==(const Identity&) const = default;
+};
+
+std::optional<Identity> identify(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0) return Identity{true, info.st_dev, info.st_ino, {}};
+    Location where;
+    if (errno != ENOENT || locate(path, where) != 0 || where.throughDescriptor) return std::nullopt;
+    if (::stat(where.directory.c_str(), &info) != 0) return std::nullopt;
+    return Identity{false, info.st_dev, info.st_ino, where.name};
+}
+
+}  // namespace
+
+bool NameSameFile(const std::string& first, const std::string& second) {
+    const std::optional<Identity> a = identify(first);
+    const std::optional<Identity> b = identify(second);
+    return a && b && *a == *b;
+}
 
 }  // namespace dravolin::cli

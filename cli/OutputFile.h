@@ -52,4 +52,8 @@ private:
     std::string m_temporary;    // the temporary file's name there, once it has one
 };
 
+// Whether two names lead to one file: the same device and inode for a file that exists, the
+// same name in the same directory for one that does not. Symbolic links are followed.
+bool NameSameFile(const std::string& first, const std::string& second);
+
 }  // namespace dravolin::cli

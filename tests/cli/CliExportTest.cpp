@@ -368,6 +368,40 @@ TEST_F(CliFiles, RefusesAReadOnlyFileAsTheShellDoes) {
     EXPECT_EQ(Entries(), std::vector<std::string>{"locked.csv"});
 }
 
+TEST_F(CliFiles, RefusesTwoNamesOfOneFile) {
+    fs::create_directory(m_dir / "sub");
+    std::ofstream(Path("old.csv")) << "old";
+    fs::create_symlink("old.csv", m_dir / "link.csv");
+    fs::create_symlink("sub/../new.csv", m_dir / "dangling.csv");
+    fs::create_hard_link(m_dir / "old.csv", m_dir / "hard.csv");
+    struct Case {
+        const char* name;
+        std::string csv;
+        std::string svg;
+    };
+    const Case cases[] = {
+        {"dot_slash", Path("new.csv"), Path("./new.csv")},
+        {"through_a_parent", Path("new.csv"), Path("sub/../new.csv")},
+        {"existing", Path("old.csv"), Path("./old.csv")},
+        {"symbolic_link", Path("old.csv"), Path("link.csv")},
+        {"dangling_link", Path("dangling.csv"), Path("new.csv")},
+        {"hard_link", Path("hard.csv"), Path("old.csv")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto r = RunCli({"--seed", "1", "--simulations", "10", "--csv", c.csv, "--svg", c.svg});
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "dravolin-cli: --csv and --svg name the same file\n");
+        EXPECT_EQ(Entries(), (std::vector<std::string>{"dangling.csv", "hard.csv", "link.csv", "old.csv", "sub"}));
+        EXPECT_EQ(ReadFile(Path("old.csv")), "old");
+    }
+    // One name in two directories is two files.
+    EXPECT_EQ(RunCli({"--seed", "1", "--simulations", "10", "--csv", Path("new.csv"), "--svg", Path("sub/new.csv")})
+                  .status,
+              0);
+}
+
 // OutputFile on its own, with either kind of temporary file: the unnamed one and the named one
 // of a file system without unnamed files.
 class OutputFiles : public CliFiles {
