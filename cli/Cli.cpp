@@ -540,7 +540,8 @@ int run(std::vector<std::string> args, std::ostream& out, std::ostream& err) {
         }
         onStdout = &target;
     }
-    if (!exports[0].path.empty() && exports[0].path == exports[1].path) {
+    const auto isFile = [](const ExportTarget& target) { return !target.path.empty() && target.path != "-"; };
+    if (isFile(exports[0]) && isFile(exports[1]) && NameSameFile(exports[0].path, exports[1].path)) {
         err << kProgramName << ": --csv and --svg name the same file\n";
         return kExitUsage;
     }

@@ -1,13 +1,22 @@
 #include "cli/OutputFile.h"
 
 #include <fcntl.h>
+#include <linux/magic.h>
+#include <signal.h>
+#include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
+#include <climits>
+#include <cstdint>
 #include <cstring>
-#include <vector>
+#include <ctime>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <utility>
 
 namespace dravolin::cli {
 namespace {
@@ -27,63 +36,270 @@ bool writeAll(int fd, std::string_view content) {
     return true;
 }
 
-// The mode a new file gets from open(2): 0666 less the process's umask.
-mode_t newFileMode() {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
+// Where a name leads once symbolic links are followed: the directory that holds the entry,
+// and the entry's name there.
+struct Location {
+    std::string directory;
+    std::string name;
+    bool throughDescriptor = false;  // into /proc, as /dev/stdout leads: an open file, no path
+};
+
+std::pair<std::string, std::string> splitPath(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return {".", path};
+    return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
 }
+
+constexpr int kMaxLinks = 40;  // the kernel's own limit on a chain of links
+
+// Follows the links that the last part of `path` leads through; returns 0 or the errno.
+int locate(const std::string& path, Location& where) {
+    std::string current = path;
+    for (int links = 0;; ++links) {
+        auto [directory, name] = splitPath(current);
+        // The links in /proc name open files, not paths: "pipe:[1234]", "/x (deleted)".
+        struct statfs fileSystem {};
+        if (::statfs(directory.c_str(), &fileSystem) == 0 && fileSystem.f_type == PROC_SUPER_MAGIC) {
+            where.throughDescriptor = true;
+            return 0;
+        }
+        struct stat entry {};
+        if (::lstat(current.c_str(), &entry) != 0) {
+            if (errno != ENOENT) return errno;
+        } else if (S_ISLNK(entry.st_mode)) {
+            if (links == kMaxLinks) return ELOOP;
+            std::string target(PATH_MAX, '\0');
+            const ssize_t length = ::readlink(current.c_str(), target.data(), target.size());
+            if (length < 0) return errno;
+            if (static_cast<std::size_t>(length) == target.size()) return ENAMETOOLONG;
+            target.resize(static_cast<std::size_t>(length));
+            current = !target.empty() && target.front() == '/' ? target : directory + '/' + target;
+            continue;
+        }
+        where.directory = std::move(directory);
+        where.name = std::move(name);
+        return 0;
+    }
+}
+
+// The signals whose default action ends the process and that may come while a temporary file
+// has a name: from the user, from a closed pipe written in place, from a resource limit.
+constexpr int kEndingSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGPIPE, SIGTERM, SIGXCPU, SIGXFSZ};
+
+// Temporary files that have a name, for the signal handler to remove. Changed only with the
+// ending signals held back, so that the handler never sees an entry half written.
+struct NamedTemporary {
+    int directory = -1;
+    char name[24] = {};
+};
+NamedTemporary g_named[8];
+int g_namedCount = 0;
+struct sigaction g_previousActions[std::size(kEndingSignals)];
+bool g_handled[std::size(kEndingSignals)] = {};
+
+void removeNamedAndEnd(int signal) {
+    const int savedErrno = errno;
+    for (const NamedTemporary& named : g_named) {
+        if (named.directory >= 0) ::unlinkat(named.directory, named.name, 0);
+    }
+    // Delivered again once this handler returns, now with the action it had before.
+    for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) {
+        if (kEndingSignals[i] == signal) ::sigaction(signal, &g_previousActions[i], nullptr);
+    }
+    ::raise(signal);
+    errno = savedErrno;
+}
+
+class EndingSignalsHeld {
+public:
+    EndingSignalsHeld() {
+        sigset_t held;
+        ::sigemptyset(&held);
+        for (const int signal : kEndingSignals) ::sigaddset(&held, signal);
+        ::pthread_sigmask(SIG_BLOCK, &held, &m_previous);
+    }
+    ~EndingSignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &m_previous, nullptr); }
+    EndingSignalsHeld(const EndingSignalsHeld&) = delete;
+    EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
+
+private:
+    sigset_t m_previous;
+};
+
+// With the ending signals held. A signal that is ignored stays ignored.
+bool rememberNamed(int directory, const std::string& name) {
+    for (NamedTemporary& named : g_named) {
+        if (named.directory >= 0) continue;
+        std::memcpy(named.name, name.c_str(), name.size() + 1);
+        named.directory = directory;
+        if (g_namedCount++ > 0) return true;
+        struct sigaction handler {};
+        handler.sa_handler = removeNamedAndEnd;
+        ::sigemptyset(&handler.sa_mask);
+        for (const int signal : kEndingSignals) ::sigaddset(&handler.sa_mask, signal);
+        handler.sa_flags = SA_RESTART;
+        for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) {
+            ::sigaction(kEndingSignals[i], nullptr, &g_previousActions[i]);
+            g_handled[i] = g_previousActions[i].sa_handler != SIG_IGN;
+            if (g_handled[i]) ::sigaction(kEndingSignals[i], &handler, nullptr);
+        }
+        return true;
+    }
+    return false;
+}
+
+// With the ending signals held.
+void forgetNamed(int directory, const std::string& name) {
+    for (NamedTemporary& named : g_named) {
+        if (named.directory != directory || name != named.name) continue;
+        named.directory = -1;
+        if (--g_namedCount > 0) return;
+        for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) {
+            if (g_handled[i]) ::sigaction(kEndingSignals[i], &g_previousActions[i], nullptr);
+        }
+        return;
+    }
+}
+
+// Short, so that it fits beside a target whose name is as long as the file system allows.
+std::string temporaryName() {
+    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    std::uint64_t bits = 0;
+    if (::getrandom(&bits, sizeof bits, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bits)) {
+        timespec now {};
+        ::clock_gettime(CLOCK_REALTIME, &now);
+        bits = static_cast<std::uint64_t>(now.tv_nsec) * 0x9E3779B97F4A7C15u ^ static_cast<std::uint64_t>(::getpid());
+    }
+    std::string name = ".dravolin-";
+    for (int i = 0; i < 8; ++i, bits /= std::size(kLetters) - 1) name += kLetters[bits % (std::size(kLetters) - 1)];
+    return name;
+}
+
+constexpr int kNameAttempts = 100;
+
+// Gives the temporary file a name with `create(name)`, which returns 0, EEXIST to try another
+// name, or the errno of a failure.
+template <typename Create>
+int nameTemporary(int directory, std::string& temporary, Create create) {
+    const EndingSignalsHeld held;
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+        std::string name = temporaryName();
+        const int failure = create(name.c_str());
+        if (failure == EEXIST) continue;
+        if (failure != 0) return failure;
+        if (!rememberNamed(directory, name)) {
+            ::unlinkat(directory, name.c_str(), 0);
+            return EMFILE;
+        }
+        temporary = std::move(name);
+        return 0;
+    }
+    return EEXIST;
+}
+
+// A file system without unnamed files, or a system without /proc to link one in through.
+constexpr int kNoUnnamedFile = -1;
 
 }  // namespace
 
-OutputFile::~OutputFile() { discard(); }
+OutputFile::~OutputFile() {
+    discard();
+    if (m_directory >= 0) ::close(m_directory);
+}
 
 void OutputFile::discard() {
-    if (m_fd >= 0) ::close(m_fd);
-    m_fd = -1;
-    if (!m_temporary.empty()) ::unlink(m_temporary.c_str());
+    if (m_temporary.empty()) return;
+    const EndingSignalsHeld held;
+    ::unlinkat(m_directory, m_temporary.c_str(), 0);
+    forgetNamed(m_directory, m_temporary);
     m_temporary.clear();
 }
 
 bool OutputFile::open(const std::string& path, std::string& error) {
     m_path = path;
-    struct stat link {};
-    if (::lstat(path.c_str(), &link) == 0 && !S_ISREG(link.st_mode)) {
-        struct stat target {};
-        if (::stat(path.c_str(), &target) != 0) {
-            error = reason(errno);
-            return false;
-        }
-        if (S_ISDIR(target.st_mode)) {
-            error = reason(EISDIR);
-            return false;
-        }
-        if (::access(path.c_str(), W_OK) != 0) {
-            error = reason(errno);
-            return false;
-        }
+    const auto fail = [&](int code) {
+        error = reason(code);
+        return false;
+    };
+    struct stat target {};
+    const bool exists = ::stat(path.c_str(), &target) == 0;
+    if (!exists && errno != ENOENT) return fail(errno);
+    if (exists && S_ISDIR(target.st_mode)) return fail(EISDIR);
+    Location where;
+    if (const int failure = locate(path, where); failure != 0) return fail(failure);
+
+    if ((exists && !S_ISREG(target.st_mode)) || where.throughDescriptor) {
+        if (!exists) return fail(ENOENT);
+        if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) return fail(errno);
         m_inPlace = true;
         return true;
     }
+    if (where.name.empty()) return fail(EISDIR);
+    m_directory = ::open(where.directory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (m_directory < 0) return fail(errno);
+    m_name = where.name;
 
-    std::vector<char> name(path.begin(), path.end());
-    for (const char c : std::string_view(".XXXXXX")) name.push_back(c);
-    name.push_back('\0');
-    m_fd = ::mkstemp(name.data());
-    if (m_fd < 0) {
-        error = reason(errno);
-        return false;
-    }
-    m_temporary = name.data();
-    // An existing file keeps its permissions; a new one gets what open(2) would give it.
+    // Only what the shell's ">" could write is replaced: not a file that is read-only to this
+    // user (root may write it), and not another user's file in a sticky directory like /tmp.
     struct stat existing {};
-    const mode_t mode = ::stat(path.c_str(), &existing) == 0 ? existing.st_mode & 07777 : newFileMode();
-    if (::fchmod(m_fd, mode) != 0) {
-        error = reason(errno);
-        discard();
-        return false;
+    if (::fstatat(m_directory, m_name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (::faccessat(m_directory, m_name.c_str(), W_OK, AT_EACCESS) != 0) return fail(errno);
+        struct stat directory {};
+        const uid_t user = ::geteuid();
+        if (user != 0 && existing.st_uid != user && ::fstat(m_directory, &directory) == 0 &&
+            (directory.st_mode & S_ISVTX) != 0 && directory.st_uid != user) {
+            return fail(EPERM);
+        }
     }
+    if (::faccessat(m_directory, ".", W_OK | X_OK, AT_EACCESS) != 0) return fail(errno);
     return true;
+}
+
+int OutputFile::fill(int fd, std::string_view content) const {
+    if (!writeAll(fd, content)) return errno;
+    // A replaced file keeps its permissions, and its owner and group as far as this user may
+    // give them; a new file got what open(2) gives, the umask or a default ACL applied.
+    struct stat existing {};
+    if (::fstatat(m_directory, m_name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) != 0) return 0;
+    if (::fchown(fd, existing.st_uid, existing.st_gid) != 0 &&
+        ::fchown(fd, static_cast<uid_t>(-1), existing.st_gid) != 0) {
+        // Another user's file, written by a user outside its group: the new file is ours.
+    }
+    if (::fchmod(fd, existing.st_mode & 07777) != 0) return errno;
+    return 0;
+}
+
+int OutputFile::writeUnnamed(std::string_view content) {
+    const int fd = ::openat(m_directory, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd < 0) return errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL ? kNoUnnamedFile : errno;
+    int failure = fill(fd, content);
+    if (failure == 0) {
+        // Linking a descriptor itself needs a privilege; its path in /proc does not.
+        const std::string source = "/proc/self/fd/" + std::to_string(fd);
+        failure = nameTemporary(m_directory, m_temporary, [&](const char* name) {
+            if (::linkat(AT_FDCWD, source.c_str(), m_directory, name, AT_SYMLINK_FOLLOW) == 0) return 0;
+            if (errno != ENOENT) return errno;
+            if (::linkat(fd, "", m_directory, name, AT_EMPTY_PATH) == 0) return 0;
+            return errno == ENOENT || errno == EPERM ? kNoUnnamedFile : errno;
+        });
+    }
+    if (::close(fd) != 0 && failure == 0) failure = errno;
+    return failure;
+}
+
+int OutputFile::writeNamed(std::string_view content) {
+    int fd = -1;
+    const int failure = nameTemporary(m_directory, m_temporary, [&](const char* name) {
+        fd = ::openat(m_directory, name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        return fd >= 0 ? 0 : errno;
+    });
+    if (failure != 0) {
+        if (fd >= 0) ::close(fd);
+        return failure;
+    }
+    int written = fill(fd, content);
+    if (::close(fd) != 0 && written == 0) written = errno;
+    return written;
 }
 
 bool OutputFile::write(std::string_view content, std::string& error) {
@@ -101,12 +317,10 @@ bool OutputFile::write(std::string_view content, std::string& error) {
         }
         return true;
     }
-    const bool written = writeAll(m_fd, content);
-    const int writeError = errno;
-    const int closed = ::close(m_fd);
-    m_fd = -1;
-    if (!written || closed != 0) {
-        error = reason(written ? errno : writeError);
+    int failure = m_temporaryKind == Temporary::Unnamed ? writeUnnamed(content) : kNoUnnamedFile;
+    if (failure == kNoUnnamedFile) failure = writeNamed(content);
+    if (failure != 0) {
+        error = reason(failure);
         discard();
         return false;
     }
@@ -115,13 +329,44 @@ bool OutputFile::write(std::string_view content, std::string& error) {
 
 bool OutputFile::publish(std::string& error) {
     if (m_inPlace) return true;
-    if (::rename(m_temporary.c_str(), m_path.c_str()) != 0) {
+    const EndingSignalsHeld held;
+    if (::renameat(m_directory, m_temporary.c_str(), m_directory, m_name.c_str()) != 0) {
         error = reason(errno);
         discard();
         return false;
     }
+    forgetNamed(m_directory, m_temporary);
     m_temporary.clear();
     return true;
+}
+
+namespace {
+
+// What a name leads to: a file by its device and inode, or a missing one by its directory's
+// device and inode and its name there.
+struct Identity {
+    bool exists;
+    dev_t device;
+    ino_t inode;
+    std::string name;
+    bool operator==(const Identity&) const = default;
+};
+
+std::optional<Identity> identify(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0) return Identity{true, info.st_dev, info.st_ino, {}};
+    Location where;
+    if (errno != ENOENT || locate(path, where) != 0 || where.throughDescriptor) return std::nullopt;
+    if (::stat(where.directory.c_str(), &info) != 0) return std::nullopt;
+    return Identity{false, info.st_dev, info.st_ino, where.name};
+}
+
+}  // namespace
+
+bool NameSameFile(const std::string& first, const std::string& second) {
+    const std::optional<Identity> a = identify(first);
+    const std::optional<Identity> b = identify(second);
+    return a && b && *a == *b;
 }
 
 }  // namespace dravolin::cli

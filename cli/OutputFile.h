@@ -5,18 +5,28 @@
 
 namespace dravolin::cli {
 
-// A file that is replaced whole or not at all: its content goes to a temporary file beside
-// it, renamed over it by publish(). Targets that are not regular files (devices, pipes,
-// symbolic links) are written in place instead, so that /dev/null stays a device.
+// A file that is replaced whole or not at all: its content goes to a temporary file in the
+// target's directory, renamed over the target by publish(). A symbolic link is followed and
+// the file it leads to is replaced, in its own directory. Targets that are not regular files
+// (devices, pipes, a descriptor's link such as /dev/stdout) are written in place instead, so
+// that /dev/null stays a device.
+//
+// Nothing is created before write(). The temporary file has no name while it is written,
+// where the file system allows; a named one is removed when SIGHUP, SIGINT, SIGQUIT, SIGPIPE,
+// SIGTERM, SIGXCPU or SIGXFSZ ends the process before publish().
 class OutputFile {
 public:
+    // Named: skip the unnamed temporary file, as on a file system that has none.
+    enum class Temporary { Unnamed, Named };
+
     OutputFile() = default;
+    explicit OutputFile(Temporary temporary) : m_temporaryKind(temporary) {}
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
     ~OutputFile();  // removes a temporary file never published
 
-    // Makes sure `path` can be written before any work is done; on failure returns false
-    // and sets `error` to the system's reason.
+    // Checks, creating nothing, that `path` can be written as the shell's ">" would write it;
+    // on failure returns false and sets `error` to the system's reason.
     bool open(const std::string& path, std::string& error);
 
     // Whether write() goes straight to the target rather than to a temporary file.
@@ -29,12 +39,21 @@ public:
     bool publish(std::string& error);
 
 private:
+    int writeUnnamed(std::string_view content);
+    int writeNamed(std::string_view content);
+    int fill(int fd, std::string_view content) const;
     void discard();
 
+    Temporary m_temporaryKind = Temporary::Unnamed;
     std::string m_path;
-    std::string m_temporary;
-    int m_fd = -1;
     bool m_inPlace = false;
+    int m_directory = -1;       // where the replaced file lives
+    std::string m_name;         // its name there
+    std::string m_temporary;    // the temporary file's name there, once it has one
 };
+
+// Whether two names lead to one file: the same device and inode for a file that exists, the
+// same name in the same directory for one that does not. Symbolic links are followed.
+bool NameSameFile(const std::string& first, const std::string& second);
 
 }  // namespace dravolin::cli

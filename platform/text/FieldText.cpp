@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <limits>
 
 namespace dravolin::field_text {
@@ -11,6 +12,11 @@ namespace {
 
 constexpr std::size_t kJudgedLength = 31;
 constexpr int kNumberPrecision = 15;
+// Rounded half up to 15 digits, the largest doubles become 1.79769313486232e+308, which is
+// beyond double's range and reads back as infinity; from here on they are written rounded
+// down, so that a written field reads back as the finite value it holds.
+constexpr double kLargestWrittenNumber = 1.79769313486231e308;
+constexpr std::string_view kLargestWrittenText = "1.79769313486231e+308";
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
@@ -166,6 +172,9 @@ std::string WriteSigned(std::int32_t value) { return std::to_string(value); }
 std::string WriteUnsigned(std::uint32_t value) { return std::to_string(value); }
 
 std::string WriteNumber(double value) {
+    if (std::isfinite(value) && std::fabs(value) >= kLargestWrittenNumber) {
+        return (value < 0 ? "-" : "") + std::string(kLargestWrittenText);
+    }
     return decimal::FormatGeneralHalfUp(value, kNumberPrecision);
 }
 

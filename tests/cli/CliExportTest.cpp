@@ -1,17 +1,24 @@
 #include "TestSupport.h"
 
+#include "cli/OutputFile.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <QString>
 #include <QXmlStreamReader>
 
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -67,6 +74,43 @@ std::string ReadFile(const fs::path& path) {
     return text.str();
 }
 
+// How a child process ended, as waitpid tells it, and the text it sent back.
+struct ChildEnd {
+    int status;
+    std::string report;
+};
+
+// Runs `body` in a child process, for what a test process must not do to itself: limit its
+// file sizes, or die of a signal. The child exits with what `body` returns.
+ChildEnd RunInChild(const std::function<int(std::string& report)>& body) {
+    int channel[2];
+    if (::pipe(channel) != 0) return {-1, "no pipe"};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(channel[0]);
+        std::string report;
+        const int code = body(report);
+        const bool sent = ::write(channel[1], report.data(), report.size()) == static_cast<ssize_t>(report.size());
+        ::_exit(sent ? code : 125);
+    }
+    ::close(channel[1]);
+    std::string report;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(channel[0], buffer, sizeof buffer)) > 0;) report.append(buffer, static_cast<std::size_t>(n));
+    ::close(channel[0]);
+    int status = -1;
+    if (child < 0 || ::waitpid(child, &status, 0) != child) return {-1, "no child"};
+    return {status, report};
+}
+
+// Files of this process cannot grow past `bytes`: a write beyond fails with EFBIG, as a full
+// file system fails with ENOSPC, but without root or a mount.
+void LimitFileSize(rlim_t bytes) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{bytes, bytes};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+}
+
 // A directory of its own for each test, removed afterwards.
 class CliFiles : public ::testing::Test {
 protected:
@@ -79,7 +123,7 @@ protected:
     }
     void TearDown() override { fs::remove_all(m_dir); }
 
-    std::string Path(const char* name) const { return (m_dir / name).string(); }
+    std::string Path(const std::string& name) const { return (m_dir / name).string(); }
 
     std::vector<std::string> Entries() const {
         std::vector<std::string> names;
@@ -228,6 +272,8 @@ TEST_F(CliFiles, ReportsWhatCannotBeWrittenAndLeavesNoPieces) {
     };
     const std::string missing = Path("missing/out.csv");
     const std::string folder = Path("folder");
+    const std::string tooLong = Path(std::string(NAME_MAX + 1, 'x'));
+    fs::create_symlink("loop.csv", m_dir / "loop.csv");
     const Case cases[] = {
         {"missing_directory", {"--csv", missing},
          "dravolin-cli: --csv: cannot write '" + missing + "': No such file or directory"},
@@ -238,6 +284,9 @@ TEST_F(CliFiles, ReportsWhatCannotBeWrittenAndLeavesNoPieces) {
         // A device is written in place, and fails as it writes.
         {"device_full", {"--csv", Path("kept.csv"), "--svg", "/dev/full"},
          "dravolin-cli: --svg: cannot write '/dev/full': No space left on device"},
+        {"name_too_long", {"--csv", tooLong}, "dravolin-cli: --csv: cannot write '" + tooLong + "': File name too long"},
+        {"link_loop", {"--csv", Path("loop.csv")},
+         "dravolin-cli: --csv: cannot write '" + Path("loop.csv") + "': Too many levels of symbolic links"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -245,7 +294,7 @@ TEST_F(CliFiles, ReportsWhatCannotBeWrittenAndLeavesNoPieces) {
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(r.err, c.line + "\n");
-        EXPECT_EQ(Entries(), (std::vector<std::string>{"folder", "kept.csv"}));
+        EXPECT_EQ(Entries(), (std::vector<std::string>{"folder", "kept.csv", "loop.csv"}));
         EXPECT_EQ(ReadFile(Path("kept.csv")), "old");
     }
 }
@@ -255,6 +304,174 @@ TEST_F(CliFiles, WritesDevicesInPlace) {
     struct stat info {};
     ASSERT_EQ(::stat("/dev/null", &info), 0);
     EXPECT_TRUE(S_ISCHR(info.st_mode));
+}
+
+TEST_F(CliFiles, TakesTheLongestNameTheFileSystemDoes) {
+    const std::string name(static_cast<std::size_t>(::pathconf(m_dir.c_str(), _PC_NAME_MAX)), 'x');
+    for (const char* pass : {"new", "replaced"}) {
+        SCOPED_TRACE(pass);
+        const auto r = RunCli({"--seed", "1", "--simulations", "10", "--csv", Path(name)});
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(Entries(), std::vector<std::string>{name});
+    }
+}
+
+// A link is not replaced by a file: the file it leads to is, in its own directory, so that a
+// failure there leaves it whole.
+TEST_F(CliFiles, ReplacesTheFileALinkLeadsTo) {
+    fs::create_directory(m_dir / "small");
+    std::ofstream(Path("small/target.svg")) << "old";
+    fs::create_symlink("small/target.svg", m_dir / "link.svg");
+    fs::create_symlink("small/new.csv", m_dir / "dangling.csv");
+    const Args run = {"--seed", "1", "--simulations", "10", "--svg", Path("link.svg")};
+
+    const ChildEnd full = RunInChild([&](std::string& report) {
+        LimitFileSize(100);
+        const auto r = RunCli(run);
+        report = r.err;
+        return r.status;
+    });
+    ASSERT_TRUE(WIFEXITED(full.status));
+    EXPECT_EQ(WEXITSTATUS(full.status), 1);
+    EXPECT_EQ(full.report, "dravolin-cli: --svg: cannot write '" + Path("link.svg") + "': File too large\n");
+    EXPECT_EQ(ReadFile(Path("small/target.svg")), "old");
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"dangling.csv", "link.svg", "small"}));
+
+    ASSERT_EQ(RunCli(With(run, {"--csv", Path("dangling.csv")})).status, 0);
+    EXPECT_TRUE(fs::is_symlink(m_dir / "link.svg"));
+    EXPECT_TRUE(fs::is_symlink(m_dir / "dangling.csv"));
+    EXPECT_EQ(ReadFile(Path("small/target.svg")), RunCli({"--seed", "1", "--simulations", "10", "--svg", "-"}).out);
+    EXPECT_EQ(ReadFile(Path("small/new.csv")), RunCli({"--seed", "1", "--simulations", "10", "--csv", "-"}).out);
+    std::vector<std::string> small;
+    for (const auto& entry : fs::directory_iterator(m_dir / "small")) small.push_back(entry.path().filename());
+    std::sort(small.begin(), small.end());
+    EXPECT_EQ(small, (std::vector<std::string>{"new.csv", "target.svg"}));
+}
+
+TEST_F(CliFiles, RefusesAReadOnlyFileAsTheShellDoes) {
+    constexpr auto kReadOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    const std::string locked = Path("locked.csv");
+    std::ofstream(locked) << "old";
+    fs::permissions(locked, kReadOnly);
+    const auto r = RunCli({"--seed", "1", "--simulations", "10", "--csv", locked});
+    if (::geteuid() == 0) {
+        // The file is replaced, and stays read-only.
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(ReadFile(locked), "old");
+        EXPECT_EQ(fs::status(locked).permissions(), kReadOnly);
+        GTEST_SKIP() << "root may write a read-only file, as the shell's '>' lets it";
+    }
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "dravolin-cli: --csv: cannot write '" + locked + "': Permission denied\n");
+    EXPECT_EQ(ReadFile(locked), "old");
+    EXPECT_EQ(fs::status(locked).permissions(), kReadOnly);
+    EXPECT_EQ(Entries(), std::vector<std::string>{"locked.csv"});
+}
+
+TEST_F(CliFiles, RefusesTwoNamesOfOneFile) {
+    fs::create_directory(m_dir / "sub");
+    std::ofstream(Path("old.csv")) << "old";
+    fs::create_symlink("old.csv", m_dir / "link.csv");
+    fs::create_symlink("sub/../new.csv", m_dir / "dangling.csv");
+    fs::create_hard_link(m_dir / "old.csv", m_dir / "hard.csv");
+    struct Case {
+        const char* name;
+        std::string csv;
+        std::string svg;
+    };
+    const Case cases[] = {
+        {"dot_slash", Path("new.csv"), Path("./new.csv")},
+        {"through_a_parent", Path("new.csv"), Path("sub/../new.csv")},
+        {"existing", Path("old.csv"), Path("./old.csv")},
+        {"symbolic_link", Path("old.csv"), Path("link.csv")},
+        {"dangling_link", Path("dangling.csv"), Path("new.csv")},
+        {"hard_link", Path("hard.csv"), Path("old.csv")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto r = RunCli({"--seed", "1", "--simulations", "10", "--csv", c.csv, "--svg", c.svg});
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "dravolin-cli: --csv and --svg name the same file\n");
+        EXPECT_EQ(Entries(), (std::vector<std::string>{"dangling.csv", "hard.csv", "link.csv", "old.csv", "sub"}));
+        EXPECT_EQ(ReadFile(Path("old.csv")), "old");
+    }
+    // One name in two directories is two files.
+    EXPECT_EQ(RunCli({"--seed", "1", "--simulations", "10", "--csv", Path("new.csv"), "--svg", Path("sub/new.csv")})
+                  .status,
+              0);
+}
+
+// OutputFile on its own, with either kind of temporary file: the unnamed one and the named one
+// of a file system without unnamed files.
+class OutputFiles : public CliFiles {
+protected:
+    static constexpr OutputFile::Temporary kTemporaries[] = {OutputFile::Temporary::Unnamed,
+                                                              OutputFile::Temporary::Named};
+};
+
+TEST_F(OutputFiles, CreateNothingBeforeTheWrite) {
+    for (const OutputFile::Temporary temporary : kTemporaries) {
+        SCOPED_TRACE(static_cast<int>(temporary));
+        std::ofstream(Path("out.csv")) << "old";
+        struct sigaction before {};
+        ::sigaction(SIGINT, nullptr, &before);
+        {
+            OutputFile file(temporary);
+            std::string error;
+            ASSERT_TRUE(file.open(Path("out.csv"), error)) << error;
+            EXPECT_FALSE(file.inPlace());
+            EXPECT_EQ(Entries(), std::vector<std::string>{"out.csv"});  // while the run goes on
+            ASSERT_TRUE(file.write("new", error)) << error;
+            EXPECT_EQ(ReadFile(Path("out.csv")), "old");
+            ASSERT_TRUE(file.publish(error)) << error;
+        }
+        EXPECT_EQ(Entries(), std::vector<std::string>{"out.csv"});
+        EXPECT_EQ(ReadFile(Path("out.csv")), "new");
+        struct sigaction after {};
+        ::sigaction(SIGINT, nullptr, &after);
+        EXPECT_EQ(after.sa_handler, before.sa_handler);
+    }
+}
+
+TEST_F(OutputFiles, LeaveNothingWhenAWriteFails) {
+    for (const OutputFile::Temporary temporary : kTemporaries) {
+        SCOPED_TRACE(static_cast<int>(temporary));
+        std::ofstream(Path("out.csv")) << "old";
+        const ChildEnd end = RunInChild([&](std::string& report) {
+            LimitFileSize(100);
+            OutputFile file(temporary);
+            if (!file.open(Path("out.csv"), report)) return 1;
+            return file.write(std::string(1000, 'x'), report) ? 0 : 2;
+        });
+        ASSERT_TRUE(WIFEXITED(end.status));
+        EXPECT_EQ(WEXITSTATUS(end.status), 2);
+        EXPECT_EQ(end.report, "File too large");
+        EXPECT_EQ(Entries(), std::vector<std::string>{"out.csv"});
+        EXPECT_EQ(ReadFile(Path("out.csv")), "old");
+    }
+}
+
+// A temporary file may have a name between write() and publish(): a signal that ends the
+// process then takes it away.
+TEST_F(OutputFiles, LeaveNothingWhenASignalEndsTheProcess) {
+    for (const OutputFile::Temporary temporary : kTemporaries) {
+        for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
+            SCOPED_TRACE(::testing::Message() << static_cast<int>(temporary) << " " << strsignal(signal));
+            std::ofstream(Path("out.csv")) << "old";
+            const ChildEnd end = RunInChild([&](std::string& report) {
+                ::signal(signal, SIG_DFL);  // as it is in a shell's foreground
+                OutputFile file(temporary);
+                if (!file.open(Path("out.csv"), report) || !file.write("new", report)) return 1;
+                ::raise(signal);
+                return 2;
+            });
+            EXPECT_TRUE(WIFSIGNALED(end.status)) << end.status << " " << end.report;
+            EXPECT_EQ(WTERMSIG(end.status), signal);
+            EXPECT_EQ(Entries(), std::vector<std::string>{"out.csv"});
+            EXPECT_EQ(ReadFile(Path("out.csv")), "old");
+        }
+    }
 }
 
 TEST(CliExportUsage, StandardOutputCarriesOneThing) {

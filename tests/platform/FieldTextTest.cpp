@@ -3,14 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <iomanip>
 #include <limits>
 #include <optional>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace dravolin::field_text {
 namespace {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kMax = std::numeric_limits<double>::max();
 
 struct ReadCase {
     const char* name;
@@ -143,6 +149,12 @@ TEST(FieldText, WritesNumbers) {
         {"negative", -74.5, "-74.5"},
         {"half_rounds_up", 0.5000000000000005, "0.500000000000001"},
         {"tie_carries", 999999999999999.5, "1e+015"},
+        // Rounding up would carry past double's range, to a text that reads as infinity.
+        {"largest_rounds_down", kMax, "1.79769313486231e+308"},
+        {"negative_largest_rounds_down", -kMax, "-1.79769313486231e+308"},
+        {"first_carry_rounds_down", 1.7976931348623151e308, "1.79769313486231e+308"},
+        {"last_without_carry", 1.7976931348623149e308, "1.79769313486231e+308"},
+        {"near_the_largest", 1.7976931348623e308, "1.7976931348623e+308"},
         {"nan", std::nan(""), "nan"},
         {"infinity", kInf, "inf"},
         {"negative_infinity", -kInf, "-inf"},
@@ -161,6 +173,75 @@ TEST(FieldText, WrittenNumbersReadBackUnlessNotFinite) {
     for (double v : {std::nan(""), kInf, -kInf}) {
         SCOPED_TRACE(v);
         EXPECT_EQ(ReadNumber(WriteNumber(v)), std::nullopt);
+    }
+}
+
+// A Start with untouched fields reads back what the last write showed: every finite value
+// writes as a text that reads back finite, within the 15 digits written, and that writes
+// again as the same text.
+::testing::AssertionResult NumberRoundTrips(double value) {
+    const std::string text = WriteNumber(value);
+    const std::optional<double> read = ReadNumber(text);
+    const bool finite = read && std::isfinite(*read);
+    if (finite && std::fabs(*read - value) <= std::fabs(value) * 1e-14 && WriteNumber(*read) == text) {
+        return ::testing::AssertionSuccess();
+    }
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    std::ostringstream failure;
+    failure << std::setprecision(17) << value << " (bits 0x" << std::hex << bits << std::dec << ") wrote '" << text
+            << "'";
+    if (!finite) {
+        failure << ", not read back finite";
+    } else {
+        failure << ", read back as " << *read << ", rewritten as '" << WriteNumber(*read) << "'";
+    }
+    return ::testing::AssertionFailure() << failure.str();
+}
+
+// SplitMix64: a fixed sequence of bit patterns, the same on every run.
+std::uint64_t NextBits(std::uint64_t& state) {
+    std::uint64_t z = (state += 0x9E3779B97F4A7C15u);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
+    return z ^ (z >> 31);
+}
+
+TEST(FieldText, WrittenValuesReadBackAsWritten) {
+    std::vector<double> edges = {
+        0.0, -0.0, 0.4975, 0.1 + 0.2, 1e-5, 0.0001, 9.99999999999999e-5, 99999999999999.9,
+        999999999999999.5, 1e15, 0.5000000000000005, 1e300, -1e-300,
+        std::numeric_limits<double>::min(), std::nextafter(std::numeric_limits<double>::min(), 0.0),
+        std::numeric_limits<double>::denorm_min(), -std::numeric_limits<double>::denorm_min(),
+        1.797693134862315e308, 1.79769313486231e308, std::nextafter(1.79769313486231e308, 0.0),
+    };
+    // The top of the range, where a rounded text can pass the largest double.
+    double top = kMax;
+    for (int i = 0; i < 16; ++i, top = std::nextafter(top, 0.0)) {
+        edges.push_back(top);
+        edges.push_back(-top);
+    }
+    for (const double v : edges) EXPECT_TRUE(NumberRoundTrips(v));
+
+    std::uint64_t state = 20240601;
+    for (int i = 0; i < 50000; ++i) {
+        const std::uint64_t bits = NextBits(state);
+        double v = 0;
+        std::memcpy(&v, &bits, sizeof v);
+        if (!std::isfinite(v)) continue;
+        ASSERT_TRUE(NumberRoundTrips(v));
+    }
+}
+
+TEST(FieldText, WrittenIntegersReadBackAsThemselves) {
+    std::vector<std::uint32_t> patterns = {0, 1, 2147483647u, 2147483648u, 4294967295u};
+    std::uint64_t state = 7;
+    for (int i = 0; i < 10000; ++i) patterns.push_back(static_cast<std::uint32_t>(NextBits(state)));
+    for (const std::uint32_t bits : patterns) {
+        SCOPED_TRACE(bits);
+        EXPECT_EQ(ReadUnsigned(WriteUnsigned(bits)), bits);
+        const auto value = static_cast<std::int32_t>(bits);
+        EXPECT_EQ(ReadSigned(WriteSigned(value)), value);
     }
 }
 
