@@ -15,9 +15,11 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QSet>
 #include <QTest>
 
+#include <cmath>
 #include <functional>
 #include <map>
 #include <memory>
@@ -172,6 +174,21 @@ private slots:
         QFETCH(QRect, geometry);
         QCOMPARE(window()->size(), QSize(473, 678));
         QCOMPARE(control(name)->geometry(), geometry);
+    }
+
+    // Centred as the platform centres a dialog: the whole window, frame and all, in the
+    // middle of the screen's free area. The offscreen platform draws a frame of its own.
+    void opensWithItsFrameCentred() {
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        QVERIFY(window()->frameGeometry().size() != window()->size());
+        const auto offCentre = [&] {
+            const QRect frame = window()->frameGeometry();
+            return QPointF(frame.x() + frame.width() / 2.0 - (area.x() + area.width() / 2.0),
+                           frame.y() + frame.height() / 2.0 - (area.y() + area.height() / 2.0));
+        };
+        // Within half a pixel, from halving odd sizes.
+        QTRY_VERIFY2(std::abs(offCentre().x()) <= 0.5 && std::abs(offCentre().y()) <= 0.5,
+                     qPrintable(QString("%1, %2 off centre").arg(offCentre().x()).arg(offCentre().y())));
     }
 
     void tabOrderIsTemplateOrder() {
