@@ -150,6 +150,7 @@ HWND CDataExchange::PrepareCtrl(int nIDC) {
     if (control == nullptr) throw std::logic_error("the dialog has no control " + std::to_string(nIDC));
     m_idLastControl = nIDC;
     m_bEditLastControl = FALSE;
+    if (m_pTrace != nullptr) m_pTrace->push_back(nIDC);
     return control->m_hWnd;
 }
 
