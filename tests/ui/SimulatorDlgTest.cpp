@@ -5,6 +5,8 @@
 #include "platform/TextLayout.h"
 #include "platform/Shell.h"
 #include "platform/text/FieldText.h"
+#include "sim/Report.h"
+#include "sim/Simulation.h"
 #include "ui/Resources.h"
 #include "ui/SimulatorDlg.h"
 #include "ui/resource.h"
@@ -35,6 +37,8 @@ using dravolin::sim::SimParams;
 using dravolin::sim::SimResults;
 using dravolin::test::MessageBoxAnswerer;
 using dravolin::ui::CSimulatorDlg;
+
+Q_DECLARE_METATYPE(SimParams)
 
 namespace {
 
@@ -126,7 +130,40 @@ void SetMember(const Member& member, const QString& text, SimParams& params, Sim
         member);
 }
 
-// The calculator with a pinned seed, watched at every exchange.
+// The engine alone on `params` from `seed`: what a window run must show.
+SimResults EngineRun(const SimParams& params, std::uint32_t seed) {
+    SimResults results;
+    dravolin::sim::PrepareRun(params, results);
+    dravolin::sim::RunSimulations(params, results, {}, seed);
+    dravolin::sim::BuildHistogramReport(params, results);
+    return results;
+}
+
+// The six results and the report as their fields show them, one "name=text" each.
+QStringList ResultTexts(const SimResults& r) {
+    using namespace dravolin::field_text;
+    return {"IDC_P_WIN=" + QString::fromStdString(WriteNumber(r.winProbability)),
+            "IDC_ROUNDS=" + QString::fromStdString(WriteSigned(r.rounds)),
+            "IDC_AVERAGE_WINS=" + QString::fromStdString(WriteNumber(r.averageWin)),
+            "IDC_LOST=" + QString::fromStdString(WriteNumber(r.lostPercent)),
+            "IDC_IN_RANGE=" + QString::fromStdString(WriteNumber(r.inRangePercent)),
+            "IDC_NEW_BET_SETS=" + QString::fromStdString(WriteNumber(r.newBetPercent)),
+            "IDC_REPORT=" + QString::fromStdString(r.reportText)};
+}
+
+// Puts another clock in place of the system clock while it lives.
+class StoppedClock {
+public:
+    explicit StoppedClock(dravolin::sim::Clock clock) : m_previous(dravolin::sim::SetClock(clock)) {}
+    ~StoppedClock() { dravolin::sim::SetClock(m_previous); }
+    StoppedClock(const StoppedClock&) = delete;
+    StoppedClock& operator=(const StoppedClock&) = delete;
+
+private:
+    dravolin::sim::Clock m_previous;
+};
+
+// The calculator with a pinned seed unless told otherwise, watched at every exchange.
 class WatchedDlg : public CSimulatorDlg {
 public:
     using CSimulatorDlg::m_fieldBrush;
@@ -146,7 +183,9 @@ public:
         QString selected;
     };
 
-    WatchedDlg() { SetSeedSource([] { return kSeed; }); }
+    explicit WatchedDlg(bool pinnedSeed = true) {
+        if (pinnedSeed) SetSeedSource([] { return kSeed; });
+    }
 
     std::vector<Write> writes;
     int reads = 0;
@@ -245,6 +284,16 @@ private:
     void clearRecords() {
         m_dlg->m_params = SimParams{};
         m_dlg->m_results = SimResults{};
+    }
+
+    // The six results and the report as the window shows them, as ResultTexts gives them.
+    QStringList shownResults() const {
+        QStringList shownTexts;
+        for (const char* name : {"IDC_P_WIN", "IDC_ROUNDS", "IDC_AVERAGE_WINS", "IDC_LOST", "IDC_IN_RANGE",
+                                 "IDC_NEW_BET_SETS", "IDC_REPORT"}) {
+            shownTexts << QString(name) + "=" + shown(name);
+        }
+        return shownTexts;
     }
 
 private slots:
@@ -561,6 +610,59 @@ private slots:
         start();
         QCOMPARE(panel()->text(), first);
         QCOMPARE(text("IDC_AVERAGE_WINS"), averageWin);
+    }
+
+    void windowRunMatchesTheEngine_data() {
+        QTest::addColumn<QStringList>("typed");   // name=text, in this order
+        QTest::addColumn<SimParams>("params");
+        QTest::newRow("defaults") << QStringList{} << dravolin::sim::kDialogDefaults;
+
+        SimParams sticky = dravolin::sim::kDialogDefaults;
+        sticky.deposit = 150;
+        sticky.bonus = 200;
+        sticky.stickyBonus = 1;
+        sticky.houseEdge = 1.35;
+        sticky.wagerMultiple = 35;
+        sticky.wagerOnDeposit = 0;
+        sticky.bet = 2;
+        sticky.simulationCount = 2000;
+        sticky.histogramGap = 50;
+        sticky.rangeStart = 100;
+        sticky.rangeEnd = 400;
+        sticky.newBet = 5;
+        sticky.newBetBalance = 300;
+        // Every input off its default; the switch happens and the range is hit.
+        QTest::newRow("sticky_switch_range")
+            << QStringList{"IDC_DEPOSIT=150", "IDC_BONUS=200", "IDC_STICKY=1", "IDC_HOUSE_EDGE=1.35",
+                           "IDC_WR=35", "IDC_WR_DEPOSIT=0", "IDC_BET=2", "IDC_NUM_SIMULATIONS=2000",
+                           "IDC_HISTOGRAM_GAP=50", "IDC_RANGE_START=100", "IDC_RANGE_END=400",
+                           "IDC_NEW_BET=5", "IDC_ON_BALANCE=300"}
+            << sticky;
+    }
+
+    // What the window shows after a run is what the engine makes of the same inputs and seed.
+    void windowRunMatchesTheEngine() {
+        QFETCH(QStringList, typed);
+        QFETCH(SimParams, params);
+        for (const QString& entry : typed) enter(entry.section('=', 0, 0), entry.section('=', 1));
+        start();
+        const SimResults engine = EngineRun(params, kSeed);
+        QCOMPARE(shownResults(), ResultTexts(engine));
+    }
+
+    // Unless it is replaced, the seed is the clock's: whole seconds since 1970, modulo 2^32.
+    void defaultSeedIsTheClock() {
+        constexpr std::int64_t kSeconds = (std::int64_t{1} << 32) + 1765432100;   // past 2106
+        const StoppedClock clock(+[] { return kSeconds; });
+        m_dlg.reset();
+        m_dlg = std::make_unique<WatchedDlg>(false);
+        QVERIFY(m_dlg->Create());
+        QVERIFY(QTest::qWaitForWindowActive(window()));
+        enter("IDC_NUM_SIMULATIONS", "200");
+        start();
+        SimParams params = dravolin::sim::kDialogDefaults;
+        params.simulationCount = 200;
+        QCOMPARE(shownResults(), ResultTexts(EngineRun(params, 1765432100)));
     }
 
     // The panel was sized for 39 lines of 16 pixels, with tab stops every 48 pixels: the
