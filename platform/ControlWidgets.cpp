@@ -3,11 +3,15 @@
 #include "platform/Button.h"
 #include "platform/DialogFont.h"
 #include "platform/Latin1.h"
+#include "platform/WindowPlacement.h"
 
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPaintEvent>
+#include <QScreen>
+#include <QWindow>
 
 namespace dravolin::platform {
 namespace {
@@ -228,6 +232,35 @@ DialogWindow::DialogWindow(CDialog& owner, QWidget* parent) : QDialog(parent), m
 void DialogWindow::reject() { WindowMessages::Command(m_owner, IDCANCEL, BN_CLICKED); }
 
 void DialogWindow::accept() { WindowMessages::Command(m_owner, IDOK, BN_CLICKED); }
+
+void DialogWindow::centreOnPrimaryScreen() {
+    m_centreWhenFramed = true;
+    placeCentred();
+}
+
+void DialogWindow::placeCentred() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr) return;
+    const QMargins frame = windowHandle() != nullptr ? windowHandle()->frameMargins() : QMargins();
+    const QRect placed = CentredFrame(screen->availableGeometry(), size(), frame);
+    if (frame.isNull()) {
+        move(placed.topLeft());   // the corner of whatever frame the window system adds
+    } else {
+        m_centreWhenFramed = false;
+        setGeometry(placed.marginsRemoved(frame));
+    }
+}
+
+bool DialogWindow::event(QEvent* event) {
+    // A window manager frames a window only when it is shown, so the first placement could
+    // not count the frame: place it again at the first show or move that knows it. Under
+    // X11 that is the move the framing causes, before the first paint.
+    if (m_centreWhenFramed && (event->type() == QEvent::Show || event->type() == QEvent::Move) &&
+        windowHandle() != nullptr && !windowHandle()->frameMargins().isNull()) {
+        placeCentred();
+    }
+    return QDialog::event(event);
+}
 
 void DialogWindow::paintEvent(QPaintEvent* event) {
     QPainter painter(this);

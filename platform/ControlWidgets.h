@@ -110,12 +110,20 @@ public:
     void reject() override;
     void accept() override;
 
+    // Centres the frame in the primary screen's free area with as much of the frame as is
+    // known now, and once more when the window system has put its frame around the window.
+    void centreOnPrimaryScreen();
+
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void placeCentred();
+
     CDialog& m_owner;
+    bool m_centreWhenFramed = false;
 };
 
 // Creates the widget for one template row.

@@ -4,6 +4,7 @@
 #include "platform/Wnd.h"
 
 #include <string>
+#include <vector>
 
 namespace dravolin::platform {
 
@@ -24,6 +25,9 @@ public:
     CWnd* m_pDlgWnd;
     int m_idLastControl = 0;
     BOOL m_bEditLastControl = FALSE;
+    // When set, receives the id of every control the exchange prepares, in order: the
+    // order is behaviour, and this lets it be checked from outside.
+    std::vector<int>* m_pTrace = nullptr;
 };
 
 // Field texts follow the calculator's field rules: see platform/text/FieldText.h. Writing

@@ -7,7 +7,6 @@
 
 #include <QGuiApplication>
 #include <QPointer>
-#include <QScreen>
 
 #include <new>
 #include <stdexcept>
@@ -26,14 +25,6 @@ Qt::WindowFlags windowFlags(const DialogTemplate& t) {
     if ((t.style & WS_SYSMENU) != 0) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
     if ((t.style & WS_MINIMIZEBOX) != 0) flags |= Qt::WindowMinimizeButtonHint;
     return flags;
-}
-
-void centreOnPrimaryScreen(QWidget* window) {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (screen == nullptr) return;
-    const QRect area = screen->availableGeometry();
-    window->move(area.x() + (area.width() - window->width()) / 2,
-                 area.y() + (area.height() - window->height()) / 2);
 }
 
 }  // namespace
@@ -93,7 +84,7 @@ void CDialog::DestroyWindow() {
 INT_PTR CDialog::DoModal() {
     if (!CreateDialogWindow()) return -1;
     InitDialog();
-    if (m_template.x == 0 && m_template.y == 0) centreOnPrimaryScreen(m_window);
+    if (m_template.x == 0 && m_template.y == 0) m_window->centreOnPrimaryScreen();
     const QPointer<DialogWindow> window = m_window;
     const int result = m_window->exec();
     if (window != nullptr) DestroyWindow();
@@ -103,7 +94,7 @@ INT_PTR CDialog::DoModal() {
 BOOL CDialog::Create() {
     if (!CreateDialogWindow()) return FALSE;
     InitDialog();
-    if (m_template.x == 0 && m_template.y == 0) centreOnPrimaryScreen(m_window);
+    if (m_template.x == 0 && m_template.y == 0) m_window->centreOnPrimaryScreen();
     if ((m_template.style & WS_VISIBLE) != 0) m_window->show();
     return TRUE;
 }
@@ -159,6 +150,7 @@ HWND CDataExchange::PrepareCtrl(int nIDC) {
     if (control == nullptr) throw std::logic_error("the dialog has no control " + std::to_string(nIDC));
     m_idLastControl = nIDC;
     m_bEditLastControl = FALSE;
+    if (m_pTrace != nullptr) m_pTrace->push_back(nIDC);
     return control->m_hWnd;
 }
 

@@ -6,6 +6,7 @@
 #include <ctime>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace dravolin::sim {
 namespace {
@@ -273,8 +274,18 @@ void RunSimulations(const SimParams& params, SimResults& results, const Progress
     RunSimulations(params, results, progress, ClockSeed());
 }
 
+namespace {
+
+std::int64_t systemClock() { return static_cast<std::int64_t>(std::time(nullptr)); }
+
+Clock currentClock = &systemClock;
+
+}  // namespace
+
 std::uint32_t ClockSeed() {
-    return static_cast<std::uint32_t>(static_cast<std::uint64_t>(std::time(nullptr)));
+    return static_cast<std::uint32_t>(static_cast<std::uint64_t>(currentClock()));
 }
+
+Clock SetClock(Clock clock) { return std::exchange(currentClock, clock); }
 
 }  // namespace dravolin::sim

@@ -4,6 +4,9 @@
 #include "platform/DialogFont.h"
 #include "platform/TextLayout.h"
 #include "platform/Shell.h"
+#include "platform/text/FieldText.h"
+#include "sim/Report.h"
+#include "sim/Simulation.h"
 #include "ui/Resources.h"
 #include "ui/SimulatorDlg.h"
 #include "ui/resource.h"
@@ -15,24 +18,152 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QSet>
 #include <QTest>
 
+#include <array>
+#include <cmath>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <variant>
 #include <vector>
 
 using namespace dravolin::platform;
+using dravolin::sim::SimParams;
+using dravolin::sim::SimResults;
 using dravolin::test::MessageBoxAnswerer;
 using dravolin::ui::CSimulatorDlg;
+
+Q_DECLARE_METATYPE(SimParams)
 
 namespace {
 
 constexpr std::uint32_t kSeed = 20261216;
 
-// The calculator with a pinned seed, watched at every exchange.
+// A member of the records that a control is bound to; none for Start, which is bound to the
+// button object.
+using Member = std::variant<std::monostate, std::uint32_t SimParams::*, std::int32_t SimParams::*,
+                            double SimParams::*, std::int32_t SimResults::*, double SimResults::*,
+                            std::string SimResults::*>;
+
+// Every binding of the window, in exchange order, with what its control holds in three runs.
+// Within a run no two fields hold the same value and one check box is on, so a control
+// bound to another's member, or a check box to another box, shows.
+struct Binding {
+    const char* control;
+    Member member;
+    std::array<const char*, 3> texts;
+};
+
+const Binding kBindings[] = {
+    {"IDC_START", {}, {}},
+    {"IDC_AVERAGE_WINS", &SimResults::averageWin, {"-12.75", "3.5", "0.125"}},
+    {"IDC_BET", &SimParams::bet, {"3", "4", "6"}},
+    {"IDC_HISTOGRAM_GAP", &SimParams::histogramGap, {"40", "45", "55"}},
+    {"IDC_NEW_BET", &SimParams::newBet, {"7", "-8", "9"}},
+    {"IDC_ON_BALANCE", &SimParams::newBetBalance, {"450", "-460", "470"}},
+    {"IDC_HOUSE_EDGE", &SimParams::houseEdge, {"1.35", "2.7", "0.25"}},
+    {"IDC_P_WIN", &SimResults::winProbability, {"0.4932", "0.4865", "0.49875"}},
+    {"IDC_BONUS", &SimParams::bonus, {"200", "210", "220"}},
+    {"IDC_DEPOSIT", &SimParams::deposit, {"150", "160", "170"}},
+    {"IDC_WR", &SimParams::wagerMultiple, {"35", "36", "37"}},
+    {"IDC_RANGE_START", &SimParams::rangeStart, {"60", "65", "70"}},
+    {"IDC_RANGE_END", &SimParams::rangeEnd, {"900", "910", "920"}},
+    {"IDC_IN_RANGE", &SimResults::inRangePercent, {"19.42", "18.5", "17.25"}},
+    {"IDC_NEW_BET_SETS", &SimResults::newBetPercent, {"8.5", "9.75", "1.5"}},
+    {"IDC_WR_DEPOSIT", &SimParams::wagerOnDeposit, {"1", "0", "0"}},
+    {"IDC_WR_BONUS", &SimParams::wagerOnBonus, {"0", "1", "0"}},
+    {"IDC_STICKY", &SimParams::stickyBonus, {"0", "0", "1"}},
+    {"IDC_NUM_SIMULATIONS", &SimParams::simulationCount, {"2500", "-3", "2600"}},
+    {"IDC_ROUNDS", &SimResults::rounds, {"7000", "7100", "7200"}},
+    {"IDC_REPORT", &SimResults::reportText, {"first report\n", "second report\n", "third report\n"}},
+    {"IDC_LOST", &SimResults::lostPercent, {"49.47", "48.25", "47.5"}},
+};
+
+template <typename T, typename Record>
+T& At(T Record::*member, SimParams& params, SimResults& results) {
+    if constexpr (std::is_same_v<Record, SimParams>) {
+        return params.*member;
+    } else {
+        return results.*member;
+    }
+}
+
+// A member as its field shows it: check states as 0 and 1.
+QString MemberText(const Member& member, SimParams& params, SimResults& results) {
+    using namespace dravolin::field_text;
+    return std::visit(
+        [&](auto m) -> QString {
+            if constexpr (std::is_same_v<decltype(m), std::monostate>) {
+                return {};
+            } else {
+                const auto& value = At(m, params, results);
+                using T = std::decay_t<decltype(value)>;
+                if constexpr (std::is_same_v<T, double>) return QString::fromStdString(WriteNumber(value));
+                if constexpr (std::is_same_v<T, std::uint32_t>) return QString::fromStdString(WriteUnsigned(value));
+                if constexpr (std::is_same_v<T, std::int32_t>) return QString::fromStdString(WriteSigned(value));
+                if constexpr (std::is_same_v<T, std::string>) return QString::fromStdString(value);
+            }
+        },
+        member);
+}
+
+// Gives a member the value its field would read from `text`.
+void SetMember(const Member& member, const QString& text, SimParams& params, SimResults& results) {
+    using namespace dravolin::field_text;
+    const std::string s = text.toStdString();
+    std::visit(
+        [&](auto m) {
+            if constexpr (!std::is_same_v<decltype(m), std::monostate>) {
+                auto& value = At(m, params, results);
+                using T = std::decay_t<decltype(value)>;
+                if constexpr (std::is_same_v<T, double>) value = ReadNumber(s).value();
+                if constexpr (std::is_same_v<T, std::uint32_t>) value = ReadUnsigned(s).value();
+                if constexpr (std::is_same_v<T, std::int32_t>) value = ReadSigned(s).value();
+                if constexpr (std::is_same_v<T, std::string>) value = s;
+            }
+        },
+        member);
+}
+
+// The engine alone on `params` from `seed`: what a window run must show.
+SimResults EngineRun(const SimParams& params, std::uint32_t seed) {
+    SimResults results;
+    dravolin::sim::PrepareRun(params, results);
+    dravolin::sim::RunSimulations(params, results, {}, seed);
+    dravolin::sim::BuildHistogramReport(params, results);
+    return results;
+}
+
+// The six results and the report as their fields show them, one "name=text" each.
+QStringList ResultTexts(const SimResults& r) {
+    using namespace dravolin::field_text;
+    return {"IDC_P_WIN=" + QString::fromStdString(WriteNumber(r.winProbability)),
+            "IDC_ROUNDS=" + QString::fromStdString(WriteSigned(r.rounds)),
+            "IDC_AVERAGE_WINS=" + QString::fromStdString(WriteNumber(r.averageWin)),
+            "IDC_LOST=" + QString::fromStdString(WriteNumber(r.lostPercent)),
+            "IDC_IN_RANGE=" + QString::fromStdString(WriteNumber(r.inRangePercent)),
+            "IDC_NEW_BET_SETS=" + QString::fromStdString(WriteNumber(r.newBetPercent)),
+            "IDC_REPORT=" + QString::fromStdString(r.reportText)};
+}
+
+// Puts another clock in place of the system clock while it lives.
+class StoppedClock {
+public:
+    explicit StoppedClock(dravolin::sim::Clock clock) : m_previous(dravolin::sim::SetClock(clock)) {}
+    ~StoppedClock() { dravolin::sim::SetClock(m_previous); }
+    StoppedClock(const StoppedClock&) = delete;
+    StoppedClock& operator=(const StoppedClock&) = delete;
+
+private:
+    dravolin::sim::Clock m_previous;
+};
+
+// The calculator with a pinned seed unless told otherwise, watched at every exchange.
 class WatchedDlg : public CSimulatorDlg {
 public:
     using CSimulatorDlg::m_fieldBrush;
@@ -40,6 +171,7 @@ public:
     using CSimulatorDlg::m_params;
     using CSimulatorDlg::m_reportBrush;
     using CSimulatorDlg::m_results;
+    using CSimulatorDlg::m_startButton;
     using CSimulatorDlg::m_windowBrush;
     using CSimulatorDlg::OnCtlColor;
 
@@ -51,28 +183,37 @@ public:
         QString selected;
     };
 
-    WatchedDlg() { SetSeedSource([] { return kSeed; }); }
+    explicit WatchedDlg(bool pinnedSeed = true) {
+        if (pinnedSeed) SetSeedSource([] { return kSeed; });
+    }
 
     std::vector<Write> writes;
     int reads = 0;
     std::function<void(const Write&)> afterWrite;
+    // The controls each whole exchange went through, in order, by object name.
+    std::vector<QStringList> exchanges;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override {
+        std::vector<int> trace;
+        pDX->m_pTrace = &trace;
         if (pDX->m_bSaveAndValidate) {
             ++reads;
             CSimulatorDlg::DoDataExchange(pDX);
-            return;
+        } else {
+            Write write;
+            if (QWidget* focus = m_hWnd->focusWidget()) {
+                write.focus = focus->objectName();
+                if (auto* edit = qobject_cast<QLineEdit*>(focus)) write.selected = edit->selectedText();
+            }
+            CSimulatorDlg::DoDataExchange(pDX);
+            write.panel = m_hWnd->findChild<QLabel*>("IDC_REPORT")->text();
+            writes.push_back(write);
+            if (afterWrite) afterWrite(writes.back());
         }
-        Write write;
-        if (QWidget* focus = m_hWnd->focusWidget()) {
-            write.focus = focus->objectName();
-            if (auto* edit = qobject_cast<QLineEdit*>(focus)) write.selected = edit->selectedText();
-        }
-        CSimulatorDlg::DoDataExchange(pDX);
-        write.panel = m_hWnd->findChild<QLabel*>("IDC_REPORT")->text();
-        writes.push_back(write);
-        if (afterWrite) afterWrite(writes.back());
+        QStringList names;
+        for (const int id : trace) names << GetDlgItem(id)->m_hWnd->objectName();
+        exchanges.push_back(names);
     }
 };
 
@@ -116,6 +257,44 @@ private:
     QString text(const char* name) const { return edit(name)->text(); }
 
     void start() { QTest::keyClick(window()->findChild<QPushButton*>("IDC_START"), Qt::Key_Space); }
+
+    // What a control shows: its text, or 1 or 0 for a check box.
+    QString shown(const QString& name) const {
+        QWidget* w = control(name);
+        if (auto* box = qobject_cast<QCheckBox*>(w)) return box->isChecked() ? "1" : "0";
+        if (auto* edit = qobject_cast<QLineEdit*>(w)) return edit->text();
+        return qobject_cast<QLabel*>(w)->text();
+    }
+
+    // Puts `text` into a control as the user would: typed over an input's text, a check box
+    // clicked into that state. A result field or the panel takes no typing: it gets the text
+    // as the window itself would set it.
+    void enter(const QString& name, const QString& text) {
+        QWidget* w = control(name);
+        if (auto* box = qobject_cast<QCheckBox*>(w)) {
+            if (box->isChecked() != (text == "1")) box->click();
+        } else if (auto* edit = qobject_cast<QLineEdit*>(w); edit != nullptr && !edit->isReadOnly()) {
+            edit->selectAll();
+            QTest::keyClicks(edit, text);
+        } else {
+            CWnd::FromHandle(w)->SetWindowText(text.toStdString());
+        }
+    }
+
+    void clearRecords() {
+        m_dlg->m_params = SimParams{};
+        m_dlg->m_results = SimResults{};
+    }
+
+    // The six results and the report as the window shows them, as ResultTexts gives them.
+    QStringList shownResults() const {
+        QStringList shownTexts;
+        for (const char* name : {"IDC_P_WIN", "IDC_ROUNDS", "IDC_AVERAGE_WINS", "IDC_LOST", "IDC_IN_RANGE",
+                                 "IDC_NEW_BET_SETS", "IDC_REPORT"}) {
+            shownTexts << QString(name) + "=" + shown(name);
+        }
+        return shownTexts;
+    }
 
 private slots:
     void init() {
@@ -172,6 +351,21 @@ private slots:
         QFETCH(QRect, geometry);
         QCOMPARE(window()->size(), QSize(473, 678));
         QCOMPARE(control(name)->geometry(), geometry);
+    }
+
+    // Centred as the platform centres a dialog: the whole window, frame and all, in the
+    // middle of the screen's free area. The offscreen platform draws a frame of its own.
+    void opensWithItsFrameCentred() {
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        QVERIFY(window()->frameGeometry().size() != window()->size());
+        const auto offCentre = [&] {
+            const QRect frame = window()->frameGeometry();
+            return QPointF(frame.x() + frame.width() / 2.0 - (area.x() + area.width() / 2.0),
+                           frame.y() + frame.height() / 2.0 - (area.y() + area.height() / 2.0));
+        };
+        // Within half a pixel, from halving odd sizes.
+        QTRY_VERIFY2(std::abs(offCentre().x()) <= 0.5 && std::abs(offCentre().y()) <= 0.5,
+                     qPrintable(QString("%1, %2 off centre").arg(offCentre().x()).arg(offCentre().y())));
     }
 
     void tabOrderIsTemplateOrder() {
@@ -319,6 +513,53 @@ private slots:
         }
     }
 
+    void everyControlHasItsOwnMember_data() {
+        QTest::addColumn<int>("binding");
+        for (int i = 0; i < int(std::size(kBindings)); ++i) QTest::newRow(kBindings[i].control) << i;
+    }
+
+    // Each control is exchanged with its own member, both ways. Each way starts from the
+    // construction values, which none of the texts is, so a field left out shows too.
+    void everyControlHasItsOwnMember() {
+        QFETCH(int, binding);
+        const Binding& b = kBindings[binding];
+        if (std::holds_alternative<std::monostate>(b.member)) {
+            QCOMPARE(m_dlg->m_startButton.GetSafeHwnd(), control(b.control));
+            return;
+        }
+        SimParams& params = m_dlg->m_params;
+        SimResults& results = m_dlg->m_results;
+        for (std::size_t run = 0; run < b.texts.size(); ++run) {
+            clearRecords();
+            m_dlg->UpdateData(FALSE);
+            for (const Binding& other : kBindings) {
+                if (other.texts[run] != nullptr) SetMember(other.member, other.texts[run], params, results);
+            }
+            m_dlg->UpdateData(FALSE);
+            QCOMPARE(shown(b.control), QString(b.texts[run]));
+
+            clearRecords();
+            m_dlg->UpdateData(FALSE);
+            for (const Binding& other : kBindings) {
+                if (other.texts[run] != nullptr) enter(other.control, other.texts[run]);
+            }
+            QVERIFY(m_dlg->UpdateData(TRUE));
+            QCOMPARE(MemberText(b.member, params, results), QString(b.texts[run]));
+        }
+    }
+
+    // Order is behaviour: a failed read keeps the failing field and every later one.
+    void exchangeGoesInBindingOrder() {
+        QStringList order;
+        for (const Binding& b : kBindings) order << b.control;
+        QCOMPARE(m_dlg->exchanges.front(), order);   // the first write, which attaches Start
+        order.removeFirst();                         // from then on Start is passed by
+        m_dlg->exchanges.clear();
+        QVERIFY(m_dlg->UpdateData(TRUE));
+        m_dlg->UpdateData(FALSE);
+        QCOMPARE(m_dlg->exchanges, (std::vector<QStringList>{order, order}));
+    }
+
     void progressRefreshesEveryHundred_data() {
         QTest::addColumn<int>("count");
         QTest::newRow("one") << 1;
@@ -369,6 +610,59 @@ private slots:
         start();
         QCOMPARE(panel()->text(), first);
         QCOMPARE(text("IDC_AVERAGE_WINS"), averageWin);
+    }
+
+    void windowRunMatchesTheEngine_data() {
+        QTest::addColumn<QStringList>("typed");   // name=text, in this order
+        QTest::addColumn<SimParams>("params");
+        QTest::newRow("defaults") << QStringList{} << dravolin::sim::kDialogDefaults;
+
+        SimParams sticky = dravolin::sim::kDialogDefaults;
+        sticky.deposit = 150;
+        sticky.bonus = 200;
+        sticky.stickyBonus = 1;
+        sticky.houseEdge = 1.35;
+        sticky.wagerMultiple = 35;
+        sticky.wagerOnDeposit = 0;
+        sticky.bet = 2;
+        sticky.simulationCount = 2000;
+        sticky.histogramGap = 50;
+        sticky.rangeStart = 100;
+        sticky.rangeEnd = 400;
+        sticky.newBet = 5;
+        sticky.newBetBalance = 300;
+        // Every input off its default; the switch happens and the range is hit.
+        QTest::newRow("sticky_switch_range")
+            << QStringList{"IDC_DEPOSIT=150", "IDC_BONUS=200", "IDC_STICKY=1", "IDC_HOUSE_EDGE=1.35",
+                           "IDC_WR=35", "IDC_WR_DEPOSIT=0", "IDC_BET=2", "IDC_NUM_SIMULATIONS=2000",
+                           "IDC_HISTOGRAM_GAP=50", "IDC_RANGE_START=100", "IDC_RANGE_END=400",
+                           "IDC_NEW_BET=5", "IDC_ON_BALANCE=300"}
+            << sticky;
+    }
+
+    // What the window shows after a run is what the engine makes of the same inputs and seed.
+    void windowRunMatchesTheEngine() {
+        QFETCH(QStringList, typed);
+        QFETCH(SimParams, params);
+        for (const QString& entry : typed) enter(entry.section('=', 0, 0), entry.section('=', 1));
+        start();
+        const SimResults engine = EngineRun(params, kSeed);
+        QCOMPARE(shownResults(), ResultTexts(engine));
+    }
+
+    // Unless it is replaced, the seed is the clock's: whole seconds since 1970, modulo 2^32.
+    void defaultSeedIsTheClock() {
+        constexpr std::int64_t kSeconds = (std::int64_t{1} << 32) + 1765432100;   // past 2106
+        const StoppedClock clock(+[] { return kSeconds; });
+        m_dlg.reset();
+        m_dlg = std::make_unique<WatchedDlg>(false);
+        QVERIFY(m_dlg->Create());
+        QVERIFY(QTest::qWaitForWindowActive(window()));
+        enter("IDC_NUM_SIMULATIONS", "200");
+        start();
+        SimParams params = dravolin::sim::kDialogDefaults;
+        params.simulationCount = 200;
+        QCOMPARE(shownResults(), ResultTexts(EngineRun(params, 1765432100)));
     }
 
     // The panel was sized for 39 lines of 16 pixels, with tab stops every 48 pixels: the
