@@ -1,7 +1,3 @@
 #include "cli/Cli.h"
 
-#include <iostream>
-
-int main(int argc, char** argv) {
-    return dravolin::cli::run({argv + 1, argv + argc}, std::cout, std::cerr);
-}
+int main(int argc, char** argv) { return dravolin::cli::runProcess({argv + 1, argv + argc}); }

@@ -1,0 +1,37 @@
+#include "chart/SvgWriting.h"
+
+#include "decimal/DecimalText.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace dravolin::chart {
+
+std::string Coord(double value) { return decimal::FormatFixedHalfUp(value, 2); }
+
+std::string XmlText(std::string_view text) {
+    std::string out;
+    for (const char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        default: out += c; break;
+        }
+    }
+    return out;
+}
+
+double GridStep(double top) {
+    const double raw = top / 5.0;
+    const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
+    for (const double factor : {1.0, 2.0, 5.0}) {
+        if (factor * magnitude >= raw) return factor * magnitude;
+    }
+    return 10.0 * magnitude;
+}
+
+int StepDecimals(double step) { return std::max(0, static_cast<int>(-std::floor(std::log10(step) + 1e-9))); }
+
+}  // namespace dravolin::chart

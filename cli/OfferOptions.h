@@ -1,0 +1,55 @@
+#pragma once
+
+#include "cli/CliSupport.h"
+#include "sim/OfferTerms.h"
+#include "sim/SimRecords.h"
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace dravolin::cli {
+
+// The records a command reads its offer into.
+struct RunInputs {
+    sim::SimParams params = sim::kDialogDefaults;
+    sim::OfferTerms terms = sim::kNoTerms;
+};
+
+// Which command takes an option.
+enum class Command { kRun, kPlan };
+
+struct FieldOption;
+
+// The calculator's fields, its check boxes and the offer's terms as options. Field texts are
+// taken exactly as typed into the calculator's field, even when they begin with "-" or are
+// empty, which a general option parser would misread; so they are collected before it runs.
+class OfferOptions {
+public:
+    explicit OfferOptions(Command command);
+
+    // Takes the field options out of `args`; the rest is for the parser.
+    std::vector<std::string> Split(const std::vector<std::string>& args);
+
+    // Adds every option of the command to `app` in the calculator's screen order, terms in a
+    // group of their own, and the check flags to `flags`.
+    void AddTo(CLI::App& app, Flags& flags, RunInputs& inputs);
+
+    // Reads the field texts given into `inputs`, calculator fields first, then checks the
+    // terms; the error, naming its option, or nullopt.
+    std::optional<std::string> Read(RunInputs& inputs) const;
+
+    // Whether the field option `name` was given.
+    bool Given(const std::string& name) const;
+
+private:
+    Command m_command;
+    std::map<const FieldOption*, std::string> m_texts;  // the last text of each option given
+};
+
+// The options that give `params` and `terms` to dravolin-cli, those that differ from the
+// calculator's defaults, in screen order: "--deposit 50 --sticky".
+std::string OptionsFor(const sim::SimParams& params, const sim::OfferTerms& terms, Command command);
+
+}  // namespace dravolin::cli

@@ -1,0 +1,60 @@
+#include "output/Csv.h"
+
+#include "chart/HistogramChart.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+
+namespace dravolin::output {
+namespace {
+
+// The labels of the report: bounds in 32-bit arithmetic, read as signed.
+std::int32_t lowerBound(std::uint32_t gap, int k) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(k) * gap + 1u); }
+std::int32_t upperBound(std::uint32_t gap, int k) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(k + 1) * gap); }
+
+std::string csvNumber(double value) { return std::isfinite(value) ? ShortestText(value) : ""; }
+
+}  // namespace
+
+std::string ShortestText(double value) {
+    std::array<char, 32> buffer;
+    const auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value).ptr;
+    std::string text(buffer.data(), end);
+    if (text.find_first_of(".e") == std::string::npos) text += ".0";
+    return text;
+}
+
+std::string HistogramCsv(const sim::SimParams& params, const sim::SimResults& results, const sim::ExactResults* exact) {
+    // No field ever holds a comma, quote or line break, so none needs quoting.
+    std::string csv = exact != nullptr ? "lower,upper,count,percent,exactPercent\r\n" : "lower,upper,count,percent\r\n";
+    for (int k = 0; k < sim::kHistogramBuckets; ++k) {
+        csv += std::to_string(lowerBound(params.histogramGap, k)) + ',';
+        if (k != sim::kLastBucket) csv += std::to_string(upperBound(params.histogramGap, k));
+        csv += ',' + std::to_string(results.histogram[k]) + ',' + csvNumber(chart::BucketPercent(params, results, k));
+        if (exact != nullptr) csv += ',' + csvNumber(exact->histogramPercent[k]);
+        csv += "\r\n";
+    }
+    return csv;
+}
+
+std::string PlansCsv(const std::vector<plan::PlanFigures>& plans) {
+    std::string csv =
+        "rank,bet,newBet,onBalance,rounds,averageWin,lostPercent,profitPercent,cappedPercent,averageWagered,"
+        "newBetPercent,p10,p25,p50,p75,p90,frontier\r\n";
+    for (std::size_t i = 0; i < plans.size(); ++i) {
+        const plan::PlanFigures& f = plans[i];
+        const sim::NetWinPercentiles& q = f.netWinPercentiles;
+        csv += std::to_string(i + 1) + ',' + std::to_string(f.plan.bet) + ',' +
+               (f.plan.Flat() ? "," : std::to_string(f.plan.newBet) + ',' + std::to_string(f.plan.onBalance)) + ',' +
+               std::to_string(f.rounds);
+        for (const double v : {f.averageWin, f.lostPercent, f.profitPercent, f.cappedPercent, f.averageWagered,
+                               f.newBetPercent, q.p10, q.p25, q.p50, q.p75, q.p90}) {
+            csv += ',' + csvNumber(v);
+        }
+        csv += f.frontier ? ",true\r\n" : ",false\r\n";
+    }
+    return csv;
+}
+
+}  // namespace dravolin::output

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "plan/BetPlanner.h"
+#include "sim/ExactModel.h"
+#include "sim/SimRecords.h"
+
+#include <string>
+#include <vector>
+
+namespace dravolin::output {
+
+// The shortest text that reads back to `value`, which must be finite; a whole number keeps
+// ".0" and negative zero its sign ("100.0", "-0.0").
+std::string ShortestText(double value);
+
+// The run's histogram as CSV (RFC 4180, CRLF line ends): the header
+// "lower,upper,count,percent" (",exactPercent" with `exact`), then one row per bucket.
+// The last bucket has no upper bound; a share that is not a number is left empty.
+std::string HistogramCsv(const sim::SimParams& params, const sim::SimResults& results, const sim::ExactResults* exact);
+
+// Plans as CSV, one row each in the order given: rank, the plan (new bet and on balance empty
+// for a flat bet), its figures and whether it is on the frontier.
+std::string PlansCsv(const std::vector<plan::PlanFigures>& plans);
+
+}  // namespace dravolin::output

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "sim/ExactModel.h"
+#include "sim/OfferFigures.h"
+#include "sim/OfferTerms.h"
+#include "sim/SimRecords.h"
+#include "sim/StandardErrors.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace dravolin::output {
+
+// Everything a finished run has to show: its inputs, results and what was gathered beside them.
+struct RunOutput {
+    std::uint32_t seed = 0;
+    sim::SimParams params = sim::kDialogDefaults;
+    sim::OfferTerms terms = sim::kNoTerms;
+    sim::SimResults results;
+    sim::FigureErrors errors;
+    bool errorsValid = true;
+    sim::OfferFigures figures;
+    sim::OfferFigureErrors figureErrors;
+    std::optional<sim::ExactResults> exact;
+};
+
+// What the text form shows beyond the calculator's six figures and its report.
+struct TextOptions {
+    bool errors = false;   // " ± e" after each figure that has a standard error
+    bool figures = false;  // the offer's figures
+};
+
+// The offer in words: "deposit $100, bonus $100 (sticky), house edge 0.5%, WR 30x D+B", with
+// the terms that are set.
+std::string OfferCaption(const sim::SimParams& params, const sim::OfferTerms& terms);
+
+// A run's inputs and seed in words, for a chart's caption: the offer, the bet and its switch,
+// the players and the seed.
+std::string RunCaption(const sim::SimParams& params, const sim::OfferTerms& terms, std::uint32_t seed);
+
+// The run as text: the six figures as the calculator shows them, a blank line and the report;
+// then, with an exact answer, its section.
+std::string RunText(const RunOutput& run, const TextOptions& options = {});
+
+}  // namespace dravolin::output
