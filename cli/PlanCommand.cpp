@@ -237,13 +237,12 @@ int RunPlanner(const std::vector<std::string>& args, std::ostream& out, std::ost
     app.add_option("--bets", betsText, "the bets to try")->type_name("LIST")->required();
     app.add_option("--new-bets", newBetsText, "bets to switch to, with --on-balances")->type_name("LIST");
     app.add_option("--on-balances", balancesText, "balances to switch on, with --new-bets")->type_name("LIST");
-    app.add_option("--objective", objectiveText, "rank by the average win (ev), the chance to profit, or the median net win")
-        ->check(CLI::IsMember({"ev", "profit", "median"}))
-        ->type_name("ev|profit|median")
-        ->capture_default_str();
+    app.add_option("--objective", objectiveText,
+                   "rank by ev (the average win), profit (the chance to profit) or median (the median net win) [ev]")
+        ->type_name("NAME");
     app.add_option("--max-bust", maxBustText, "leave out plans whose bust rate is above PCT")->type_name("PCT");
-    app.add_option("--top", topText, "how many plans the text shows")->type_name("K")->capture_default_str();
-    app.add_option("--threads", threadsText, "threads to search on; 0: one per core")->type_name("N")->capture_default_str();
+    app.add_option("--top", topText, "how many plans the text shows [20]")->type_name("K");
+    app.add_option("--threads", threadsText, "threads to search on; 0: one per core [0]")->type_name("N");
     bool json = false;
     flags.Add(app, "--json", "print one JSON object with every plan", [&](bool on) { json = on; });
     ExportTarget csv{"--csv", {}, {}, {}};
@@ -293,10 +292,11 @@ int RunPlanner(const std::vector<std::string>& args, std::ostream& out, std::ost
     need(top && *top >= 1, "--top: Please enter a positive integer.");
     const std::optional<std::uint32_t> threads = field_text::ReadUnsigned(threadsText);
     need(threads && *threads <= 1024, "--threads: Please enter a count from 0 to 1024.");
-    const ObjectiveName* objective = &kObjectives[0];
+    const ObjectiveName* objective = nullptr;
     for (const ObjectiveName& o : kObjectives) {
         if (objectiveText == o.name) objective = &o;
     }
+    need(objective != nullptr, "--objective: expected ev, profit or median, got '" + objectiveText + "'");
     if (error) {
         PrintError(err, *error);
         return 2;

@@ -142,6 +142,7 @@ TEST(CliPlan, UsageErrorsNameTheirOption) {
          "--new-bets: give --new-bets and --on-balances together, or neither for flat bets only"},
         {"max_bust", {"--bets", "1", "--max-bust", "120"}, "--max-bust: Please enter a percent from 0 to 100."},
         {"top", {"--bets", "1", "--top", "0"}, "--top: Please enter a positive integer."},
+        {"objective", {"--bets", "1", "--objective", "mean"}, "--objective: expected ev, profit or median, got 'mean'"},
         {"field", {"--bets", "1", "--deposit", "-5"}, "--deposit: Please enter a positive integer."},
         {"no_players", {"--bets", "1", "--simulations", "0"},
          "--simulations: the planner weighs its halfway groups by a count of at least 1"},
