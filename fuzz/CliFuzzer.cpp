@@ -23,6 +23,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <ostream>
 #include <sstream>
@@ -89,21 +90,21 @@ std::optional<double> Read(Kind kind, std::string_view text) {
 // not read, which stops the tool before any run. Field options are taken as dravolin-cli
 // takes them: "--name=text" or "--name text", the last one wins, "--" ends them.
 std::optional<SimParams> PlannedParams(const Args& args) {
-    SimParams p = sim::kDialogDefaults;
+    std::map<const Field*, std::string_view> texts;
     for (std::size_t i = 0; i < args.size() && args[i] != "--"; ++i) {
         const std::size_t eq = args[i].find('=');
         const std::string_view name = std::string_view(args[i]).substr(0, eq);
         const auto field = std::find_if(std::begin(kFields), std::end(kFields),
                                         [&](const Field& f) { return f.name == name; });
         if (field == std::end(kFields)) continue;
-        std::string_view text;
         if (eq != std::string::npos) {
-            text = std::string_view(args[i]).substr(eq + 1);
+            texts[field] = std::string_view(args[i]).substr(eq + 1);
         } else if (i + 1 < args.size()) {
-            text = args[++i];
-        } else {
-            continue;
+            texts[field] = args[++i];
         }
+    }
+    SimParams p = sim::kDialogDefaults;
+    for (const auto& [field, text] : texts) {
         const std::optional<double> value = Read(field->kind, text);
         if (!value) return std::nullopt;
         field->store(p, *value);

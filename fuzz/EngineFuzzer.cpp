@@ -31,9 +31,9 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 // Everything a run shows, doubles as bits, so that NaN, -0.0 and the last bit all count.
 struct Snapshot {
     std::int32_t index = -1;
-    std::uint64_t averageWin, winProbability, inRangePercent, newBetPercent, lostPercent;
-    std::int32_t rounds;
-    std::array<std::int32_t, kHistogramBuckets> histogram;
+    std::uint64_t averageWin = 0, winProbability = 0, inRangePercent = 0, newBetPercent = 0, lostPercent = 0;
+    std::int32_t rounds = 0;
+    std::array<std::int32_t, kHistogramBuckets> histogram{};
     std::string reportText;
 
     bool operator==(const Snapshot&) const = default;
@@ -121,9 +121,9 @@ double PickHouseEdge(FuzzedDataProvider& in) {
         return in.PickValueInArray({0.5, 0.0, 1.0, 2.7, -1.5, 5.0, -200.0, 200.0, -100.0, 100.0, 99.99,
                                     -99.99, 60.0, kNaN, kInf, -kInf, -0.0});
     case 1: {
-        // Win probability r / 32767 or its neighbours, where the threshold moves by one.
+        // Win probability on or beside a draw's value r / 32767, where the threshold moves by one.
         const double atDraw = 100.0 - in.ConsumeIntegralInRange(0, 32767) / 32767.0 / 0.005;
-        return std::nextafter(atDraw, in.ConsumeBool() ? kInf : -kInf);
+        return in.PickValueInArray({atDraw, std::nextafter(atDraw, kInf), std::nextafter(atDraw, -kInf)});
     }
     case 2: return in.ConsumeFloatingPointInRange(-300.0, 300.0);
     default: return std::bit_cast<double>(in.ConsumeIntegral<std::uint64_t>());

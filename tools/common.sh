@@ -68,14 +68,17 @@ DRAVOLIN_FUZZERS=(field_text_fuzzer cli_fuzzer engine_fuzzer exact_fuzzer)
 # seeded from the repository's (which stays as it is). Stops at the first failure, whose
 # input is kept in <folder>.
 run_fuzzers() {
-    local seconds=$1 work=$2 target log
+    local seconds=$1 work=$2 target log symbolize=
     mkdir -p "$work"
+    # Stack traces name their functions through llvm-symbolizer, or else addr2line.
+    if ! command -v llvm-symbolizer >/dev/null; then
+        symbolize="allow_addr2line=1:external_symbolizer_path=$(command -v addr2line)"
+    fi
     for target in "${DRAVOLIN_FUZZERS[@]}"; do
         cp -rT "$DRAVOLIN_ROOT/fuzz/corpus/$target" "$work/$target"
         log=$work/$target.log
         say "fuzzing $target for ${seconds}s"
-        # Without llvm-symbolizer, stack traces come from addr2line.
-        if ! ASAN_OPTIONS=allow_addr2line=1 UBSAN_OPTIONS=allow_addr2line=1:print_stacktrace=1 \
+        if ! ASAN_OPTIONS=$symbolize UBSAN_OPTIONS=print_stacktrace=1:$symbolize \
             "$DRAVOLIN_ROOT/build/fuzz/fuzz/$target" "$work/$target" \
             -dict="$DRAVOLIN_ROOT/fuzz/$target.dict" -max_total_time="$seconds" -timeout=25 \
             -artifact_prefix="$work/$target-" -print_final_stats=1 >"$log" 2>&1; then
