@@ -83,7 +83,7 @@ run_fuzzers() {
             -dict="$DRAVOLIN_ROOT/fuzz/$target.dict" -max_total_time="$seconds" -timeout=25 \
             -artifact_prefix="$work/$target-" -print_final_stats=1 >"$log" 2>&1; then
             tail -n 60 "$log" >&2
-            say "$target failed: the input is in $work, the whole log in $log"
+            say "$target failed: its input is saved as $work/$target-*, the whole log is $log"
             return 1
         fi
         awk -v target="$target" '/^stat::number_of_executed_units/ { runs = $2 }
