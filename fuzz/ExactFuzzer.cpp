@@ -12,6 +12,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,7 @@ using dravolin::fuzz::Pick;
 // Prepared rounds go up to just past the halfway threshold of 50.
 constexpr std::int32_t kMostPreparedRounds = 56;
 // Rounds one player may play, bet switch included.
-constexpr std::uint64_t kMostPlayerRounds = 64;
+constexpr std::int32_t kMostPlayerRounds = 64;
 constexpr double kTolerance = 1e-11;
 
 constexpr std::uint32_t kTwo31 = 0x80000000u;
@@ -47,12 +48,14 @@ struct Player {
 // The final states of one halfway group, whose players are prepared `rounds` rounds, with
 // their probabilities: every sequence of wins and losses played by the run's rules written
 // out afresh. Sequences that reach the same state are summed, which changes no figure and
-// keeps the count of states small.
-std::map<Player, double> FinalStates(const SimParams& p, std::int32_t rounds, double win) {
+// keeps the count of states small. nullopt when a player is still playing after
+// kMostPlayerRounds.
+std::optional<std::map<Player, double>> FinalStates(const SimParams& p, std::int32_t rounds, double win) {
     const bool switchRule = p.newBetBalance > 0 && p.newBet > 0;
     std::map<Player, double> finals;
     std::map<Player, double> playing{{Player{AsSigned(p.deposit + p.bonus), p.bet, rounds, false}, 1.0}};
     for (std::int32_t j = 0; !playing.empty(); ++j) {
+        if (j > kMostPlayerRounds) return std::nullopt;
         std::map<Player, double> next;
         for (const auto& [player, mass] : playing) {
             if (player.balance <= 0 || j >= player.limit) {
@@ -115,13 +118,14 @@ GroupFigures Summarise(const SimParams& p, const std::map<Player, double>& final
     return g;
 }
 
-// The figures of a run of `p`, from the final states of its halfway groups.
+// The figures of a run of `p`, from the final states of its halfway groups; nullopt when a
+// player plays too long for that.
 struct Brute {
     ExactResults figures;
     double largestKept = 0;
 };
 
-Brute BruteForce(const SimParams& p, std::int32_t rounds, double win) {
+std::optional<Brute> BruteForce(const SimParams& p, std::int32_t rounds, double win) {
     const double n = p.simulationCount;
     const std::int32_t firstHalf = p.simulationCount / 2;
     struct Group {
@@ -129,11 +133,15 @@ Brute BruteForce(const SimParams& p, std::int32_t rounds, double win) {
         GroupFigures figures;
     };
     std::vector<Group> groups;
+    const auto add = [&](double players, std::int32_t limit) {
+        const auto finals = FinalStates(p, limit, win);
+        if (finals) groups.push_back({players, Summarise(p, *finals)});
+        return finals.has_value();
+    };
     if (rounds > kHalfwayRoundsThreshold) {
-        groups.push_back({double(firstHalf), Summarise(p, FinalStates(p, rounds, win))});
-        groups.push_back({n - firstHalf, Summarise(p, FinalStates(p, rounds + 1, win))});
-    } else {
-        groups.push_back({n, Summarise(p, FinalStates(p, rounds, win))});
+        if (!add(firstHalf, rounds) || !add(n - firstHalf, rounds + 1)) return std::nullopt;
+    } else if (!add(n, rounds)) {
+        return std::nullopt;
     }
     Brute brute;
     ExactResults& e = brute.figures;
@@ -236,12 +244,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const SimParams p = MakeParams(in);
     SimResults prepared;
     PrepareRun(p, prepared);
-    if (prepared.rounds > kMostPreparedRounds ||
-        dravolin::fuzz::PlayerRoundBound(p, prepared.rounds, p.bet) > kMostPlayerRounds) {
+    if (prepared.rounds > kMostPreparedRounds) return -1;
+    const double win = WinThreshold(prepared.winProbability) / 32768.0;
+    const std::string context = dravolin::fuzz::Describe(p) + ", rounds " + std::to_string(prepared.rounds);
+
+    // A player who could play long may still end soon, at 0 or where a sum wraps: the
+    // sequences tell. The model's refusal counts the rounds the rules allow, so it may refuse
+    // such a run, but not one whose players can never play long.
+    std::optional<Brute> brute;
+    if (p.simulationCount > 0) {
+        brute = BruteForce(p, prepared.rounds, win);
+        if (!brute) return -1;
+    }
+    if (ExactRefusal(p)) {
+        if (dravolin::fuzz::PlayerRoundBound(p, prepared.rounds, p.bet) <= kMostPlayerRounds) {
+            Fail("a small run is refused\n" + context);
+        }
         return -1;
     }
-    const std::string context = dravolin::fuzz::Describe(p) + ", rounds " + std::to_string(prepared.rounds);
-    if (ExactRefusal(p)) Fail("a small run is refused\n" + context);
 
     const ExactResults e = ComputeExact(p);
     const std::int32_t threshold = WinThreshold(prepared.winProbability);
@@ -254,11 +274,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
 
-    const Brute brute = BruteForce(p, prepared.rounds, threshold / 32768.0);
-    const ExactResults& b = brute.figures;
+    const ExactResults& b = brute->figures;
     // Money is judged against the most a player can hold, and spreads as squares: near 0 a
     // square root turns a rounding into a large relative difference.
-    const double money = std::max({1.0, brute.largestKept, double(p.deposit)});
+    const double money = std::max({1.0, brute->largestKept, double(p.deposit)});
     const double n = p.simulationCount;
     const auto square = [](double x) { return x * x; };
     ExpectClose(e.averageWin, b.averageWin, money, "averageWin", context);
