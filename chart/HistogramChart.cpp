@@ -21,7 +21,6 @@ std::int32_t upperBound(std::uint32_t gap, int k) {
 double drawable(double percent) { return std::isfinite(percent) ? std::max(percent, 0.0) : 0.0; }
 
 struct Plot {
-    static constexpr double kWidth = 960, kHeight = 560;
     static constexpr double kLeft = 80, kRight = 930, kTop = 70, kBottom = 440;
     double top = 1.0;  // percent at the top of the plot
 

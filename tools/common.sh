@@ -9,6 +9,7 @@ DRAVOLIN_PACKAGES=(
     libgtest-dev libbenchmark-dev nlohmann-json3-dev libcli11-dev
     qt6-base-dev fonts-wine help2man
     locales
+    clang-15 libfuzzer-15-dev
 )
 
 say() { printf '%s: %s\n' "$(basename "$0")" "$*" >&2; }
@@ -57,4 +58,36 @@ ensure_locale() {
 configure_and_build() {
     cmake --preset "$1" -S "$DRAVOLIN_ROOT" >/dev/null &&
         cmake --build --preset "$1"
+}
+
+# The libFuzzer targets of the fuzz preset; each has a seed corpus in fuzz/corpus/<target>/
+# and a dictionary fuzz/<target>.dict.
+DRAVOLIN_FUZZERS=(field_text_fuzzer cli_fuzzer engine_fuzzer exact_fuzzer)
+
+# run_fuzzers <seconds> <folder>: runs each fuzzer for that long on its corpus in <folder>,
+# seeded from the repository's (which stays as it is). Stops at the first failure, whose
+# input is kept in <folder>.
+run_fuzzers() {
+    local seconds=$1 work=$2 target log symbolize=
+    mkdir -p "$work"
+    # Stack traces name their functions through llvm-symbolizer, or else addr2line.
+    if ! command -v llvm-symbolizer >/dev/null; then
+        symbolize="allow_addr2line=1:external_symbolizer_path=$(command -v addr2line)"
+    fi
+    for target in "${DRAVOLIN_FUZZERS[@]}"; do
+        cp -rT "$DRAVOLIN_ROOT/fuzz/corpus/$target" "$work/$target"
+        log=$work/$target.log
+        say "fuzzing $target for ${seconds}s"
+        if ! ASAN_OPTIONS=$symbolize UBSAN_OPTIONS=print_stacktrace=1:$symbolize \
+            "$DRAVOLIN_ROOT/build/fuzz/fuzz/$target" "$work/$target" \
+            -dict="$DRAVOLIN_ROOT/fuzz/$target.dict" -max_total_time="$seconds" -timeout=25 \
+            -artifact_prefix="$work/$target-" -print_final_stats=1 >"$log" 2>&1; then
+            tail -n 60 "$log" >&2
+            say "$target failed: its input is saved as $work/$target-*, the whole log is $log"
+            return 1
+        fi
+        awk -v target="$target" '/^stat::number_of_executed_units/ { runs = $2 }
+            /^stat::average_exec_per_sec/ { rate = $2 }
+            END { printf "%s: %d runs, %d per second\n", target, runs, rate }' "$log" >&2
+    done
 }
