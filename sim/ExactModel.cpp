@@ -25,8 +25,10 @@ constexpr std::uint32_t asUnsigned(std::int32_t v) { return static_cast<std::uin
 // The widest build of the step this CPU runs.
 exact::StepCells ChooseStep() {
 #if defined(DRAVOLIN_X86_64_PATHS)
-    __builtin_cpu_init();
-    if (__builtin_cpu_supports("x86-64-v3")) return &exact::StepCellsX86_64V3;
+    const std::vector<EnginePath> paths = SupportedEnginePaths();
+    if (std::find(paths.begin(), paths.end(), EnginePath::kX86_64_V3) != paths.end()) {
+        return &exact::StepCellsX86_64V3;
+    }
 #endif
     return &exact::StepCellsBaseline;
 }
@@ -362,8 +364,8 @@ bool limitWraps(std::int64_t j, std::uint32_t further) {
 }
 
 // The switched players of one halfway group. Everyone switched after round j plays exactly
-// F(j) more rounds, and F never grows with j, so one walk counting down the rounds left
-// serves them all: the mass of round j joins it when F(j) rounds remain.
+// F(j) more rounds, so one walk counting down the rounds left serves them all: the mass of
+// round j joins it when F(j) rounds remain. Joins come with F falling.
 struct SwitchedWalk {
     Walk walk;
     Meter* meter;
@@ -438,20 +440,42 @@ ExactFirstPhase WalkFirstPhase(const SimParams& p, const OfferTerms& terms, Exac
     return first;
 }
 
-// The rounds the switched walks of `first` will take at `newBet`: for each group, F of its
-// first switch that does not wrap the round limit.
+// The switches of group `g` at `newBet`, as (F, probability), most rounds to go first. F falls
+// as j grows, but where (limit - j - 1) x bet wraps past 2^32, as a part contribution's many
+// rounds allow, it can rise again: sorting puts those in their place and leaves the rest in
+// their order. Switches whose round limit wraps play no further round and go to `stopped`.
+std::vector<std::pair<std::int64_t, double>> switchJoins(const ExactFirstPhase& first, const ExactFirstPhase::Group& g,
+                                                          std::int32_t newBet, double& stopped) {
+    std::vector<std::pair<std::int64_t, double>> joins;
+    for (const auto& [j, mass] : first.switches) {
+        if (j >= g.limit) break;
+        const std::uint32_t further = switchFurther(first.params.bet, newBet, g.limit, j);
+        if (limitWraps(j, further)) {
+            stopped += mass;
+        } else {
+            joins.emplace_back(further, mass);
+        }
+    }
+    std::stable_sort(joins.begin(), joins.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    return joins;
+}
+
+// Every switch of `g` into `walk`.
+void joinSwitches(SwitchedWalk& walk, const ExactFirstPhase& first, const ExactFirstPhase::Group& g,
+                  std::int32_t newBet) {
+    for (const auto& [further, mass] : switchJoins(first, g, newBet, walk.stopped)) {
+        walk.Join(further, first.params.newBetBalance, mass);
+    }
+}
+
+// The rounds the switched walks of `first` will take at `newBet`: for each group, its largest F.
 std::int64_t switchedRounds(const ExactFirstPhase& first, std::int32_t newBet) {
     std::int64_t rounds = 0;
     if (!first.switchOn) return 0;
     for (const ExactFirstPhase::Group& g : first.groups) {
-        for (const auto& [j, mass] : first.switches) {
-            if (j >= g.limit) break;
-            const std::uint32_t further = switchFurther(first.params.bet, newBet, g.limit, j);
-            if (!limitWraps(j, further)) {
-                rounds += further;
-                break;
-            }
-        }
+        double stopped = 0.0;
+        const auto joins = switchJoins(first, g, newBet, stopped);
+        if (!joins.empty()) rounds += joins.front().first;
     }
     return rounds;
 }
@@ -498,15 +522,7 @@ Tally FinishGroup(const ExactFirstPhase& first, const ExactFirstPhase::Group& g,
                   const Judge& judge, Meter& meter) {
     const SimParams& p = first.params;
     SwitchedWalk switched{Walk(first.switchOn ? newBet : 1, first.base.winProbability), &meter};
-    for (const auto& [j, mass] : first.switches) {
-        if (j >= g.limit) break;
-        const std::uint32_t further = switchFurther(p.bet, newBet, g.limit, j);
-        if (limitWraps(j, further)) {
-            switched.stopped += mass;
-        } else {
-            switched.Join(further, p.newBetBalance, mass);
-        }
-    }
+    joinSwitches(switched, first, g, newBet);
     switched.Finish();
     const Walk& after = switched.walk;
     const double stopped = switched.stopped;
@@ -706,13 +722,15 @@ RoundsNeeded RoundsNeededFor(const SimParams& params, const OfferTerms& terms) {
         if (steps == 0 || (up == 1.0) != (distance > 0)) return needed;
         stride = kTwoTo32;
     }
-    // F never grows with j: the first switch that does not wrap the round limit plays longest.
+    // F falls as j grows, so the first switch that does not wrap the round limit plays longest;
+    // unless (limit - j - 1) x bet can wrap past 2^32, when every switch has to be asked.
     for (const Group& g : groups) {
+        const bool productWraps = std::uint64_t{asUnsigned(g.limit)} * params.bet >= (std::uint64_t{1} << 32);
         for (std::int64_t played = first; played <= g.limit; played += stride) {
             const std::uint32_t rounds = switchFurther(params.bet, params.newBet, g.limit, played - 1);
             if (!limitWraps(played - 1, rounds)) {
                 needed.further = std::max<std::int64_t>(needed.further, rounds);
-                break;
+                if (!productWraps) break;
             }
         }
     }
@@ -812,15 +830,7 @@ ExactPlanFigures FinishExactFigures(const ExactFirstPhase& first, const ExactPha
         if (first.switchOn) {
             if (!carried) {
                 carried.emplace(SwitchedWalk{Walk(newBet, first.base.winProbability), &meter});
-                for (const auto& [j, mass] : first.switches) {
-                    if (j >= g.limit) break;
-                    const std::uint32_t further = switchFurther(p.bet, newBet, g.limit, j);
-                    if (limitWraps(j, further)) {
-                        carried->stopped += mass;
-                    } else {
-                        carried->Join(further, p.newBetBalance, mass);
-                    }
-                }
+                joinSwitches(*carried, first, g, newBet);
             } else {
                 // The second group's players switched after round j play d rounds more than the
                 // first group's: its walk is the first's, d rounds on, with the switch of the

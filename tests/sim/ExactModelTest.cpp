@@ -361,6 +361,29 @@ TEST(ExactModel, MatchesEveryPathUnderOfferTerms) {
     }
 }
 
+// Half of each bet counting doubles the rounds, so (limit - j - 1) x bet wraps past 2^32 and
+// the rounds after a switch, F(j), rise again with j: 0 after the second round, 1 after the
+// sixth. The switch balance is the start, and a win from it wraps the balance.
+TEST(ExactModel, SwitchesWhoseFurtherRoundsWrapJoinInTheirPlace) {
+    SimParams p = test::DefaultParams(9);
+    p.deposit = 2'147'483'648u;
+    p.bonus = 4'177'066'232u;  // -117,901,064 read signed: start 2,029,582,584
+    p.stickyBonus = 1;
+    p.wagerMultiple = 4'177'066'232u;
+    p.bet = 569'964'554u;
+    p.newBet = 2'029'582'372;
+    p.newBetBalance = 2'029'582'584;
+    const OfferTerms terms{.contributionPercent = 50};
+    ASSERT_EQ(CheckTerms(p, terms), std::nullopt);
+    const ExactResults e = ComputeExact(p, terms);
+    ASSERT_EQ(e.rounds, 12);
+    const ExactResults b = BruteForce(p, terms);
+    ExpectClose(e.averageWin, b.averageWin, "averageWin");
+    ExpectClose(e.lostPercent, b.lostPercent, "lostPercent");
+    ExpectClose(e.newBetPercent, b.newBetPercent, "newBetPercent");
+    ExpectClose(e.averageWagered, b.averageWagered, "averageWagered");
+}
+
 // What players bet is what the house takes, on average, at its edge: with p = T/32768,
 // E[final balance] = start - (1 - 2p) x wagered, whatever stops the players.
 TEST(ExactModel, WageringCostIsWhatTheBalanceLoses) {
