@@ -255,7 +255,8 @@ int RunPlanner(const std::vector<std::string>& args, std::ostream& out, std::ost
         std::reverse(rest.begin(), rest.end());
         app.parse(rest);
     } catch (const CLI::CallForHelp& e) {
-        return app.exit(e, out, err);
+        app.exit(e, out, err);
+        return FinishOutput(out, err, environment);
     } catch (const CLI::ParseError& e) {
         PrintError(err, "plan: " + std::string(e.what()));
         err << "Run with plan --help for more information.\n";

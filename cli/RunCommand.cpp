@@ -164,9 +164,11 @@ int RunSimulation(const std::vector<std::string>& args, std::ostream& out, std::
         std::reverse(rest.begin(), rest.end());
         app.parse(rest);
     } catch (const CLI::CallForHelp& e) {
-        return app.exit(e, out, err);
+        app.exit(e, out, err);
+        return FinishOutput(out, err, environment);
     } catch (const CLI::CallForVersion& e) {
-        return app.exit(e, out, err);
+        app.exit(e, out, err);
+        return FinishOutput(out, err, environment);
     } catch (const CLI::ParseError& e) {
         PrintError(err, e.what());
         err << "Run with --help for more information.\n";
