@@ -153,13 +153,14 @@ protected:
 };
 
 // Two billion players at 6,000 rounds: the warning comes at once, and the run would take hours.
+// The signal comes once the tool, slow to start under the sanitizers, is surely at work.
 TEST_F(CliSignals, StopARunAndLeaveNoFile) {
     for (const int signal : {SIGINT, SIGTERM}) {
         SCOPED_TRACE(signal);
         test::ProcessOptions options;
         options.directory = m_dir.string();
         options.signal = signal;
-        options.signalAfterMs = 500;
+        options.signalAfterMs = 1500;
         const auto r = test::RunCliProcess({"--seed", "1", "--simulations", "2000000000", "--exact", "--csv", "out.csv",
                                             "--svg", "out.svg"},
                                            options);
@@ -177,7 +178,7 @@ TEST_F(CliSignals, StopASearchWithWhatItHas) {
     test::ProcessOptions options;
     options.directory = m_dir.string();
     options.signal = SIGINT;
-    options.signalAfterMs = 300;
+    options.signalAfterMs = 1500;
     const auto r = test::RunCliProcess({"plan", "--bets", "1-20", "--new-bets", "1-20", "--on-balances", "201-600",
                                         "--csv", "plans.csv"},
                                        options);
