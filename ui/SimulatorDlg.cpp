@@ -7,6 +7,7 @@
 #include "sim/Report.h"
 #include "sim/Simulation.h"
 #include "sim/StandardErrors.h"
+#include "ui/ReportMenu.h"
 #include "ui/Resources.h"
 #include "ui/resource.h"
 
@@ -121,6 +122,8 @@ BOOL CSimulatorDlg::OnInitDialog() {
 
     sim::ApplyDialogDefaults(m_params, m_results);
     UpdateData(FALSE);
+
+    new ReportMenu(*this);   // the report panel's menu and shortcuts; the window owns it
     return TRUE;
 }
 
