@@ -231,7 +231,7 @@ void PlanBetsWindow::Fail(QWidget* field, const QString& message) {
     if (auto* edit = qobject_cast<QLineEdit*>(field)) edit->selectAll();
 }
 
-std::optional<plan::PlanRequest> PlanBetsWindow::ReadRequest(bool quiet) {
+std::optional<plan::PlanRequest> PlanBetsWindow::ReadOffer(bool quiet) {
     plan::PlanRequest request;
     const auto fail = [&](QWidget* field, const QString& message) {
         if (!quiet) Fail(field, message);
@@ -278,20 +278,28 @@ std::optional<plan::PlanRequest> PlanBetsWindow::ReadRequest(bool quiet) {
     if (const std::optional<sim::TermsRefusal> refusal = sim::CheckTerms(noBet, request.terms)) {
         return fail(m_contribution, QString::fromStdString(refusal->reason));
     }
+    return request;
+}
 
+bool PlanBetsWindow::ReadLists(plan::PlanRequest& request) {
     const std::pair<QLineEdit*, std::vector<std::int32_t>*> lists[] = {
         {m_bets, &request.bets}, {m_newBets, &request.newBets}, {m_onBalances, &request.onBalances}};
     for (const auto& [edit, values] : lists) {
         if (edit != m_bets && edit->text().trimmed().isEmpty()) continue;
         const auto parsed = plan::ParseSpec(textOf(edit));
-        if (const auto* error = std::get_if<std::string>(&parsed)) return fail(edit, QString::fromStdString(*error));
+        if (const auto* error = std::get_if<std::string>(&parsed)) {
+            Fail(edit, QString::fromStdString(*error));
+            return false;
+        }
         *values = std::get<std::vector<std::int32_t>>(parsed);
     }
     if (request.newBets.empty() != request.onBalances.empty()) {
-        return fail(request.newBets.empty() ? m_newBets : m_onBalances,
-                    "Give New Bets and On Balances together, or neither for flat bets only.");
+        // The list that is missing gets the focus.
+        Fail(request.newBets.empty() ? m_newBets : m_onBalances,
+             "Give New Bets and On Balances together, or neither for flat bets only.");
+        return false;
     }
-    return request;
+    return true;
 }
 
 std::optional<plan::Plan> PlanBetsWindow::CalculatorPlan() const {
@@ -311,20 +319,20 @@ std::optional<plan::Plan> PlanBetsWindow::CalculatorPlan() const {
 }
 
 void PlanBetsWindow::ShowOffer() {
-    if (const std::optional<plan::PlanRequest> request = ReadRequest(true)) {
+    if (const std::optional<plan::PlanRequest> request = ReadOffer(true)) {
         m_offer->setText(QString::fromStdString("Offer, from the calculator: " +
                                                 output::OfferCaption(request->offer, request->terms) +
                                                 "; halfway groups of " +
                                                 std::to_string(request->offer.simulationCount) + " players"));
     } else {
-        m_offer->setText("Offer, from the calculator: a field does not read yet; Search says which.");
+        m_offer->setText("Offer, from the calculator: a field does not read; Search says which.");
     }
 }
 
 void PlanBetsWindow::Search() {
     if (m_searching) return;
-    std::optional<plan::PlanRequest> request = ReadRequest(false);
-    if (!request) return;
+    std::optional<plan::PlanRequest> request = ReadOffer(false);
+    if (!request || !ReadLists(*request)) return;
     std::optional<double> maxBust;
     if (!m_maxBust->text().trimmed().isEmpty()) {
         maxBust = field_text::ReadNumber(textOf(m_maxBust));

@@ -59,9 +59,11 @@ private:
     static const OfferField kOfferFields[];
     static const TermsField kTermsFields[];
 
-    // The request the fields describe, or nullopt after a message about the first field that
-    // does not read. `quiet`: no message, no focus.
-    std::optional<plan::PlanRequest> ReadRequest(bool quiet);
+    // The offer and its terms as the fields give them, or nullopt after a message about the
+    // first field that does not read. `quiet`: no message, no focus.
+    std::optional<plan::PlanRequest> ReadOffer(bool quiet);
+    // The plan lists into `request`; false after a message about the first that does not read.
+    bool ReadLists(plan::PlanRequest& request);
     std::optional<plan::Plan> CalculatorPlan() const;
     void ShowOffer();
     void OnFinished();
