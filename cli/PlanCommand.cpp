@@ -1,8 +1,8 @@
-#include "chart/RiskRewardChart.h"
 #include "cli/Commands.h"
 #include "cli/OfferOptions.h"
 #include "decimal/DecimalText.h"
 #include "output/Csv.h"
+#include "output/PlanOutput.h"
 #include "output/RunText.h"
 #include "plan/BetPlanner.h"
 #include "plan/PlanSpec.h"
@@ -19,45 +19,9 @@ using plan::Objective;
 using plan::Plan;
 using plan::PlanFigures;
 
-struct ObjectiveName {
-    const char* name;
-    Objective objective;
-    const char* words;
-};
-
-const ObjectiveName kObjectives[] = {
-    {"ev", Objective::kAverageWin, "average win"},
-    {"profit", Objective::kProfit, "chance to profit"},
-    {"median", Objective::kMedian, "median net win"},
-};
-
-// A table column: its heading and how a plan fills it.
-struct Column {
-    const char* heading;
-    std::string (*cell)(const PlanFigures&);
-};
+using output::ObjectiveName;
 
 std::string money(double v) { return decimal::FormatFixedHalfUp(v, 2); }
-std::string whole(double v) { return decimal::FormatFixedHalfUp(v, 0); }
-
-const Column kColumns[] = {
-    {"bet", [](const PlanFigures& f) { return std::to_string(f.plan.bet); }},
-    {"new bet", [](const PlanFigures& f) { return f.plan.Flat() ? std::string("-") : std::to_string(f.plan.newBet); }},
-    {"on balance", [](const PlanFigures& f) { return f.plan.Flat() ? std::string("-") : std::to_string(f.plan.onBalance); }},
-    {"avg win $", [](const PlanFigures& f) { return money(f.averageWin); }},
-    {"bust %", [](const PlanFigures& f) { return money(f.lostPercent); }},
-    {"profit %", [](const PlanFigures& f) { return money(f.profitPercent); }},
-    {"P10 $", [](const PlanFigures& f) { return whole(f.netWinPercentiles.p10); }},
-    {"P50 $", [](const PlanFigures& f) { return whole(f.netWinPercentiles.p50); }},
-    {"P90 $", [](const PlanFigures& f) { return whole(f.netWinPercentiles.p90); }},
-    {"wagered $", [](const PlanFigures& f) { return money(f.averageWagered); }},
-};
-
-std::string describe(const Plan& p) {
-    return p.Flat() ? "bet $" + std::to_string(p.bet)
-                    : "bet $" + std::to_string(p.bet) + ", then $" + std::to_string(p.newBet) + " from $" +
-                          std::to_string(p.onBalance);
-}
 
 // The options that play `plan` on the offer with dravolin-cli.
 std::string planOptions(const Plan& p) {
@@ -111,7 +75,8 @@ void printText(std::ostream& out, const PlanOutcome& o, std::size_t top) {
     // Right-aligned columns as wide as their widest cell.
     std::vector<std::size_t> widths;
     widths.push_back(std::max<std::size_t>(4, std::to_string(shown).size()));
-    for (const Column& c : kColumns) {
+    const auto columns = output::PlanColumns();
+    for (const output::PlanColumn& c : columns) {
         std::size_t w = std::string(c.heading).size();
         for (std::size_t i = 0; i < shown; ++i) w = std::max(w, c.cell(plans[i]).size());
         widths.push_back(w);
@@ -120,18 +85,18 @@ void printText(std::ostream& out, const PlanOutcome& o, std::size_t top) {
         return std::string(width > text.size() ? width - text.size() : 0, ' ') + text;
     };
     out << "  " << pad("rank", widths[0]);
-    for (std::size_t c = 0; c < std::size(kColumns); ++c) out << "  " << pad(kColumns[c].heading, widths[c + 1]);
+    for (std::size_t c = 0; c < columns.size(); ++c) out << "  " << pad(columns[c].heading, widths[c + 1]);
     out << '\n';
     for (std::size_t i = 0; i < shown; ++i) {
         out << (plans[i].frontier ? "* " : "  ") << pad(std::to_string(i + 1), widths[0]);
-        for (std::size_t c = 0; c < std::size(kColumns); ++c) out << "  " << pad(kColumns[c].cell(plans[i]), widths[c + 1]);
+        for (std::size_t c = 0; c < columns.size(); ++c) out << "  " << pad(columns[c].cell(plans[i]), widths[c + 1]);
         out << '\n';
     }
     const std::string offer = offerOptions(o.request->offer, o.request->terms);
     out << "\nBest plan: dravolin-cli " << (offer.empty() ? "" : offer + " ") << planOptions(plans.front().plan)
         << " --exact --figures\n";
     if (o.own) {
-        out << "Your plan (" << describe(*o.own) << "): ";
+        out << "Your plan (" << output::DescribePlan(*o.own) << "): ";
         if (const std::optional<std::size_t> rank = rankOf(*o.ranking, o.own)) {
             const PlanFigures& f = plans[*rank];
             out << "rank " << *rank + 1 << " of " << plans.size() << ", average win $" << money(f.averageWin)
@@ -190,18 +155,6 @@ void printJson(std::ostream& out, const PlanOutcome& o) {
     };
     WriteJson(out, doc);
     out << '\n';
-}
-
-std::string riskRewardSvg(const PlanOutcome& o) {
-    chart::RiskRewardChartData data;
-    data.caption = output::OfferCaption(o.request->offer, o.request->terms) + "; ranked by " + o.objective->words;
-    for (const PlanFigures& f : o.ranking->plans) {
-        data.points.push_back({f.lostPercent, f.averageWin, f.frontier,
-                               describe(f.plan) + ": average win $" + money(f.averageWin) + ", bust " + money(f.lostPercent) + "%"});
-    }
-    if (!data.points.empty()) data.best = 0;
-    data.own = rankOf(*o.ranking, o.own);
-    return chart::RiskRewardSvg(data);
 }
 
 // A plan list option; the error naming it, or nullopt.
@@ -294,7 +247,7 @@ int RunPlanner(const std::vector<std::string>& args, std::ostream& out, std::ost
     const std::optional<std::uint32_t> threads = field_text::ReadUnsigned(threadsText);
     need(threads && *threads <= 1024, "--threads: Please enter a count from 0 to 1024.");
     const ObjectiveName* objective = nullptr;
-    for (const ObjectiveName& o : kObjectives) {
+    for (const ObjectiveName& o : output::kObjectives) {
         if (objectiveText == o.name) objective = &o;
     }
     need(objective != nullptr, "--objective: expected ev, profit or median, got '" + objectiveText + "'");
@@ -360,7 +313,7 @@ int RunPlanner(const std::vector<std::string>& args, std::ostream& out, std::ost
 
     if (stopSignal == 0) {
         if (!csv.path.empty()) csv.content = output::PlansCsv(ranking.plans);
-        if (!svg.path.empty()) svg.content = riskRewardSvg(outcome);
+        if (!svg.path.empty()) svg.content = output::RiskRewardChartSvg(request, ranking, objective->words, rankOf(ranking, own));
         if (const std::optional<int> status = WriteExports({&csv, &svg}, err)) return *status;
     }
     if (stopSignal == 0 && csv.path == "-") {

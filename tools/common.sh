@@ -7,7 +7,7 @@ DRAVOLIN_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 DRAVOLIN_PACKAGES=(
     g++ cmake ninja-build pkg-config
     libgtest-dev libbenchmark-dev nlohmann-json3-dev libcli11-dev
-    qt6-base-dev fonts-wine help2man
+    qt6-base-dev qt6-svg-dev fonts-wine help2man
     locales
     clang-15 libfuzzer-15-dev
 )

@@ -3,8 +3,11 @@
 #include "platform/DC.h"
 #include "platform/Shell.h"
 #include "platform/text/FieldText.h"
+#include "sim/OfferFigures.h"
 #include "sim/Report.h"
 #include "sim/Simulation.h"
+#include "sim/StandardErrors.h"
+#include "ui/ReportMenu.h"
 #include "ui/Resources.h"
 #include "ui/resource.h"
 
@@ -119,6 +122,8 @@ BOOL CSimulatorDlg::OnInitDialog() {
 
     sim::ApplyDialogDefaults(m_params, m_results);
     UpdateData(FALSE);
+
+    new ReportMenu(*this);   // the report panel's menu and shortcuts; the window owns it
     return TRUE;
 }
 
@@ -198,6 +203,7 @@ BOOL CSimulatorDlg::OnCmdMsg(UINT nID, int nCode) {
 }
 
 void CSimulatorDlg::OnStartSimulation() {
+    emit m_runNotifier.runStarting();
     UpdateData(TRUE);   // a failed read has had its message; the run goes on with what was read
     sim::PrepareRun(m_params, m_results);
     UpdateData(FALSE);
@@ -205,11 +211,26 @@ void CSimulatorDlg::OnStartSimulation() {
     const std::int32_t count = m_params.simulationCount;
     m_lastProgressIndex = count > 0 ? (count - 1) / sim::kProgressInterval * sim::kProgressInterval : 0;
     m_lastPaint = std::chrono::steady_clock::now() - kPaintInterval;
-    sim::RunSimulations(m_params, m_results, [this](std::int32_t index) { OnProgress(index); },
-                        m_seedSource());
+    const std::uint32_t seed = m_seedSource();
+    const sim::RunStats stats =
+        sim::RunSimulations(m_params, m_results, [this](std::int32_t index) { OnProgress(index); }, seed);
 
     sim::BuildHistogramReport(m_params, m_results);
     UpdateData(FALSE);
+    KeepRun(seed, stats);
+    emit m_runNotifier.runFinished();
+}
+
+void CSimulatorDlg::KeepRun(std::uint32_t seed, const sim::RunStats& stats) {
+    output::RunOutput run;
+    run.seed = seed;
+    run.params = m_params;
+    run.results = m_results;
+    run.errors = sim::RunStandardErrors(m_params, m_results, stats);
+    run.errorsValid = !sim::ExceedsGeneratorPeriod(m_params, m_results, stats);
+    run.figures = sim::RunOfferFigures(m_params, stats);
+    run.figureErrors = sim::RunOfferFigureErrors(m_params, run.figures);
+    m_lastRun = std::move(run);
 }
 
 void CSimulatorDlg::OnProgress(std::int32_t index) {

@@ -1,13 +1,16 @@
 #pragma once
 
+#include "output/RunText.h"
 #include "platform/Dialog.h"
 #include "platform/Resource.h"
 #include "sim/SimRecords.h"
 #include "ui/ColorButton.h"
+#include "ui/RunNotifier.h"
 
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 namespace dravolin::ui {
 
@@ -22,6 +25,12 @@ public:
 
     // Where each run takes its seed; the clock unless replaced.
     void SetSeedSource(SeedSource source) { m_seedSource = std::move(source); }
+
+    // The last finished run: its inputs, seed, results and what it gathered; none before
+    // the first run.
+    const std::optional<output::RunOutput>& LastRun() const { return m_lastRun; }
+    // Tells when a run starts and when it has finished.
+    RunNotifier& Runs() { return m_runNotifier; }
 
 protected:
     void DoDataExchange(platform::CDataExchange* pDX) override;
@@ -56,7 +65,11 @@ private:
     void OnProgress(std::int32_t index);
     bool KeepsUnreadableResult(platform::CDataExchange* pDX, const Binding& binding) const;
 
+    void KeepRun(std::uint32_t seed, const sim::RunStats& stats);
+
     SeedSource m_seedSource;
+    RunNotifier m_runNotifier;
+    std::optional<output::RunOutput> m_lastRun;
     std::chrono::steady_clock::time_point m_lastPaint;
     std::int32_t m_lastProgressIndex = 0;
 };

@@ -1,0 +1,97 @@
+#include "ui/ExactAnswer.h"
+
+#include <QPromise>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <algorithm>
+
+namespace dravolin::ui {
+namespace {
+
+constexpr int kProgressSteps = 100;
+
+}  // namespace
+
+ExactAnswer::ExactAnswer(QObject* parent) : QObject(parent) {}
+
+ExactAnswer::~ExactAnswer() {
+    for (Job& job : m_jobs) job.stop.request_stop();
+    for (Job& job : m_jobs) job.future.waitForFinished();
+}
+
+void ExactAnswer::Start(const sim::SimParams& params) {
+    Drop();
+    std::erase_if(m_jobs, [](const Job& job) { return job.future.isFinished(); });
+
+    Job job;
+    job.future = QtConcurrent::run(
+        [](QPromise<Outcome>& promise, const sim::SimParams& p, std::stop_token stop) {
+            // The refusal alone can take a while for long wagering: it is worked out here too.
+            if (std::optional<std::string> refusal = sim::ExactRefusal(p)) {
+                promise.addResult(Outcome{std::nullopt, std::move(*refusal)});
+                return;
+            }
+            promise.setProgressRange(0, kProgressSteps);
+            sim::ExactProgress progress;
+            progress.stop = stop;
+            progress.report = [&promise](std::int64_t done, std::int64_t total) {
+                if (total > 0) promise.setProgressValue(static_cast<int>(done * kProgressSteps / total));
+            };
+            try {
+                promise.addResult(Outcome{sim::ComputeExact(p, sim::kNoTerms, &progress), {}});
+            } catch (const sim::ExactCancelled&) {
+                // A newer run took its place: nothing to hand back.
+            }
+        },
+        params, job.stop.get_token());
+
+    m_watcher = new QFutureWatcher<Outcome>(this);
+    connect(m_watcher, &QFutureWatcherBase::finished, this, &ExactAnswer::OnFinished);
+    connect(m_watcher, &QFutureWatcherBase::progressValueChanged, this, &ExactAnswer::OnProgress);
+    m_watcher->setFuture(job.future);
+    m_jobs.push_back(std::move(job));
+    m_state = State::kComputing;
+    emit changed();
+}
+
+int ExactAnswer::Running() const {
+    return static_cast<int>(std::count_if(m_jobs.begin(), m_jobs.end(),
+                                          [](const Job& job) { return !job.future.isFinished(); }));
+}
+
+void ExactAnswer::Drop() {
+    if (!m_jobs.empty()) m_jobs.back().stop.request_stop();
+    if (m_watcher != nullptr) {
+        m_watcher->disconnect(this);
+        m_watcher->deleteLater();
+        m_watcher = nullptr;
+    }
+    const bool had = m_state != State::kNone;
+    m_state = State::kNone;
+    m_result.reset();
+    m_refusal.clear();
+    m_percent = 0;
+    if (had) emit changed();
+}
+
+void ExactAnswer::OnProgress(int value) {
+    if (m_state != State::kComputing) return;
+    m_percent = std::clamp(value, 0, kProgressSteps);
+    emit changed();
+}
+
+void ExactAnswer::OnFinished() {
+    if (m_watcher == nullptr || m_watcher->future().resultCount() == 0) return;
+    Outcome outcome = m_watcher->future().result();
+    if (outcome.result) {
+        m_result = std::move(outcome.result);
+        m_state = State::kReady;
+    } else {
+        m_refusal = std::move(outcome.refusal);
+        m_state = State::kRefused;
+    }
+    m_percent = kProgressSteps;
+    emit changed();
+}
+
+}  // namespace dravolin::ui

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "ui/ExactAnswer.h"
+#include "ui/SaveFile.h"
+
+#include <QKeySequence>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+
+class QAction;
+class QMenu;
+
+namespace dravolin::ui {
+
+class CSimulatorDlg;
+class ChartWindow;
+class ExactFiguresWindow;
+class FirstActiveMenu;
+class PlanBetsWindow;
+
+// The report panel's menu: the chart, the exact figures and the bet planner, each a window of
+// its own, and the report's export. A right-click in the panel opens it, as do Shift+F10 and
+// the Menu key where the focused control has no menu of its own; each entry also has a
+// shortcut anywhere in the calculator. Owned by the calculator's window.
+class ReportMenu : public QObject {
+    Q_OBJECT
+
+public:
+    explicit ReportMenu(CSimulatorDlg& dlg);
+    ~ReportMenu() override;
+
+    // The entries in menu order, separator included.
+    QList<QAction*> Actions() const;
+    QMenu* Menu() const;
+    // Opens the menu at `globalPos`, its first entry active.
+    void Open(const QPoint& globalPos);
+    // Where the save entries ask for a file name; the platform's save dialog unless replaced.
+    void SetFileChooser(FileChooser chooser) { m_chooseFile = std::move(chooser); }
+
+    // The windows once opened; null before.
+    ChartWindow* Chart() const;
+    ExactFiguresWindow* ExactFigures() const;
+    PlanBetsWindow* Planner() const;
+    const ExactAnswer& Exact() const { return m_exact; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct Entry;
+    static const Entry kEntries[];
+
+    void ShowChart();
+    void ShowExactFigures();
+    void ShowPlanner();
+    void CopyReport();
+    void SaveReport();
+    void SaveHistogramCsv();
+    void SaveChart();
+
+    void OnRunStarting();
+    void OnRunFinished();
+    void Refresh();
+    QString ChooseFile(const QString& caption, const QString& filter, const QString& suffix);
+    void Save(const QString& path, const QByteArray& data);
+
+    CSimulatorDlg& m_dlg;
+    QWidget* m_window;
+    QWidget* m_panel;
+    FirstActiveMenu* m_menu;
+    QList<QAction*> m_actions;
+    ExactAnswer m_exact;
+    FileChooser m_chooseFile;
+    QPointer<ChartWindow> m_chart;
+    QPointer<ExactFiguresWindow> m_exactFigures;
+    QPointer<PlanBetsWindow> m_planner;
+};
+
+}  // namespace dravolin::ui
