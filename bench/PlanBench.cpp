@@ -84,17 +84,8 @@ void OneByOne(benchmark::State& state, const PlanRequest& request, std::uint64_t
     for (auto _ : state) {
         std::vector<PlanFigures> plans;
         for (const dravolin::plan::Plan& plan : set.plans) {
-            const auto e = dravolin::sim::ComputeExact(dravolin::plan::PlanParams(request.offer, plan), request.terms);
-            PlanFigures f;
-            f.plan = plan;
-            f.averageWin = e.averageWin;
-            f.lostPercent = e.lostPercent;
-            f.profitPercent = e.profitPercent;
-            f.cappedPercent = e.cappedPercent;
-            f.averageWagered = e.averageWagered;
-            f.newBetPercent = e.newBetPercent;
-            f.netWinPercentiles = e.netWinPercentiles;
-            plans.push_back(f);
+            plans.push_back(dravolin::plan::FiguresOf(
+                plan, dravolin::sim::ComputeExact(dravolin::plan::PlanParams(request.offer, plan), request.terms)));
         }
         Check(state, plans, expected);
     }

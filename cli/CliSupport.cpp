@@ -136,6 +136,35 @@ std::optional<std::string> Flags::EmptyValue(const std::vector<std::string>& arg
     return std::nullopt;
 }
 
+std::optional<int> ParseCommandLine(CLI::App& app, std::vector<std::string> rest, const std::vector<std::string>& args,
+                                    const Flags& flags, const std::string& command, std::ostream& out,
+                                    std::ostream& err, const Environment& environment) {
+    const std::string prefix = command.empty() ? "" : command + ": ";
+    const auto usage = [&](const std::string& message) {
+        PrintError(err, prefix + message);
+        err << "Run with " << (command.empty() ? "" : command + " ") << "--help for more information.\n";
+        return 2;
+    };
+    try {
+        // The parser takes the arguments last first.
+        std::reverse(rest.begin(), rest.end());
+        app.parse(rest);
+    } catch (const CLI::CallForHelp& e) {
+        app.exit(e, out, err);
+        return FinishOutput(out, err, environment);
+    } catch (const CLI::CallForVersion& e) {
+        app.exit(e, out, err);
+        return FinishOutput(out, err, environment);
+    } catch (const CLI::ParseError& e) {
+        return usage(e.what());
+    }
+    std::optional<std::string> problem = UnexpectedArguments(app);
+    if (!problem) problem = flags.EmptyValue(args);
+    if (!problem) problem = flags.Apply(app);
+    if (problem) return usage(*problem);
+    return std::nullopt;
+}
+
 std::optional<std::string> UnexpectedArguments(const CLI::App& app) {
     const std::vector<std::string> extras = app.remaining();
     if (extras.empty()) return std::nullopt;

@@ -57,6 +57,14 @@ private:
 // Arguments left over after parsing, as the usage error lists them, in the order given.
 std::optional<std::string> UnexpectedArguments(const CLI::App& app);
 
+// Parses `rest`, the arguments the parser is to read of the command's `args`, into `app`, and
+// applies `flags`. The exit status to stop with, once help or the version has been shown or a
+// usage error printed, or nullopt to go on. `command` names a subcommand in its messages
+// ("plan"), or is empty.
+std::optional<int> ParseCommandLine(CLI::App& app, std::vector<std::string> rest, const std::vector<std::string>& args,
+                                    const Flags& flags, const std::string& command, std::ostream& out,
+                                    std::ostream& err, const Environment& environment);
+
 // Writes JSON with every double in its shortest text that reads back to it; not-finite
 // doubles as null.
 void WriteJson(std::ostream& out, const nlohmann::ordered_json& value);

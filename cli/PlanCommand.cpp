@@ -204,24 +204,9 @@ int RunPlanner(const std::vector<std::string>& args, std::ostream& out, std::ost
     app.add_option("--svg", svg.path, "write the risk/reward chart as SVG to FILE ('-': standard output)")
         ->type_name("FILE");
 
-    try {
-        std::reverse(rest.begin(), rest.end());
-        app.parse(rest);
-    } catch (const CLI::CallForHelp& e) {
-        app.exit(e, out, err);
-        return FinishOutput(out, err, environment);
-    } catch (const CLI::ParseError& e) {
-        PrintError(err, "plan: " + std::string(e.what()));
-        err << "Run with plan --help for more information.\n";
-        return 2;
-    }
-    std::optional<std::string> usage = UnexpectedArguments(app);
-    if (!usage) usage = flags.EmptyValue(args);
-    if (!usage) usage = flags.Apply(app);
-    if (usage) {
-        PrintError(err, "plan: " + *usage);
-        err << "Run with plan --help for more information.\n";
-        return 2;
+    if (const std::optional<int> status =
+            ParseCommandLine(app, std::move(rest), args, flags, "plan", out, err, environment)) {
+        return *status;
     }
 
     plan::PlanRequest request;

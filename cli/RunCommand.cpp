@@ -160,27 +160,9 @@ int RunSimulation(const std::vector<std::string>& args, std::ostream& out, std::
     flags.Add(app, "--annotate", "in the SVG chart, also draw a standard error on each bar and name the inputs and seed",
               [&](bool on) { annotate = on; });
 
-    try {
-        std::reverse(rest.begin(), rest.end());
-        app.parse(rest);
-    } catch (const CLI::CallForHelp& e) {
-        app.exit(e, out, err);
-        return FinishOutput(out, err, environment);
-    } catch (const CLI::CallForVersion& e) {
-        app.exit(e, out, err);
-        return FinishOutput(out, err, environment);
-    } catch (const CLI::ParseError& e) {
-        PrintError(err, e.what());
-        err << "Run with --help for more information.\n";
-        return 2;
-    }
-    std::optional<std::string> usage = UnexpectedArguments(app);
-    if (!usage) usage = flags.EmptyValue(args);
-    if (!usage) usage = flags.Apply(app);
-    if (usage) {
-        PrintError(err, *usage);
-        err << "Run with --help for more information.\n";
-        return 2;
+    if (const std::optional<int> status =
+            ParseCommandLine(app, std::move(rest), args, flags, "", out, err, environment)) {
+        return *status;
     }
 
     std::uint32_t seed = 0;

@@ -35,20 +35,6 @@ std::vector<Unit> UnitsOf(const PlanSet& set) {
     return units;
 }
 
-PlanFigures FiguresOf(const Plan& plan, const sim::ExactPlanFigures& e) {
-    PlanFigures f;
-    f.plan = plan;
-    f.rounds = e.rounds;
-    f.averageWin = e.averageWin;
-    f.lostPercent = e.lostPercent;
-    f.profitPercent = e.profitPercent;
-    f.cappedPercent = e.cappedPercent;
-    f.averageWagered = e.averageWagered;
-    f.newBetPercent = e.newBetPercent;
-    f.netWinPercentiles = e.netWinPercentiles;
-    return f;
-}
-
 // Whether the balance can land on `balance` from the start, moving by the bet each round.
 bool OnLattice(const sim::SimParams& offer, std::int32_t bet, std::int32_t balance) {
     const std::int64_t start = static_cast<std::int32_t>(offer.deposit + offer.bonus);
@@ -76,6 +62,20 @@ bool Better(double a, double b) {
 }
 
 }  // namespace
+
+PlanFigures FiguresOf(const Plan& plan, const sim::ExactResults& e) {
+    PlanFigures f;
+    f.plan = plan;
+    f.rounds = e.rounds;
+    f.averageWin = e.averageWin;
+    f.lostPercent = e.lostPercent;
+    f.profitPercent = e.profitPercent;
+    f.cappedPercent = e.cappedPercent;
+    f.averageWagered = e.averageWagered;
+    f.newBetPercent = e.newBetPercent;
+    f.netWinPercentiles = e.netWinPercentiles;
+    return f;
+}
 
 sim::SimParams PlanParams(const sim::SimParams& offer, const Plan& plan) {
     sim::SimParams p = offer;
@@ -134,7 +134,7 @@ SearchResult EvaluatePlans(const PlanRequest& request, const PlanSet& set, const
         const sim::ExactPhaseSummary summary = sim::SummariseFirstPhase(first);
         for (std::size_t i = unit.first; i < unit.first + unit.count; ++i) {
             const Plan& plan = set.plans[i];
-            figures[i] = FiguresOf(plan, sim::FinishExactFigures(first, summary, plan.newBet, &progress));
+            figures[i] = {sim::FinishExactFigures(first, summary, plan.newBet, &progress), plan};
             evaluated[i] = 1;
             done.fetch_add(1, std::memory_order_relaxed);
         }

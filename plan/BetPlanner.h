@@ -30,18 +30,13 @@ struct Plan {
 };
 
 // A plan's exact figures, as `dravolin-cli --exact` gives them for the same inputs.
-struct PlanFigures {
+struct PlanFigures : sim::ExactPlanFigures {
     Plan plan;
-    std::int32_t rounds = 0;
-    double averageWin = 0.0;
-    double lostPercent = 0.0;
-    double profitPercent = 0.0;
-    double cappedPercent = 0.0;
-    double averageWagered = 0.0;
-    double newBetPercent = 0.0;
-    sim::NetWinPercentiles netWinPercentiles;
     bool frontier = false;  // no other plan has both a higher average win and a lower bust rate
 };
+
+// The figures of `plan` from a full exact answer for it.
+PlanFigures FiguresOf(const Plan& plan, const sim::ExactResults& exact);
 
 // An offer and the plans to try on it.
 struct PlanRequest {
