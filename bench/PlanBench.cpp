@@ -1,6 +1,6 @@
 #include "HeapCounter.h"
 #include "plan/BetPlanner.h"
-#include "plan/PlanSpec.h"
+#include "plan/PlanList.h"
 #include "sim/ExactModel.h"
 
 #include <benchmark/benchmark.h>
@@ -16,23 +16,23 @@ using dravolin::plan::PlanFigures;
 using dravolin::plan::PlanRequest;
 using dravolin::plan::PlanSet;
 
-std::vector<std::int32_t> Spec(const char* text) {
-    return std::get<std::vector<std::int32_t>>(dravolin::plan::ParseSpec(text));
+std::vector<std::int32_t> List(const char* text) {
+    return std::get<std::vector<std::int32_t>>(dravolin::plan::ParsePlanList(text));
 }
 
 // The default offer with flat bets 1 to 200.
 PlanRequest FlatBets() {
     PlanRequest r;
-    r.bets = Spec("1-200");
+    r.bets = List("1-200");
     return r;
 }
 
 // Bets 1 to 10, each switching to 1 to 10 on a balance from 201 to 400.
 PlanRequest TwoTierGrid() {
     PlanRequest r;
-    r.bets = Spec("1-10");
-    r.newBets = Spec("1-10");
-    r.onBalances = Spec("201-400");
+    r.bets = List("1-10");
+    r.newBets = List("1-10");
+    r.onBalances = List("201-400");
     return r;
 }
 

@@ -5,7 +5,7 @@
 #include "output/PlanOutput.h"
 #include "output/RunText.h"
 #include "plan/BetPlanner.h"
-#include "plan/PlanSpec.h"
+#include "plan/PlanList.h"
 #include "platform/text/FieldText.h"
 
 #include <algorithm>
@@ -158,8 +158,8 @@ void printJson(std::ostream& out, const PlanOutcome& o) {
 }
 
 // A plan list option; the error naming it, or nullopt.
-std::optional<std::string> readSpec(const char* option, const std::string& text, std::vector<std::int32_t>& values) {
-    const auto parsed = plan::ParseSpec(text);
+std::optional<std::string> readList(const char* option, const std::string& text, std::vector<std::int32_t>& values) {
+    const auto parsed = plan::ParsePlanList(text);
     if (const auto* error = std::get_if<std::string>(&parsed)) return std::string(option) + ": " + *error;
     values = std::get<std::vector<std::int32_t>>(parsed);
     return std::nullopt;
@@ -216,12 +216,12 @@ int RunPlanner(const std::vector<std::string>& args, std::ostream& out, std::ost
     };
     need(inputs.params.simulationCount > 0,
          "--simulations: the planner weighs its halfway groups by a count of at least 1");
-    if (!error) error = readSpec("--bets", betsText, request.bets);
+    if (!error) error = readList("--bets", betsText, request.bets);
     need(newBetsText.empty() == balancesText.empty(),
          std::string(newBetsText.empty() ? "--on-balances" : "--new-bets") +
              ": give --new-bets and --on-balances together, or neither for flat bets only");
-    if (!error && !newBetsText.empty()) error = readSpec("--new-bets", newBetsText, request.newBets);
-    if (!error && !balancesText.empty()) error = readSpec("--on-balances", balancesText, request.onBalances);
+    if (!error && !newBetsText.empty()) error = readList("--new-bets", newBetsText, request.newBets);
+    if (!error && !balancesText.empty()) error = readList("--on-balances", balancesText, request.onBalances);
     std::optional<double> maxBust;
     if (!maxBustText.empty() || app.count("--max-bust") > 0) {
         maxBust = field_text::ReadNumber(maxBustText);

@@ -13,7 +13,7 @@
 #include "FuzzSupport.h"
 
 #include "cli/Cli.h"
-#include "plan/PlanSpec.h"
+#include "plan/PlanList.h"
 #include "platform/text/FieldText.h"
 #include "sim/ExactModel.h"
 #include "sim/Simulation.h"
@@ -199,7 +199,7 @@ bool SearchWithinBudget(const Args& args) {
     for (int l = 0; l < 3; ++l) {
         const std::optional<std::string> text = ListText(args, lists[l]);
         if (!text) continue;
-        const auto values = dravolin::plan::ParseSpec(*text);
+        const auto values = dravolin::plan::ParsePlanList(*text);
         if (!std::holds_alternative<std::vector<std::int32_t>>(values)) return true;  // refused
         const auto& list = std::get<std::vector<std::int32_t>>(values);
         counts[l] = list.size();

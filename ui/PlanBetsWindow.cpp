@@ -2,7 +2,7 @@
 
 #include "output/PlanOutput.h"
 #include "output/RunText.h"
-#include "plan/PlanSpec.h"
+#include "plan/PlanList.h"
 #include "platform/Wnd.h"
 #include "platform/text/FieldText.h"
 #include "sim/OfferTerms.h"
@@ -286,7 +286,7 @@ bool PlanBetsWindow::ReadLists(plan::PlanRequest& request) {
         {m_bets, &request.bets}, {m_newBets, &request.newBets}, {m_onBalances, &request.onBalances}};
     for (const auto& [edit, values] : lists) {
         if (edit != m_bets && edit->text().trimmed().isEmpty()) continue;
-        const auto parsed = plan::ParseSpec(textOf(edit));
+        const auto parsed = plan::ParsePlanList(textOf(edit));
         if (const auto* error = std::get_if<std::string>(&parsed)) {
             Fail(edit, QString::fromStdString(*error));
             return false;
@@ -313,7 +313,7 @@ std::optional<plan::Plan> PlanBetsWindow::CalculatorPlan() const {
     const std::optional<std::uint32_t> b = field_text::ReadUnsigned(bet);
     const std::optional<std::int32_t> n = field_text::ReadSigned(newBet);
     const std::optional<std::int32_t> o = field_text::ReadSigned(onBalance);
-    if (!b || !n || !o || *b > static_cast<std::uint32_t>(plan::kSpecMax)) return std::nullopt;
+    if (!b || !n || !o || *b > static_cast<std::uint32_t>(plan::kListMax)) return std::nullopt;
     const auto flatBet = static_cast<std::int32_t>(*b);
     return *n > 0 && *o > 0 ? plan::Plan{flatBet, *n, *o} : plan::Plan{flatBet, 0, 0};
 }

@@ -135,9 +135,9 @@ TEST(CliPlan, UsageErrorsNameTheirOption) {
         std::string line;
     };
     const Case cases[] = {
-        {"spec_word", {"--bets", "x"}, "--bets: expected a list such as 1,2,5 or 1-200 or 10-100/10, got 'x'"},
-        {"spec_backwards", {"--bets", "5-1"}, "--bets: the range '5-1' runs backwards"},
-        {"spec_zero", {"--bets", "1", "--new-bets", "0", "--on-balances", "200"}, "--new-bets: 0 in '0' is below 1"},
+        {"list_word", {"--bets", "x"}, "--bets: expected a list such as 1,2,5 or 1-200 or 10-100/10, got 'x'"},
+        {"list_backwards", {"--bets", "5-1"}, "--bets: the range '5-1' runs backwards"},
+        {"list_zero", {"--bets", "1", "--new-bets", "0", "--on-balances", "200"}, "--new-bets: 0 in '0' is below 1"},
         {"half_a_switch", {"--bets", "1", "--new-bets", "2"},
          "--new-bets: give --new-bets and --on-balances together, or neither for flat bets only"},
         {"max_bust", {"--bets", "1", "--max-bust", "120"}, "--max-bust: Please enter a percent from 0 to 100."},

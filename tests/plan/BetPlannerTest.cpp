@@ -1,5 +1,5 @@
 #include "plan/BetPlanner.h"
-#include "plan/PlanSpec.h"
+#include "plan/PlanList.h"
 #include "sim/ExactModel.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +13,7 @@
 namespace dravolin::plan {
 namespace {
 
-std::vector<std::int32_t> Spec(const char* text) { return std::get<std::vector<std::int32_t>>(ParseSpec(text)); }
+std::vector<std::int32_t> List(const char* text) { return std::get<std::vector<std::int32_t>>(ParsePlanList(text)); }
 
 PlanSet Plans(const PlanRequest& request) {
     auto set = EnumeratePlans(request);
@@ -62,9 +62,9 @@ TEST(BetPlanner, FiguresAreThoseOfSingleExactRuns) {
     small.offer.deposit = 50;
     small.offer.bonus = 50;
     small.offer.wagerMultiple = 10;  // 1,000 dollars: rounds above the halfway threshold
-    small.bets = Spec("1-4,7");
-    small.newBets = Spec("1-3,6");
-    small.onBalances = Spec("96-104/2,120");
+    small.bets = List("1-4,7");
+    small.newBets = List("1-3,6");
+    small.onBalances = List("96-104/2,120");
     ExpectExactFigures(small, 2);
 
     PlanRequest terms = small;
@@ -83,9 +83,9 @@ TEST(BetPlanner, FiguresAreThoseOfSingleExactRuns) {
 TEST(BetPlanner, LeavesOutPlansThatCannotHappen) {
     PlanRequest r;  // start 200
     r.terms.maxBet = 5;
-    r.bets = Spec("2,5,6");
-    r.newBets = Spec("1,6,300");
-    r.onBalances = Spec("201,202,250");
+    r.bets = List("2,5,6");
+    r.newBets = List("1,6,300");
+    r.onBalances = List("201,202,250");
     const PlanSet set = Plans(r);
     const std::vector<Plan> expected = {
         {2, 0, 0}, {2, 1, 202}, {2, 1, 250},  // 201 is off the lattice of 2 from 200
@@ -96,9 +96,9 @@ TEST(BetPlanner, LeavesOutPlansThatCannotHappen) {
     EXPECT_EQ(set.leftOut, 10u + 15u);
 
     PlanRequest huge;
-    huge.bets = Spec("1-1000");
-    huge.newBets = Spec("1-1000");
-    huge.onBalances = Spec("1-1000");
+    huge.bets = List("1-1000");
+    huge.newBets = List("1-1000");
+    huge.onBalances = List("1-1000");
     ASSERT_TRUE(std::holds_alternative<std::string>(EnumeratePlans(huge)));
     EXPECT_EQ(std::get<std::string>(EnumeratePlans(huge)),
               "these lists make more than the 1000000 plans a search takes");
@@ -151,9 +151,9 @@ TEST(BetPlanner, RanksByObjectiveWithTiesAndMarksTheFrontier) {
 
 TEST(BetPlanner, ThreadsChangeNothing) {
     PlanRequest r;
-    r.bets = Spec("1-6");
-    r.newBets = Spec("1,2,5");
-    r.onBalances = Spec("210-260/10");
+    r.bets = List("1-6");
+    r.newBets = List("1,2,5");
+    r.onBalances = List("210-260/10");
     const PlanSet set = Plans(r);
     std::vector<PlanFigures> first;
     for (const unsigned threads : {1u, 2u, 5u}) {
@@ -176,9 +176,9 @@ TEST(BetPlanner, ThreadsChangeNothing) {
 
 TEST(BetPlanner, StopsWithWhatItHasEvaluated) {
     PlanRequest r;
-    r.bets = Spec("1-3");
-    r.newBets = Spec("1-3");
-    r.onBalances = Spec("201-260");
+    r.bets = List("1-3");
+    r.newBets = List("1-3");
+    r.onBalances = List("201-260");
     const PlanSet set = Plans(r);
     std::stop_source stop;
     SearchControl control;

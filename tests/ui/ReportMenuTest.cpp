@@ -4,7 +4,7 @@
 #include "decimal/DecimalText.h"
 #include "output/PlanOutput.h"
 #include "plan/BetPlanner.h"
-#include "plan/PlanSpec.h"
+#include "plan/PlanList.h"
 #include "platform/WinApp.h"
 #include "platform/text/FieldText.h"
 #include "sim/ExactModel.h"
@@ -728,7 +728,7 @@ private slots:
     }
 
     void badTextsGetTheCalculatorsMessages_data() {
-        const auto spec = [](const char* text) { return Q(std::get<std::string>(plan::ParseSpec(text))); };
+        const auto listError = [](const char* text) { return Q(std::get<std::string>(plan::ParsePlanList(text))); };
         QTest::addColumn<QString>("field");   // a planner field, or the calculator's IDC_ one
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("message");
@@ -737,8 +737,8 @@ private slots:
         QTest::newRow("contribution_above_100") << "contribution" << "101" << "Please enter a whole percent from 1 to 100." << "";
         QTest::newRow("max_cashout_negative") << "maxCashout" << "-5" << "Please enter a positive integer." << "";
         QTest::newRow("max_bet_blank") << "maxBet" << " " << "Please enter a positive integer." << "";
-        QTest::newRow("bets_backwards") << "bets" << "5-1" << spec("5-1") << "";
-        QTest::newRow("bets_empty") << "bets" << "" << spec("") << "";
+        QTest::newRow("bets_backwards") << "bets" << "5-1" << listError("5-1") << "";
+        QTest::newRow("bets_empty") << "bets" << "" << listError("") << "";
         QTest::newRow("new_bets_alone") << "newBets" << "2"
                                         << "Give New Bets and On Balances together, or neither for flat bets only."
                                         << "onBalances";

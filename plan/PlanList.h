@@ -10,12 +10,12 @@ namespace dravolin::plan {
 
 // Values of a plan list, such as "1,2,5", "1-200" or "10-100/10", in any mix joined by commas:
 // each item a value, a range with both ends included, or a range with a step.
-inline constexpr std::int64_t kSpecMin = 1;
-inline constexpr std::int64_t kSpecMax = 2'147'483'647;
+inline constexpr std::int64_t kListMin = 1;
+inline constexpr std::int64_t kListMax = 2'147'483'647;
 // More values than this in one list is surely a typing slip, and would fill the memory.
-inline constexpr std::size_t kSpecMaxValues = 1'000'000;
+inline constexpr std::size_t kListMaxValues = 1'000'000;
 
-// The values of `spec` in increasing order without repeats, or the reason it cannot be read.
-std::variant<std::vector<std::int32_t>, std::string> ParseSpec(std::string_view spec);
+// The values of `list` in increasing order without repeats, or the reason it cannot be read.
+std::variant<std::vector<std::int32_t>, std::string> ParsePlanList(std::string_view list);
 
 }  // namespace dravolin::plan

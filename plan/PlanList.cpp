@@ -1,4 +1,4 @@
-#include "plan/PlanSpec.h"
+#include "plan/PlanList.h"
 
 #include <algorithm>
 #include <charconv>
@@ -23,13 +23,13 @@ bool readNumber(std::string_view text, std::int64_t& value) {
 
 }  // namespace
 
-std::variant<std::vector<std::int32_t>, std::string> ParseSpec(std::string_view spec) {
+std::variant<std::vector<std::int32_t>, std::string> ParsePlanList(std::string_view list) {
     const std::string usage = "expected a list such as 1,2,5 or 1-200 or 10-100/10, got '";
     std::vector<std::int32_t> values;
     std::size_t start = 0;
     for (;;) {
-        const std::size_t comma = spec.find(',', start);
-        const std::string_view item = spec.substr(start, comma == std::string_view::npos ? spec.npos : comma - start);
+        const std::size_t comma = list.find(',', start);
+        const std::string_view item = list.substr(start, comma == std::string_view::npos ? list.npos : comma - start);
         std::int64_t first = 0, last = 0, step = 1;
         const std::size_t dash = item.find('-');
         const std::size_t slash = item.find('/');
@@ -45,13 +45,13 @@ std::variant<std::vector<std::int32_t>, std::string> ParseSpec(std::string_view 
         if (!read) return usage + std::string(trimmed(item)) + "'";
         const std::string shown(trimmed(item));
         for (const std::int64_t v : {first, last}) {
-            if (v < kSpecMin) return std::to_string(v) + " in '" + shown + "' is below " + std::to_string(kSpecMin);
-            if (v > kSpecMax) return std::to_string(v) + " in '" + shown + "' is above " + std::to_string(kSpecMax);
+            if (v < kListMin) return std::to_string(v) + " in '" + shown + "' is below " + std::to_string(kListMin);
+            if (v > kListMax) return std::to_string(v) + " in '" + shown + "' is above " + std::to_string(kListMax);
         }
         if (last < first) return "the range '" + shown + "' runs backwards";
         if (step < 1) return "the step of '" + shown + "' must be at least 1";
-        if (static_cast<std::uint64_t>((last - first) / step) + 1 > kSpecMaxValues - values.size()) {
-            return "more than " + std::to_string(kSpecMaxValues) + " values";
+        if (static_cast<std::uint64_t>((last - first) / step) + 1 > kListMaxValues - values.size()) {
+            return "more than " + std::to_string(kListMaxValues) + " values";
         }
         for (std::int64_t v = first; v <= last; v += step) values.push_back(static_cast<std::int32_t>(v));
         if (comma == std::string_view::npos) break;

@@ -1,4 +1,4 @@
-#include "plan/PlanSpec.h"
+#include "plan/PlanList.h"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +11,10 @@ namespace {
 
 using Values = std::vector<std::int32_t>;
 
-TEST(PlanSpec, ReadsListsRangesAndSteps) {
+TEST(PlanList, ReadsListsRangesAndSteps) {
     struct Case {
         const char* name;
-        const char* spec;
+        const char* list;
         Values values;
     };
     const Case cases[] = {
@@ -28,16 +28,16 @@ TEST(PlanSpec, ReadsListsRangesAndSteps) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto parsed = ParseSpec(c.spec);
+        const auto parsed = ParsePlanList(c.list);
         ASSERT_TRUE(std::holds_alternative<Values>(parsed)) << std::get<std::string>(parsed);
         EXPECT_EQ(std::get<Values>(parsed), c.values);
     }
 }
 
-TEST(PlanSpec, SaysWhatItCannotRead) {
+TEST(PlanList, SaysWhatItCannotRead) {
     struct Case {
         const char* name;
-        const char* spec;
+        const char* list;
         std::string error;
     };
     const std::string usage = "expected a list such as 1,2,5 or 1-200 or 10-100/10, got '";
@@ -58,7 +58,7 @@ TEST(PlanSpec, SaysWhatItCannotRead) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto parsed = ParseSpec(c.spec);
+        const auto parsed = ParsePlanList(c.list);
         ASSERT_TRUE(std::holds_alternative<std::string>(parsed));
         EXPECT_EQ(std::get<std::string>(parsed), c.error);
     }
