@@ -104,6 +104,19 @@ public:
         return m_cells[m_offset + m_count];
     }
 
+    // Pops the cells below `threshold` from the low edge, then from the high edge, adding
+    // each to `dropped` in that order; the band is cut once, not a cell at a time.
+    void DropEdgesBelow(double threshold, double& dropped) {
+        const double* cells = m_cells.data() + m_offset;
+        std::size_t low = 0;
+        while (low < m_count && cells[low] < threshold) dropped += cells[low++];
+        std::size_t high = m_count;
+        while (high > low && cells[high - 1] < threshold) dropped += cells[--high];
+        m_offset += low;
+        m_lowest += m_spacing * static_cast<std::int64_t>(low);
+        m_count = high - low;
+    }
+
     // One round: every balance moves half a spacing up with `up`, down with `down`.
     void Step(double up, double down) {
         if (Empty()) return;
@@ -156,6 +169,8 @@ class Meter {
 public:
     explicit Meter(const ExactProgress* progress) : m_progress(progress) {}
 
+    // Whether anyone reads the totals, which can take a pass to work out.
+    bool Reports() const { return m_progress != nullptr && m_progress->report; }
     void SetTotal(std::int64_t total) { m_total = std::max(total, m_done); }
 
     void Round() {
@@ -220,12 +235,7 @@ public:
     // Drops what is too small to matter at the edges of the bands.
     void Trim() {
         const double before = m_dropped;
-        for (Band& band : m_bands) {
-            while (!band.Empty() && band.MassAt(0) < kExactDropThreshold) m_dropped += band.PopLowest();
-            while (!band.Empty() && band.MassAt(band.Size() - 1) < kExactDropThreshold) {
-                m_dropped += band.PopHighest();
-            }
-        }
+        for (Band& band : m_bands) band.DropEdgesBelow(kExactDropThreshold, m_dropped);
         m_alive -= m_dropped - before;
     }
 
@@ -456,7 +466,8 @@ std::vector<std::pair<std::int64_t, double>> switchJoins(const ExactFirstPhase& 
             joins.emplace_back(further, mass);
         }
     }
-    std::stable_sort(joins.begin(), joins.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    const auto moreToGo = [](const auto& a, const auto& b) { return a.first > b.first; };
+    if (!std::is_sorted(joins.begin(), joins.end(), moreToGo)) std::stable_sort(joins.begin(), joins.end(), moreToGo);
     return joins;
 }
 
@@ -533,23 +544,6 @@ Tally FinishGroup(const ExactFirstPhase& first, const ExactFirstPhase::Group& g,
     return TallyGroup(first, g, newBet, judge, visitSwitched, after.Rounds(), after.Dropped());
 }
 
-// The smallest x with a share of at least q of the probability at or below it, for each q.
-NetWinPercentiles Percentiles(std::vector<std::pair<double, double>> weighted, double deposit) {
-    std::sort(weighted.begin(), weighted.end());
-    const double shares[] = {0.10, 0.25, 0.50, 0.75, 0.90};
-    double found[5];
-    std::fill(std::begin(found), std::end(found), kNaN);
-    double below = 0.0;
-    std::size_t next = 0;
-    for (std::size_t i = 0; i < weighted.size() && next < 5; ++i) {
-        below += weighted[i].second;
-        // Equal values count together; sums of rounded shares may fall a hair short of q.
-        if (i + 1 < weighted.size() && weighted[i + 1].first == weighted[i].first) continue;
-        while (next < 5 && below >= shares[next] - 1e-12) found[next++] = weighted[i].first - deposit;
-    }
-    return {found[0], found[1], found[2], found[3], found[4]};
-}
-
 // A sorted run of (value, probability), each probability to be taken `weight` times.
 struct WeightedRun {
     const std::pair<double, double>* begin;
@@ -557,7 +551,8 @@ struct WeightedRun {
     double weight;
 };
 
-// Percentiles as above, of sorted runs merged on the way.
+// The smallest net win x with a share of at least q of the probability at or below it, for
+// q = 10, 25, 50, 75 and 90 %: the runs' values less the deposit, merged on the way.
 NetWinPercentiles MergedPercentiles(std::vector<WeightedRun> runs, double deposit) {
     const double shares[] = {0.10, 0.25, 0.50, 0.75, 0.90};
     double found[5];
@@ -578,6 +573,7 @@ NetWinPercentiles MergedPercentiles(std::vector<WeightedRun> runs, double deposi
         for (WeightedRun& r : runs) {
             for (; r.begin != r.end && r.begin->first == value; ++r.begin) below += r.begin->second * r.weight;
         }
+        // Sums of rounded shares may fall a hair short of q.
         while (next < 5 && below >= shares[next] - 1e-12) found[next++] = value - deposit;
     }
     return {found[0], found[1], found[2], found[3], found[4]};
@@ -601,7 +597,7 @@ void AddSortedRuns(std::vector<std::pair<double, double>>& values, double weight
     }
 }
 
-ExactResults Mix(const ExactFirstPhase& first, const std::vector<Tally>& tallies) {
+ExactResults Mix(const ExactFirstPhase& first, std::vector<Tally>& tallies) {
     const SimParams& params = first.params;
     ExactResults exact = first.base;
     const double n = params.simulationCount;
@@ -618,12 +614,12 @@ ExactResults Mix(const ExactFirstPhase& first, const std::vector<Tally>& tallies
     double profit = 0.0, capped = 0.0, wagered = 0.0, balance = 0.0;
     double profitSpread = 0.0, cappedSpread = 0.0;
     std::array<double, kHistogramBuckets> buckets{};
-    std::vector<std::pair<double, double>> cash;
+    std::vector<WeightedRun> cash;
     // p (1 - p), kept from going negative by a share a rounding above 1.
     const auto bernoulli = [](double share) { return std::max(0.0, share * (1.0 - share)); };
     for (std::size_t i = 0; i < tallies.size(); ++i) {
         const double players = static_cast<double>(first.groups[i].players);
-        const Tally& t = tallies[i];
+        Tally& t = tallies[i];
         const double offset = t.meanKept - meanKept;
         mixtureVariance += players * (t.keptVariance + offset * offset);
         keptSpread += players * t.keptVariance;
@@ -641,7 +637,7 @@ ExactResults Mix(const ExactFirstPhase& first, const std::vector<Tally>& tallies
         cappedSpread += players * bernoulli(t.capped);
         wagered += players * t.wagered;
         balance += players * t.meanBalance;
-        for (const auto& [value, mass] : t.cash) cash.emplace_back(value, players / n * mass);
+        AddSortedRuns(t.cash, players / n, cash);
     }
     exact.averageWin = meanKept - static_cast<double>(params.deposit);
     exact.lostPercent = lost / n * 100.0;
@@ -662,7 +658,7 @@ ExactResults Mix(const ExactFirstPhase& first, const std::vector<Tally>& tallies
     exact.offerStandardErrors = {std::sqrt(profitSpread) / n * 100.0, std::sqrt(cappedSpread) / n * 100.0};
     exact.wageringCost = (1.0 - 2.0 * exact.winProbability) * exact.averageWagered;
     exact.averageFinalBalance = balance / n;
-    exact.netWinPercentiles = Percentiles(std::move(cash), static_cast<double>(params.deposit));
+    exact.netWinPercentiles = MergedPercentiles(std::move(cash), static_cast<double>(params.deposit));
     return exact;
 }
 
@@ -767,7 +763,7 @@ ExactResults FinishExact(const ExactFirstPhase& first, std::int32_t newBet, cons
     params.newBet = newBet;
     const Judge judge(params, first.terms);
     Meter meter(progress);
-    meter.SetTotal(switchedRounds(first, newBet));
+    if (meter.Reports()) meter.SetTotal(switchedRounds(first, newBet));
     std::vector<Tally> tallies;
     for (const ExactFirstPhase::Group& g : first.groups) {
         tallies.push_back(FinishGroup(first, g, newBet, judge, meter));
@@ -775,20 +771,28 @@ ExactResults FinishExact(const ExactFirstPhase& first, std::int32_t newBet, cons
     return Mix(first, tallies);
 }
 
+namespace {
+
+// Adds the players who end on `balance` to the planner's sums.
+void AddCash(const Judge& judge, std::uint32_t deposit, std::int32_t balance, double mass,
+             ExactPhaseSummary::Group& into) {
+    const std::int32_t kept = judge.Kept(balance);
+    const std::int64_t cash = judge.Cash(kept);
+    if (kept == 0) into.lost += mass;
+    if (cash != kept) into.capped += mass;
+    if (cash > std::int64_t{deposit}) into.profit += mass;
+    into.cash += mass * static_cast<double>(cash);
+    into.cashes.emplace_back(static_cast<double>(cash), mass);
+}
+
+}  // namespace
+
 ExactPhaseSummary SummariseFirstPhase(const ExactFirstPhase& first) {
     const Judge judge(first.params, first.terms);
     ExactPhaseSummary summary;
     for (const ExactFirstPhase::Group& g : first.groups) {
         ExactPhaseSummary::Group& s = summary.groups.emplace_back();
-        for (const auto& [balance, mass] : g.finals) {
-            const std::int32_t kept = judge.Kept(balance);
-            const std::int64_t cash = judge.Cash(kept);
-            if (kept == 0) s.lost += mass;
-            if (cash != kept) s.capped += mass;
-            if (cash > std::int64_t{first.params.deposit}) s.profit += mass;
-            s.cash += mass * static_cast<double>(cash);
-            s.cashes.emplace_back(static_cast<double>(cash), mass);
-        }
+        for (const auto& [balance, mass] : g.finals) AddCash(judge, first.params.deposit, balance, mass, s);
         std::sort(s.cashes.begin(), s.cashes.end());
     }
     return summary;
@@ -799,13 +803,14 @@ ExactPlanFigures FinishExactFigures(const ExactFirstPhase& first, const ExactPha
     const SimParams& p = first.params;
     const Judge judge(p, first.terms);
     Meter meter(progress);
-    meter.SetTotal(first.switchOn ? switchedRounds(first, newBet) : 0);
+    if (meter.Reports()) meter.SetTotal(switchedRounds(first, newBet));
     const double n = p.simulationCount;
-    double lost = 0.0, profit = 0.0, capped = 0.0, cash = 0.0, wagered = 0.0, switchedShare = 0.0;
+    double lost = 0.0, profit = 0.0, capped = 0.0, cash = 0.0, wagered = 0.0, switched = 0.0;
     // Sorted runs of (cash, probability) with the share of players they stand for, merged for
     // the percentiles.
     std::vector<WeightedRun> runs;
-    std::vector<std::pair<double, double>> switchedCashes[2];
+    // Each group's sums: those of its players who never switched, then the others added.
+    std::vector<ExactPhaseSummary::Group> sums;
     // When the new bet divides the bet, a player of the second halfway group owes exactly
     // d = bet / newBet rounds more after the switch than one of the first who switched in the
     // same round, as long as no product or limit wraps: one walk then serves both groups.
@@ -823,10 +828,10 @@ ExactPlanFigures FinishExactFigures(const ExactFirstPhase& first, const ExactPha
         const ExactFirstPhase::Group& g = first.groups[i];
         const ExactPhaseSummary::Group& s = summary.groups[i];
         const double players = static_cast<double>(g.players);
-        double gLost = s.lost, gProfit = s.profit, gCapped = s.capped, gCash = s.cash, gSwitched = 0.0;
+        // The switched players' cashes start empty: the others' are the summary's own run.
+        ExactPhaseSummary::Group& sum = sums.emplace_back(ExactPhaseSummary::Group{s.lost, s.profit, s.capped, s.cash, {}});
+        double switchedShare = 0.0;
         double switchedRoundsPlayed = 0.0;
-        std::vector<std::pair<double, double>>& cashes = switchedCashes[i % 2];
-        cashes.clear();
         if (first.switchOn) {
             if (!carried) {
                 carried.emplace(SwitchedWalk{Walk(newBet, first.base.winProbability), &meter});
@@ -843,28 +848,25 @@ ExactPlanFigures FinishExactFigures(const ExactFirstPhase& first, const ExactPha
             SwitchedWalk& switched = *carried;
             switched.Finish();
             const auto visit = [&](std::int32_t balance, double mass) {
-                const std::int32_t kept = judge.Kept(balance);
-                const std::int64_t c = judge.Cash(kept);
-                if (kept == 0) gLost += mass;
-                if (c != kept) gCapped += mass;
-                if (c > std::int64_t{p.deposit}) gProfit += mass;
-                gCash += mass * static_cast<double>(c);
-                gSwitched += mass;
-                cashes.emplace_back(static_cast<double>(c), mass);
+                AddCash(judge, p.deposit, balance, mass, sum);
+                switchedShare += mass;
             };
             switched.walk.ForEach(visit);
             if (switched.stopped != 0.0) visit(p.newBetBalance, switched.stopped);
             switchedRoundsPlayed = switched.walk.Rounds();
         }
-        lost += players * gLost;
-        profit += players * gProfit;
-        capped += players * gCapped;
-        cash += players * gCash;
-        switchedShare += players * gSwitched;
+        lost += players * sum.lost;
+        profit += players * sum.profit;
+        capped += players * sum.capped;
+        cash += players * sum.cash;
+        switched += players * switchedShare;
         wagered += players * (static_cast<double>(p.bet) * g.roundsAtBet +
                               (first.switchOn ? static_cast<double>(newBet) : 0.0) * switchedRoundsPlayed);
         if (!s.cashes.empty()) runs.push_back({s.cashes.data(), s.cashes.data() + s.cashes.size(), players / n});
-        AddSortedRuns(cashes, players / n, runs);
+    }
+    // The runs point into `sums`, which has stopped growing.
+    for (std::size_t i = 0; i < sums.size(); ++i) {
+        AddSortedRuns(sums[i].cashes, static_cast<double>(first.groups[i].players) / n, runs);
     }
 
     ExactPlanFigures f;
@@ -874,7 +876,7 @@ ExactPlanFigures FinishExactFigures(const ExactFirstPhase& first, const ExactPha
     f.profitPercent = profit / n * 100.0;
     f.cappedPercent = capped / n * 100.0;
     f.averageWagered = wagered / n;
-    f.newBetPercent = switchedShare / n * 100.0;
+    f.newBetPercent = switched / n * 100.0;
     f.netWinPercentiles = MergedPercentiles(std::move(runs), static_cast<double>(p.deposit));
     return f;
 }
