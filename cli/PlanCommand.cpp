@@ -244,9 +244,7 @@ int RunPlanner(const std::vector<std::string>& args, std::ostream& out, std::ost
     request.terms = inputs.terms;
     std::optional<Plan> own;
     if (offer.Given("--bet") || offer.Given("--new-bet") || offer.Given("--on-balance")) {
-        const sim::SimParams& p = inputs.params;
-        own = sim::BetSwitchOn(p) ? Plan{static_cast<std::int32_t>(p.bet), p.newBet, p.newBetBalance}
-                                  : Plan{static_cast<std::int32_t>(p.bet), 0, 0};
+        own = plan::PlanOf(inputs.params);
     }
 
     const auto enumerated = plan::EnumeratePlans(request);

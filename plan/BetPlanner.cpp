@@ -85,6 +85,11 @@ sim::SimParams PlanParams(const sim::SimParams& offer, const Plan& plan) {
     return p;
 }
 
+Plan PlanOf(const sim::SimParams& params) {
+    const auto bet = static_cast<std::int32_t>(params.bet);
+    return sim::BetSwitchOn(params) ? Plan{bet, params.newBet, params.newBetBalance} : Plan{bet, 0, 0};
+}
+
 std::variant<PlanSet, std::string> EnumeratePlans(const PlanRequest& request) {
     const std::size_t combinations = request.newBets.size() * request.onBalances.size();
     const std::size_t perBet = 1 + combinations;

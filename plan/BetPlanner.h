@@ -67,6 +67,9 @@ std::variant<PlanSet, std::string> EnumeratePlans(const PlanRequest& request);
 // The inputs of one plan, as a run of the calculator takes them.
 sim::SimParams PlanParams(const sim::SimParams& offer, const Plan& plan);
 
+// The plan a run of `params` bets: its bet, and its switch when that is on.
+Plan PlanOf(const sim::SimParams& params);
+
 struct SearchControl {
     unsigned threads = 0;  // 0: one per core
     std::stop_token stop;  // a stop leaves the plans evaluated so far

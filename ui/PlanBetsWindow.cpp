@@ -314,8 +314,11 @@ std::optional<plan::Plan> PlanBetsWindow::CalculatorPlan() const {
     const std::optional<std::int32_t> n = field_text::ReadSigned(newBet);
     const std::optional<std::int32_t> o = field_text::ReadSigned(onBalance);
     if (!b || !n || !o || *b > static_cast<std::uint32_t>(plan::kListMax)) return std::nullopt;
-    const auto flatBet = static_cast<std::int32_t>(*b);
-    return *n > 0 && *o > 0 ? plan::Plan{flatBet, *n, *o} : plan::Plan{flatBet, 0, 0};
+    SimParams params;
+    params.bet = *b;
+    params.newBet = *n;
+    params.newBetBalance = *o;
+    return plan::PlanOf(params);
 }
 
 void PlanBetsWindow::ShowOffer() {
