@@ -1,5 +1,5 @@
 #include "HeapCounter.h"
-#include "sim/ExactModel.h"
+#include "exact/ExactModel.h"
 
 #include <benchmark/benchmark.h>
 
@@ -10,7 +10,7 @@
 
 namespace {
 
-using dravolin::sim::ExactResults;
+using dravolin::exact::ExactResults;
 using dravolin::sim::SimParams;
 
 // FNV-1a over every figure, so a benchmark cannot time a wrong answer.
@@ -63,7 +63,7 @@ void RunBenchmark(benchmark::State& state, const SimParams& params, std::uint64_
     std::int64_t peak = 0;
     for (auto _ : state) {
         const HeapWatch watch;
-        const ExactResults e = dravolin::sim::ComputeExact(params, terms);
+        const ExactResults e = dravolin::exact::ComputeExact({params, terms});
         peak = std::max(peak, watch.Peak());
         if (const std::uint64_t sum = Checksum(e); sum != expected) {
             const std::string message = "result changed: checksum " + std::to_string(sum);

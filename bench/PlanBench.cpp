@@ -1,7 +1,7 @@
 #include "HeapCounter.h"
 #include "plan/BetPlanner.h"
 #include "plan/PlanList.h"
-#include "sim/ExactModel.h"
+#include "exact/ExactModel.h"
 
 #include <benchmark/benchmark.h>
 
@@ -85,7 +85,7 @@ void OneByOne(benchmark::State& state, const PlanRequest& request, std::uint64_t
         std::vector<PlanFigures> plans;
         for (const dravolin::plan::Plan& plan : set.plans) {
             plans.push_back(dravolin::plan::FiguresOf(
-                plan, dravolin::sim::ComputeExact(dravolin::plan::PlanParams(request.offer, plan), request.terms)));
+                plan, dravolin::exact::ComputeExact({dravolin::plan::PlanParams(request.offer, plan), request.terms})));
         }
         Check(state, plans, expected);
     }

@@ -1,4 +1,5 @@
-#include "sim/Simulation.h"
+#include "engine/Engine.h"
+#include "sim/RunRules.h"
 
 #include <benchmark/benchmark.h>
 
@@ -10,7 +11,7 @@
 
 namespace {
 
-using dravolin::sim::EnginePath;
+using dravolin::engine::EnginePath;
 using dravolin::sim::OfferTerms;
 using dravolin::sim::SimParams;
 using dravolin::sim::SimResults;
@@ -83,10 +84,10 @@ void RunBenchmark(benchmark::State& state, const BenchRun& run, bool reference, 
     const std::clock_t start = std::clock();
     for (auto _ : state) {
         SimResults r;
-        dravolin::sim::PrepareRun(run.params, run.terms, r);
+        dravolin::sim::PrepareRun({run.params, run.terms}, r);
         rounds += reference
-                      ? dravolin::sim::RunSimulationsReference(run.params, run.terms, r, {}, kBenchSeed).roundsPlayed
-                      : dravolin::sim::RunSimulations(run.params, run.terms, r, {}, kBenchSeed, path).roundsPlayed;
+                      ? dravolin::engine::RunSimulationsReference({{run.params, run.terms}, kBenchSeed, {}, {}}, r).roundsPlayed
+                      : dravolin::engine::RunSimulations({{run.params, run.terms}, kBenchSeed, {}, path}, r).roundsPlayed;
         if (const std::uint64_t sum = Checksum(r); sum != run.checksum) {
             const std::string message = "result changed: checksum " + std::to_string(sum);
             state.SkipWithError(message.c_str());
@@ -119,8 +120,8 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark((name + "/reference").c_str(), RunBenchmark, run, true,
                                      EnginePath::kPortable)
             ->Unit(benchmark::kMillisecond);
-        for (EnginePath path : dravolin::sim::SupportedEnginePaths()) {
-            benchmark::RegisterBenchmark((name + "/" + dravolin::sim::EnginePathName(path)).c_str(),
+        for (EnginePath path : dravolin::engine::SupportedEnginePaths()) {
+            benchmark::RegisterBenchmark((name + "/" + dravolin::engine::EnginePathName(path)).c_str(),
                                          RunBenchmark, run, false, path)
                 ->Unit(benchmark::kMillisecond);
         }

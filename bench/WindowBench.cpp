@@ -3,7 +3,8 @@
 // the paints between them.
 #include "platform/text/FieldText.h"
 #include "sim/Report.h"
-#include "sim/Simulation.h"
+#include "engine/Engine.h"
+#include "sim/RunRules.h"
 #include "ui/SimulatorDlg.h"
 
 #include <QApplication>
@@ -29,7 +30,7 @@ SimResults EngineRun() {
     const SimParams params = dravolin::sim::kDialogDefaults;
     SimResults results;
     dravolin::sim::PrepareRun(params, results);
-    dravolin::sim::RunSimulations(params, results, {}, kBenchSeed);
+    dravolin::engine::RunSimulations(params, results, {}, kBenchSeed);
     return results;
 }
 

@@ -43,7 +43,7 @@ double BucketPercentError(const sim::SimParams& params, const sim::SimResults& r
 }
 
 std::string HistogramSvg(const sim::SimParams& params, const sim::SimResults& results,
-                         const sim::ExactResults* exact, const HistogramChartOptions& options) {
+                         const exact::ExactResults* exact, const HistogramChartOptions& options) {
     std::array<double, sim::kHistogramBuckets> shares{};
     std::array<double, sim::kHistogramBuckets> errors{};
     for (int k = 0; k < sim::kHistogramBuckets; ++k) {

@@ -183,7 +183,7 @@ std::optional<std::string> OfferOptions::Read(RunInputs& inputs) const {
             return std::string(f.name) + ": " + std::string(field_text::FailureMessage(f.kind));
         }
     }
-    if (const std::optional<sim::TermsRefusal> refusal = sim::CheckTerms(inputs.params, inputs.terms)) {
+    if (const std::optional<sim::TermsRefusal> refusal = sim::CheckTerms(inputs)) {
         return std::string(termsOption(refusal->field)) + ": " + refusal->reason;
     }
     return std::nullopt;

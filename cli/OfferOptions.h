@@ -11,11 +11,7 @@
 
 namespace dravolin::cli {
 
-// The records a command reads its offer into.
-struct RunInputs {
-    sim::SimParams params = sim::kDialogDefaults;
-    sim::OfferTerms terms = sim::kNoTerms;
-};
+using sim::RunInputs;
 
 // Which command takes an option.
 enum class Command { kRun, kPlan };

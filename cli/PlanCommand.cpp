@@ -108,7 +108,7 @@ void printText(std::ostream& out, const PlanOutcome& o, std::size_t top) {
 }
 
 nlohmann::ordered_json planJson(const PlanFigures& f) {
-    const sim::NetWinPercentiles& q = f.netWinPercentiles;
+    const exact::NetWinPercentiles& q = f.netWinPercentiles;
     return {
         {"bet", f.plan.bet},
         {"newBet", f.plan.Flat() ? nlohmann::ordered_json() : nlohmann::ordered_json(f.plan.newBet)},

@@ -3,10 +3,14 @@
 #include "cli/OfferOptions.h"
 #include "output/Csv.h"
 #include "output/RunText.h"
-#include "sim/ExactModel.h"
+#include "engine/Engine.h"
+#include "engine/OfferFigures.h"
+#include "engine/StandardErrors.h"
+#include "exact/ExactModel.h"
+#include "sim/Clock.h"
 #include "sim/Report.h"
-#include "sim/Simulation.h"
-#include "sim/StandardErrors.h"
+#include "sim/RunRules.h"
+#include "sim/SimRandom.h"
 
 #include <charconv>
 #include <ostream>
@@ -38,7 +42,7 @@ nlohmann::ordered_json errorsJson(const sim::FigureErrors& e) {
             {"newBetPercent", e.newBetPercent}};
 }
 
-nlohmann::ordered_json percentilesJson(const sim::NetWinPercentiles& q) {
+nlohmann::ordered_json percentilesJson(const exact::NetWinPercentiles& q) {
     return {{"p10", q.p10}, {"p25", q.p25}, {"p50", q.p50}, {"p75", q.p75}, {"p90", q.p90}};
 }
 
@@ -88,7 +92,7 @@ void printJson(std::ostream& out, const output::RunOutput& run) {
                                   {"standardErrors", errorsJson(run.errors)},
                                   {"standardErrorsValid", run.errorsValid}};
     if (run.exact) {
-        const sim::ExactResults& exact = *run.exact;
+        const exact::ExactResults& exact = *run.exact;
         doc["exact"] = {
             {"averageWin", exact.averageWin},
             {"lostPercent", exact.lostPercent},
@@ -186,7 +190,7 @@ int RunSimulation(const std::vector<std::string>& args, std::ostream& out, std::
         return *status;
     }
     if (exact) {
-        if (const std::optional<std::string> refusal = sim::ExactRefusal(params, terms)) {
+        if (const std::optional<std::string> refusal = exact::ExactRefusal(inputs)) {
             PrintError(err, "--exact: " + *refusal);
             return 2;
         }
@@ -197,7 +201,7 @@ int RunSimulation(const std::vector<std::string>& args, std::ostream& out, std::
     run.params = params;
     run.terms = terms;
     SimResults& results = run.results;
-    sim::PrepareRun(params, terms, results);
+    sim::PrepareRun(inputs, results);
     // Simulations x rounds is known now: say so before the run, not after it.
     const std::int64_t planned = std::int64_t{params.simulationCount} * results.rounds;
     const bool plannedBeyond = params.simulationCount > 0 && results.rounds > 0 &&
@@ -210,21 +214,21 @@ int RunSimulation(const std::vector<std::string>& args, std::ostream& out, std::
         const SignalCatcher catcher(environment.catchSignals);
         TerminalProgress progress(err, environment.terminal);
         try {
-            const sim::ProgressHook hook = [&](std::int32_t i) {
+            const engine::ProgressHook hook = [&](std::int32_t i) {
                 checkStop();
                 progress.Show([&] { return sim::FormatProgressLine(i, params.simulationCount); });
             };
-            const sim::RunStats stats = sim::RunSimulations(params, terms, results, hook, seed);
+            const engine::RunStats stats = engine::RunSimulations({inputs, seed, hook, {}}, results);
             progress.Clear();
-            run.errors = sim::RunStandardErrors(params, results, stats);
-            run.errorsValid = !sim::ExceedsGeneratorPeriod(params, results, stats);
-            run.figures = sim::RunOfferFigures(params, stats);
-            run.figureErrors = sim::RunOfferFigureErrors(params, run.figures);
+            run.errors = engine::RunStandardErrors(params, results, stats);
+            run.errorsValid = !engine::ExceedsGeneratorPeriod(params, results, stats);
+            run.figures = engine::RunOfferFigures(params, stats);
+            run.figureErrors = engine::RunOfferFigureErrors(params, run.figures);
             // A bet switch can add draws beyond the plan.
             if (!run.errorsValid && !plannedBeyond) warnPeriod(err, std::to_string(stats.roundsPlayed) + " draws made");
             if (exact) {
                 TerminalProgress exactProgress(err, environment.terminal, std::chrono::seconds(1));
-                sim::ExactProgress report;
+                exact::ExactProgress report;
                 report.report = [&](std::int64_t done, std::int64_t total) {
                     checkStop();
                     exactProgress.Show([&] {
@@ -238,7 +242,7 @@ int RunSimulation(const std::vector<std::string>& args, std::ostream& out, std::
                         return line;
                     });
                 };
-                run.exact = sim::ComputeExact(params, terms, &report);
+                run.exact = exact::ComputeExact(inputs, &report);
             }
             checkStop();
         } catch (const Stopped& stopped) {
@@ -249,7 +253,7 @@ int RunSimulation(const std::vector<std::string>& args, std::ostream& out, std::
     }
     sim::BuildHistogramReport(params, results);
 
-    const sim::ExactResults* exactShown = run.exact ? &*run.exact : nullptr;
+    const exact::ExactResults* exactShown = run.exact ? &*run.exact : nullptr;
     if (!csv.path.empty()) csv.content = output::HistogramCsv(params, results, exactShown);
     if (!svg.path.empty()) {
         chart::HistogramChartOptions chartOptions;

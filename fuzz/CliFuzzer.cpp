@@ -15,8 +15,8 @@
 #include "cli/Cli.h"
 #include "plan/PlanList.h"
 #include "platform/text/FieldText.h"
-#include "sim/ExactModel.h"
-#include "sim/Simulation.h"
+#include "exact/ExactModel.h"
+#include "sim/RunRules.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -38,6 +38,7 @@ namespace {
 using dravolin::fuzz::Fail;
 using dravolin::sim::SimParams;
 namespace field_text = dravolin::field_text;
+namespace exact = dravolin::exact;
 namespace sim = dravolin::sim;
 
 using Args = std::vector<std::string>;
@@ -149,13 +150,13 @@ std::optional<Work> PlannedWork(const Args& args) {
             p->wagerOnDeposit = onDeposit;
             p->wagerOnBonus = onBonus;
             // Refused terms stop the tool before the run.
-            if (sim::CheckTerms(*p, terms)) continue;
+            if (sim::CheckTerms({*p, terms})) continue;
             sim::SimResults r;
-            sim::PrepareRun(*p, terms, r);
+            sim::PrepareRun({*p, terms}, r);
             const std::uint64_t rounds = dravolin::fuzz::PlayerRoundBound(*p, r.rounds, p->bet);
             work.perPlayer = std::max(work.perPlayer, rounds);
             // A refused --exact stops the tool before the run.
-            if (exact && rounds > kExactRoundBudget && !sim::ExactRefusal(*p, terms)) work.exactTooLong = true;
+            if (exact && rounds > kExactRoundBudget && !exact::ExactRefusal({*p, terms})) work.exactTooLong = true;
         }
     }
     return work;
@@ -211,8 +212,8 @@ bool SearchWithinBudget(const Args& args) {
     SimParams& p = inputs->params;
     p.wagerOnDeposit = p.wagerOnBonus = 1;
     p.bet = 1;
-    if (sim::CheckTerms(p, inputs->terms)) return true;
-    const std::uint64_t dollars = sim::WageringRounds(p, inputs->terms);
+    if (sim::CheckTerms({p, inputs->terms})) return true;
+    const std::uint64_t dollars = sim::WageringRounds({p, inputs->terms});
     return dollars / static_cast<std::uint64_t>(smallest[0]) + dollars / static_cast<std::uint64_t>(smallest[1]) <=
            kExactRoundBudget;
 }

@@ -3,7 +3,8 @@
 
 #include "FuzzSupport.h"
 
-#include "sim/Simulation.h"
+#include "engine/Engine.h"
+#include "sim/RunRules.h"
 
 #include <algorithm>
 #include <bit>
@@ -16,6 +17,7 @@
 namespace {
 
 using namespace dravolin::sim;
+using namespace dravolin::engine;
 using dravolin::fuzz::Fail;
 using dravolin::fuzz::Pick;
 
@@ -71,7 +73,7 @@ Outcome Play(const Case& c, Engine engine) {
     SimParams p = c.params;
     SimResults r;
     r.reportText = "before";
-    PrepareRun(p, c.terms, r);
+    PrepareRun({p, c.terms}, r);
     if (c.betAfterPrepare) p.bet = *c.betAfterPrepare;
     Outcome out;
     const ProgressHook hook = [&](std::int32_t i) {
@@ -163,7 +165,7 @@ Case MakeCase(FuzzedDataProvider& in) {
     // The offer's terms last, so that shorter inputs keep meaning what they meant.
     c.terms.maxCashout = Pick<std::uint32_t>(in, {0, 1, start, start + 1, kTwo31, kMax32}, 0, 1000);
     c.terms.contributionPercent = Pick<std::uint32_t>(in, {100, 1, 10, 99}, 1, 100);
-    if (CheckTerms(p, c.terms)) c.terms.contributionPercent = kFullContribution;
+    if (CheckTerms({p, c.terms})) c.terms.contributionPercent = kFullContribution;
     return c;
 }
 
@@ -176,7 +178,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Fewer players when the run would take too long (a player costs a round even when he
     // plays none); an input whose one player would is of no use.
     SimResults prepared;
-    PrepareRun(c.params, c.terms, prepared);
+    PrepareRun({c.params, c.terms}, prepared);
     const std::uint64_t perPlayer = std::max<std::uint64_t>(
         dravolin::fuzz::PlayerRoundBound(c.params, prepared.rounds, c.betAfterPrepare.value_or(c.params.bet)), 1);
     if (perPlayer > kRoundBudget) return -1;
@@ -186,11 +188,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     const Outcome expected = Play(c, [&](const SimParams& p, SimResults& r, const ProgressHook& hook) {
-        return RunSimulationsReference(p, c.terms, r, hook, c.seed);
+        return RunSimulationsReference({.inputs = {p, c.terms}, .seed = c.seed, .progress = hook}, r);
     });
     for (const EnginePath path : SupportedEnginePaths()) {
         const Outcome got = Play(c, [&](const SimParams& p, SimResults& r, const ProgressHook& hook) {
-            return RunSimulations(p, c.terms, r, hook, c.seed, path);
+            return RunSimulations({.inputs = {p, c.terms}, .seed = c.seed, .progress = hook, .path = path}, r);
         });
         if (!(got == expected)) {
             std::string bet = c.betAfterPrepare ? ", then bet " + std::to_string(*c.betAfterPrepare) : "";

@@ -5,8 +5,9 @@
 
 #include "FuzzSupport.h"
 
-#include "sim/ExactModel.h"
-#include "sim/Simulation.h"
+#include "engine/Engine.h"
+#include "exact/ExactPhases.h"
+#include "sim/RunRules.h"
 
 #include <algorithm>
 #include <bit>
@@ -20,6 +21,8 @@
 namespace {
 
 using namespace dravolin::sim;
+using namespace dravolin::engine;
+using namespace dravolin::exact;
 using dravolin::fuzz::Fail;
 using dravolin::fuzz::Pick;
 
@@ -33,8 +36,6 @@ constexpr std::uint32_t kTwo31 = 0x80000000u;
 constexpr std::uint32_t kMax32 = 0xFFFFFFFFu;
 constexpr std::int32_t kInt32Max = std::numeric_limits<std::int32_t>::max();
 
-std::int32_t AsSigned(std::uint32_t v) { return static_cast<std::int32_t>(v); }
-std::uint32_t AsUnsigned(std::int32_t v) { return static_cast<std::uint32_t>(v); }
 
 // One player between rounds: all that decides how he goes on.
 struct Player {
@@ -272,8 +273,8 @@ bool SameOrBothNaN(double a, double b) {
 void CheckWithoutPlayers(const SimParams& p, const OfferTerms& terms, const ExactResults& e,
                          const std::string& context) {
     SimResults run;
-    PrepareRun(p, terms, run);
-    RunSimulationsReference(p, terms, run, {}, 1);
+    PrepareRun({p, terms}, run);
+    RunSimulationsReference({.inputs = {p, terms}, .seed = 1}, run);
     const bool same = SameOrBothNaN(e.averageWin, run.averageWin) &&
                       SameOrBothNaN(e.lostPercent, run.lostPercent) &&
                       SameOrBothNaN(e.inRangePercent, run.inRangePercent) &&
@@ -298,7 +299,7 @@ bool SamePercentiles(const NetWinPercentiles& a, const NetWinPercentiles& b) {
 // The planner's path, a first phase shared by new bets and only the figures it ranks by,
 // against the model's own figures.
 void CheckPlannerPath(const SimParams& p, const OfferTerms& terms, const ExactResults& e, const std::string& context) {
-    const ExactFirstPhase first = ComputeExactFirstPhase(p, terms);
+    const ExactFirstPhase first = ComputeExactFirstPhase({p, terms});
     const ExactPlanFigures f = FinishExactFigures(first, SummariseFirstPhase(first), p.newBet);
     const auto close = [&](double planned, double exact, const char* what) {
         if (planned == exact || (std::isnan(planned) && std::isnan(exact))) return;
@@ -325,9 +326,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     OfferTerms terms;
     terms.maxCashout = Pick<std::uint32_t>(in, {0, 1, 9, p.deposit + p.bonus, kMax32}, 0, 60);
     terms.contributionPercent = Pick<std::uint32_t>(in, {100, 50, 99, 1}, 1, 100);
-    if (CheckTerms(p, terms)) terms.contributionPercent = kFullContribution;
+    if (CheckTerms({p, terms})) terms.contributionPercent = kFullContribution;
     SimResults prepared;
-    PrepareRun(p, terms, prepared);
+    PrepareRun({p, terms}, prepared);
     if (prepared.rounds > kMostPreparedRounds) return -1;
     const double win = WinThreshold(prepared.winProbability) / 32768.0;
     const std::string context = dravolin::fuzz::Describe(p) + ", contribution " +
@@ -342,14 +343,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         brute = BruteForce(p, terms, prepared.rounds, win);
         if (!brute) return -1;
     }
-    if (ExactRefusal(p, terms)) {
+    if (ExactRefusal({p, terms})) {
         if (dravolin::fuzz::PlayerRoundBound(p, prepared.rounds, p.bet) <= kMostPlayerRounds) {
             Fail("a small run is refused\n" + context);
         }
         return -1;
     }
 
-    const ExactResults e = ComputeExact(p, terms);
+    const ExactResults e = ComputeExact({p, terms});
     const std::int32_t threshold = WinThreshold(prepared.winProbability);
     if (e.winThreshold != threshold || e.winProbability != threshold / 32768.0 ||
         e.rounds != prepared.rounds) {

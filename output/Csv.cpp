@@ -25,7 +25,7 @@ std::string ShortestText(double value) {
     return text;
 }
 
-std::string HistogramCsv(const sim::SimParams& params, const sim::SimResults& results, const sim::ExactResults* exact) {
+std::string HistogramCsv(const sim::SimParams& params, const sim::SimResults& results, const exact::ExactResults* exact) {
     // No field ever holds a comma, quote or line break, so none needs quoting.
     std::string csv = exact != nullptr ? "lower,upper,count,percent,exactPercent\r\n" : "lower,upper,count,percent\r\n";
     for (int k = 0; k < sim::kHistogramBuckets; ++k) {
@@ -44,7 +44,7 @@ std::string PlansCsv(const std::vector<plan::PlanFigures>& plans) {
         "newBetPercent,p10,p25,p50,p75,p90,frontier\r\n";
     for (std::size_t i = 0; i < plans.size(); ++i) {
         const plan::PlanFigures& f = plans[i];
-        const sim::NetWinPercentiles& q = f.netWinPercentiles;
+        const exact::NetWinPercentiles& q = f.netWinPercentiles;
         csv += std::to_string(i + 1) + ',' + std::to_string(f.plan.bet) + ',' +
                (f.plan.Flat() ? "," : std::to_string(f.plan.newBet) + ',' + std::to_string(f.plan.onBalance)) + ',' +
                std::to_string(f.rounds);

@@ -3,6 +3,7 @@
 #include "decimal/DecimalText.h"
 #include "platform/text/FieldText.h"
 #include "sim/Report.h"
+#include "sim/RunRules.h"
 
 #include <sstream>
 #include <utility>
@@ -59,7 +60,7 @@ std::string OfferCaption(const sim::SimParams& p, const sim::OfferTerms& terms) 
 
 std::string RunCaption(const sim::SimParams& p, const sim::OfferTerms& terms, std::uint32_t seed) {
     std::string text = OfferCaption(p, terms) + "; bet " + dollars(p.bet);
-    if (p.newBet > 0 && p.newBetBalance > 0) {
+    if (sim::BetSwitchOn(p)) {
         text += ", then " + dollars(static_cast<std::uint32_t>(p.newBet)) + " from " +
                 dollars(static_cast<std::uint32_t>(p.newBetBalance));
     }
@@ -74,7 +75,7 @@ std::string RunText(const RunOutput& run, const TextOptions& options) {
     if (options.figures) printOfferFigures(out, run.figures, options.errors ? &run.figureErrors : nullptr);
     out << '\n' << r.reportText;
     if (!run.exact) return out.str();
-    const sim::ExactResults& exact = *run.exact;
+    const exact::ExactResults& exact = *run.exact;
     out << "\nExact (independent rounds, p = " << exact.winThreshold << '/' << sim::kDrawCount << "):\n";
     printFigures(out, exact.winProbability, exact.rounds, exact.averageWin, exact.lostPercent, exact.inRangePercent,
                  exact.newBetPercent, options.errors ? &exact.standardErrors : nullptr);
@@ -82,7 +83,7 @@ std::string RunText(const RunOutput& run, const TextOptions& options) {
     if (options.figures) {
         printOfferFigures(out, {exact.profitPercent, exact.cappedPercent, exact.averageWagered},
                           options.errors ? &exact.offerStandardErrors : nullptr);
-        const sim::NetWinPercentiles& q = exact.netWinPercentiles;
+        const exact::NetWinPercentiles& q = exact.netWinPercentiles;
         const std::pair<const char*, double> percentiles[] = {
             {"P10", q.p10}, {"P25", q.p25}, {"P50", q.p50}, {"P75", q.p75}, {"P90", q.p90}};
         for (const auto& [name, value] : percentiles) out << "Net Win " << name << " ($): " << WriteNumber(value) << '\n';

@@ -1,10 +1,9 @@
 #pragma once
 
-#include "sim/ExactModel.h"
-#include "sim/OfferFigures.h"
+#include "exact/ExactResults.h"
+#include "sim/Figures.h"
 #include "sim/OfferTerms.h"
 #include "sim/SimRecords.h"
-#include "sim/StandardErrors.h"
 
 #include <cstdint>
 #include <optional>
@@ -22,7 +21,7 @@ struct RunOutput {
     bool errorsValid = true;
     sim::OfferFigures figures;
     sim::OfferFigureErrors figureErrors;
-    std::optional<sim::ExactResults> exact;
+    std::optional<exact::ExactResults> exact;
 };
 
 // What the text form shows beyond the calculator's six figures and its report.

@@ -1,5 +1,8 @@
 #include "plan/BetPlanner.h"
 
+#include "exact/ExactPhases.h"
+#include "sim/RunRules.h"
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -43,7 +46,8 @@ bool OnLattice(const sim::SimParams& offer, std::int32_t bet, std::int32_t balan
 
 // Whether a run of `params` can be played and answered exactly.
 bool Playable(const sim::SimParams& params, const sim::OfferTerms& terms) {
-    return !sim::CheckTerms(params, terms) && !sim::ExactRefusal(params, terms);
+    const sim::RunInputs inputs{params, terms};
+    return !sim::CheckTerms(inputs) && !exact::ExactRefusal(inputs);
 }
 
 double Score(const PlanFigures& f, Objective objective) {
@@ -63,19 +67,7 @@ bool Better(double a, double b) {
 
 }  // namespace
 
-PlanFigures FiguresOf(const Plan& plan, const sim::ExactResults& e) {
-    PlanFigures f;
-    f.plan = plan;
-    f.rounds = e.rounds;
-    f.averageWin = e.averageWin;
-    f.lostPercent = e.lostPercent;
-    f.profitPercent = e.profitPercent;
-    f.cappedPercent = e.cappedPercent;
-    f.averageWagered = e.averageWagered;
-    f.newBetPercent = e.newBetPercent;
-    f.netWinPercentiles = e.netWinPercentiles;
-    return f;
-}
+PlanFigures FiguresOf(const Plan& plan, const exact::ExactResults& e) { return {e, plan}; }
 
 sim::SimParams PlanParams(const sim::SimParams& offer, const Plan& plan) {
     sim::SimParams p = offer;
@@ -131,28 +123,28 @@ SearchResult EvaluatePlans(const PlanRequest& request, const PlanSet& set, const
     std::atomic<std::size_t> nextUnit{0};
     std::atomic<std::size_t> done{0};
 
-    const auto evaluate = [&](const Unit& unit, const sim::ExactProgress& progress) {
+    const auto evaluate = [&](const Unit& unit, const exact::ExactProgress& progress) {
         // The walk up to the switch once: any new bet on the balance turns the switch on alike.
         const Plan& head = set.plans[unit.first];
-        const sim::ExactFirstPhase first =
-            sim::ComputeExactFirstPhase(PlanParams(request.offer, head), request.terms, &progress);
-        const sim::ExactPhaseSummary summary = sim::SummariseFirstPhase(first);
+        const exact::ExactFirstPhase first =
+            exact::ComputeExactFirstPhase({PlanParams(request.offer, head), request.terms}, &progress);
+        const exact::ExactPhaseSummary summary = exact::SummariseFirstPhase(first);
         for (std::size_t i = unit.first; i < unit.first + unit.count; ++i) {
             const Plan& plan = set.plans[i];
-            figures[i] = {sim::FinishExactFigures(first, summary, plan.newBet, &progress), plan};
+            figures[i] = {exact::FinishExactFigures(first, summary, plan.newBet, &progress), plan};
             evaluated[i] = 1;
             done.fetch_add(1, std::memory_order_relaxed);
         }
     };
     const auto work = [&](std::stop_token stop) {
-        sim::ExactProgress progress;
+        exact::ExactProgress progress;
         progress.stop = stop;
         for (;;) {
             const std::size_t u = nextUnit.fetch_add(1, std::memory_order_relaxed);
             if (u >= units.size() || stop.stop_requested()) return;
             try {
                 evaluate(units[u], progress);
-            } catch (const sim::ExactCancelled&) {
+            } catch (const exact::ExactCancelled&) {
                 return;
             }
         }

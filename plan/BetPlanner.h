@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sim/ExactModel.h"
+#include "exact/ExactResults.h"
 #include "sim/OfferTerms.h"
 #include "sim/SimRecords.h"
 
@@ -30,13 +30,13 @@ struct Plan {
 };
 
 // A plan's exact figures, as `dravolin-cli --exact` gives them for the same inputs.
-struct PlanFigures : sim::ExactPlanFigures {
+struct PlanFigures : exact::ExactPlanFigures {
     Plan plan;
     bool frontier = false;  // no other plan has both a higher average win and a lower bust rate
 };
 
 // The figures of `plan` from a full exact answer for it.
-PlanFigures FiguresOf(const Plan& plan, const sim::ExactResults& exact);
+PlanFigures FiguresOf(const Plan& plan, const exact::ExactResults& exact);
 
 // An offer and the plans to try on it.
 struct PlanRequest {

@@ -1,5 +1,7 @@
 #include "sim/OfferTerms.h"
 
+#include "sim/RunRules.h"
+
 #include <limits>
 
 namespace dravolin::sim {
@@ -9,7 +11,9 @@ constexpr std::uint64_t kMostRounds = std::numeric_limits<std::int32_t>::max();
 
 }  // namespace
 
-std::uint64_t WageringRounds(const SimParams& params, const OfferTerms& terms) {
+std::uint64_t WageringRounds(const RunInputs& inputs) {
+    const SimParams& params = inputs.params;
+    const OfferTerms& terms = inputs.terms;
     if (params.bet == 0 || terms.contributionPercent == 0) return 0;
     // The total wraps modulo 2^32 as the calculator forms it; only the division is widened.
     std::uint32_t total = 0;
@@ -18,21 +22,23 @@ std::uint64_t WageringRounds(const SimParams& params, const OfferTerms& terms) {
     return std::uint64_t{total} * 100u / (std::uint64_t{params.bet} * terms.contributionPercent);
 }
 
-std::optional<TermsRefusal> CheckTerms(const SimParams& params, const OfferTerms& terms) {
+std::optional<TermsRefusal> CheckTerms(const RunInputs& inputs) {
+    const SimParams& params = inputs.params;
+    const OfferTerms& terms = inputs.terms;
     if (terms.contributionPercent < 1 || terms.contributionPercent > kFullContribution) {
         return TermsRefusal{TermsField::kContribution, "Please enter a whole percent from 1 to 100."};
     }
     if (terms.maxBet != kNoMaxBet) {
         const std::string reason = "The offer's max bet is " + std::to_string(terms.maxBet) + ".";
         if (params.bet > terms.maxBet) return TermsRefusal{TermsField::kBet, reason};
-        if (BetSwitchOn(params) && static_cast<std::uint32_t>(params.newBet) > terms.maxBet) {
+        if (BetSwitchOn(params) && AsUnsigned(params.newBet) > terms.maxBet) {
             return TermsRefusal{TermsField::kNewBet, reason};
         }
     }
     // In full, rounds wrap as the calculator stores them; a part contribution is new, and
     // gets no such wrap.
     if (terms.contributionPercent != kFullContribution) {
-        if (const std::uint64_t rounds = WageringRounds(params, terms); rounds > kMostRounds) {
+        if (const std::uint64_t rounds = WageringRounds(inputs); rounds > kMostRounds) {
             return TermsRefusal{TermsField::kContribution,
                                 "At " + std::to_string(terms.contributionPercent) +
                                     " % the wagering takes " + std::to_string(rounds) +

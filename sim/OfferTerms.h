@@ -24,6 +24,14 @@ struct OfferTerms {
 
 inline constexpr OfferTerms kNoTerms{};
 
+// Everything a run is played from but its seed: the calculator's fields and the offer's terms.
+struct RunInputs {
+    SimParams params = kDialogDefaults;
+    OfferTerms terms = kNoTerms;
+
+    bool operator==(const RunInputs&) const = default;
+};
+
 // The input a refused run is refused for.
 enum class TermsField { kContribution, kBet, kNewBet };
 
@@ -34,19 +42,11 @@ struct TermsRefusal {
     bool operator==(const TermsRefusal&) const = default;
 };
 
-// Why a run of `params` cannot be played under `terms`, or nullopt.
-std::optional<TermsRefusal> CheckTerms(const SimParams& params, const OfferTerms& terms);
+// Why a run of `inputs` cannot be played, or nullopt.
+std::optional<TermsRefusal> CheckTerms(const RunInputs& inputs);
 
-// The rounds the wagering takes under `terms`: the 32-bit wagering total x 100 / (bet x
+// The rounds the wagering takes under the terms: the 32-bit wagering total x 100 / (bet x
 // contribution), truncating, without overflow. 0 for a bet of 0.
-std::uint64_t WageringRounds(const SimParams& params, const OfferTerms& terms);
-
-// Whether the bet switch of `params` is on: both its amounts above 0.
-inline bool BetSwitchOn(const SimParams& params) { return params.newBet > 0 && params.newBetBalance > 0; }
-
-// The cash a player keeps of `kept` under the cap, in dollars.
-inline std::int64_t CappedCash(std::int64_t kept, const OfferTerms& terms) {
-    return terms.maxCashout != kNoCashoutCap && kept > std::int64_t{terms.maxCashout} ? terms.maxCashout : kept;
-}
+std::uint64_t WageringRounds(const RunInputs& inputs);
 
 }  // namespace dravolin::sim

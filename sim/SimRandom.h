@@ -4,6 +4,10 @@
 
 namespace dravolin::sim {
 
+// The draws repeat after this many: a draw reads bits 16..30 of the state, which only
+// depend on the state modulo 2^31.
+inline constexpr std::uint64_t kGeneratorPeriod = std::uint64_t{1} << 31;
+
 // The 32-bit linear congruential generator of the Microsoft C run-time's rand(),
 // written out so that a seed gives the same draws everywhere.
 class SimRandom {

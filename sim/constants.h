@@ -17,6 +17,8 @@ inline constexpr std::int32_t kHalfwayRoundsThreshold = 50;
 // Draws are 15-bit: 0..kDrawMax.
 inline constexpr std::int32_t kDrawMax = 32767;
 inline constexpr std::int32_t kDrawCount = kDrawMax + 1;
+// The double nearest to 1 / 32767: a draw r becomes r * kDrawScale, and 32767 gives 1.0.
+inline constexpr double kDrawScale = 1.0 / 32767.0;
 
 inline constexpr std::uint32_t kDefaultHistogramGap = 25;
 

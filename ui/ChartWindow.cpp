@@ -66,7 +66,7 @@ ChartWindow::ChartWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     resize(980, 640);
 }
 
-std::string ChartWindow::ChartSvg(const output::RunOutput* run, const sim::ExactResults* exact) {
+std::string ChartWindow::ChartSvg(const output::RunOutput* run, const exact::ExactResults* exact) {
     if (run == nullptr) {
         // No players yet: every bar is empty, the legend still names the colours.
         sim::SimParams none = sim::kDialogDefaults;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "output/RunText.h"
-#include "sim/ExactModel.h"
+#include "exact/ExactResults.h"
 
 #include <QWidget>
 
@@ -31,7 +31,7 @@ public:
     QString Note() const;
 
     // The chart of `run` with `exact`'s line when given; before any run, an empty chart.
-    static std::string ChartSvg(const output::RunOutput* run, const sim::ExactResults* exact);
+    static std::string ChartSvg(const output::RunOutput* run, const exact::ExactResults* exact);
 
     // What Save Chart… does.
     std::function<void()> onSave;

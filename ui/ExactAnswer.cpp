@@ -27,19 +27,19 @@ void ExactAnswer::Start(const sim::SimParams& params) {
     job.future = QtConcurrent::run(
         [](QPromise<Outcome>& promise, const sim::SimParams& p, std::stop_token stop) {
             // The refusal alone can take a while for long wagering: it is worked out here too.
-            if (std::optional<std::string> refusal = sim::ExactRefusal(p)) {
+            if (std::optional<std::string> refusal = exact::ExactRefusal({p, sim::kNoTerms})) {
                 promise.addResult(Outcome{std::nullopt, std::move(*refusal)});
                 return;
             }
             promise.setProgressRange(0, kProgressSteps);
-            sim::ExactProgress progress;
+            exact::ExactProgress progress;
             progress.stop = stop;
             progress.report = [&promise](std::int64_t done, std::int64_t total) {
                 if (total > 0) promise.setProgressValue(static_cast<int>(done * kProgressSteps / total));
             };
             try {
-                promise.addResult(Outcome{sim::ComputeExact(p, sim::kNoTerms, &progress), {}});
-            } catch (const sim::ExactCancelled&) {
+                promise.addResult(Outcome{exact::ComputeExact({p, sim::kNoTerms}, &progress), {}});
+            } catch (const exact::ExactCancelled&) {
                 // A newer run took its place: nothing to hand back.
             }
         },

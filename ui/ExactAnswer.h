@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sim/ExactModel.h"
+#include "exact/ExactModel.h"
 #include "sim/SimRecords.h"
 
 #include <QFuture>
@@ -33,7 +33,7 @@ public:
 
     State GetState() const { return m_state; }
     // The figures once ready; null otherwise.
-    const sim::ExactResults* Result() const { return m_result ? &*m_result : nullptr; }
+    const exact::ExactResults* Result() const { return m_result ? &*m_result : nullptr; }
     // Why the answer was refused, when it was.
     const std::string& Refusal() const { return m_refusal; }
     // How far the answer has come, 0 to 100.
@@ -47,7 +47,7 @@ signals:
 private:
     // What the worker hands back: the figures, or why there are none.
     struct Outcome {
-        std::optional<sim::ExactResults> result;
+        std::optional<exact::ExactResults> result;
         std::string refusal;
     };
 
@@ -60,7 +60,7 @@ private:
     void OnProgress(int value);
 
     State m_state = State::kNone;
-    std::optional<sim::ExactResults> m_result;
+    std::optional<exact::ExactResults> m_result;
     std::string m_refusal;
     int m_percent = 0;
     QFutureWatcher<Outcome>* m_watcher = nullptr;  // of the current job

@@ -40,9 +40,9 @@ std::string apart(const FigureRow& row) {
     return std::isfinite(z) ? decimal::FormatFixedHalfUp(z, 2) : "";
 }
 
-std::vector<FigureRow> rows(const output::RunOutput& run, const sim::ExactResults* x) {
+std::vector<FigureRow> rows(const output::RunOutput& run, const exact::ExactResults* x) {
     const sim::SimResults& r = run.results;
-    const auto exact = [x](double sim::ExactResults::*field) -> std::optional<double> {
+    const auto exact = [x](double exact::ExactResults::*field) -> std::optional<double> {
         if (x == nullptr) return std::nullopt;
         return x->*field;
     };
@@ -50,7 +50,7 @@ std::vector<FigureRow> rows(const output::RunOutput& run, const sim::ExactResult
         if (x == nullptr) return std::nullopt;
         return x->standardErrors.*field;
     };
-    using E = sim::ExactResults;
+    using E = exact::ExactResults;
     using F = sim::FigureErrors;
     std::vector<FigureRow> table = {
         {"P (Win)", r.winProbability, {}, exact(&E::winProbability), {}},
@@ -66,10 +66,10 @@ std::vector<FigureRow> rows(const output::RunOutput& run, const sim::ExactResult
         {"Wagered ($)", run.figures.averageWagered, {}, exact(&E::averageWagered), {}},
         {"SD of Net Win ($)", {}, {}, exact(&E::netWinSD), {}},
     };
-    const std::pair<const char*, double sim::NetWinPercentiles::*> percentiles[] = {
-        {"Net Win P10 ($)", &sim::NetWinPercentiles::p10}, {"Net Win P25 ($)", &sim::NetWinPercentiles::p25},
-        {"Net Win P50 ($)", &sim::NetWinPercentiles::p50}, {"Net Win P75 ($)", &sim::NetWinPercentiles::p75},
-        {"Net Win P90 ($)", &sim::NetWinPercentiles::p90}};
+    const std::pair<const char*, double exact::NetWinPercentiles::*> percentiles[] = {
+        {"Net Win P10 ($)", &exact::NetWinPercentiles::p10}, {"Net Win P25 ($)", &exact::NetWinPercentiles::p25},
+        {"Net Win P50 ($)", &exact::NetWinPercentiles::p50}, {"Net Win P75 ($)", &exact::NetWinPercentiles::p75},
+        {"Net Win P90 ($)", &exact::NetWinPercentiles::p90}};
     for (const auto& [name, field] : percentiles) {
         table.push_back({name, {}, {}, x != nullptr ? std::optional<double>(x->netWinPercentiles.*field) : std::nullopt, {}});
     }
@@ -90,7 +90,7 @@ std::string padRight(const std::string& text, std::size_t to) {
 
 }  // namespace
 
-std::string ExactFiguresWindow::FiguresText(const output::RunOutput& run, const sim::ExactResults* exact,
+std::string ExactFiguresWindow::FiguresText(const output::RunOutput& run, const exact::ExactResults* exact,
                                             std::string_view state) {
     std::vector<std::array<std::string, 6>> cells;
     cells.push_back({"Figure", "Run", "\u00B1 SE", "Exact", "\u00B1 SE", "Apart (SE)"});

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "output/RunText.h"
-#include "sim/ExactModel.h"
+#include "exact/ExactResults.h"
 
 #include <QWidget>
 
@@ -26,7 +26,7 @@ public:
 
     // The table of `run` against `exact` (none while it is worked out or refused); `state`
     // says where the exact answer stands.
-    static std::string FiguresText(const output::RunOutput& run, const sim::ExactResults* exact,
+    static std::string FiguresText(const output::RunOutput& run, const exact::ExactResults* exact,
                                    std::string_view state);
 
 private:

@@ -275,7 +275,7 @@ std::optional<plan::PlanRequest> PlanBetsWindow::ReadOffer(bool quiet) {
     // A bet of 0 leaves only the contribution to judge: the plans' bets are judged one by one.
     SimParams noBet = request.offer;
     noBet.bet = 0;
-    if (const std::optional<sim::TermsRefusal> refusal = sim::CheckTerms(noBet, request.terms)) {
+    if (const std::optional<sim::TermsRefusal> refusal = sim::CheckTerms({noBet, request.terms})) {
         return fail(m_contribution, QString::fromStdString(refusal->reason));
     }
     return request;

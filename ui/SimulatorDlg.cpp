@@ -1,12 +1,14 @@
 #include "ui/SimulatorDlg.h"
 
+#include "engine/Engine.h"
+#include "engine/OfferFigures.h"
+#include "engine/StandardErrors.h"
 #include "platform/DC.h"
 #include "platform/Shell.h"
 #include "platform/text/FieldText.h"
-#include "sim/OfferFigures.h"
+#include "sim/Clock.h"
 #include "sim/Report.h"
-#include "sim/Simulation.h"
-#include "sim/StandardErrors.h"
+#include "sim/RunRules.h"
 #include "ui/ReportMenu.h"
 #include "ui/Resources.h"
 #include "ui/resource.h"
@@ -212,8 +214,8 @@ void CSimulatorDlg::OnStartSimulation() {
     m_lastProgressIndex = count > 0 ? (count - 1) / sim::kProgressInterval * sim::kProgressInterval : 0;
     m_lastPaint = std::chrono::steady_clock::now() - kPaintInterval;
     const std::uint32_t seed = m_seedSource();
-    const sim::RunStats stats =
-        sim::RunSimulations(m_params, m_results, [this](std::int32_t index) { OnProgress(index); }, seed);
+    const engine::RunStats stats =
+        engine::RunSimulations(m_params, m_results, [this](std::int32_t index) { OnProgress(index); }, seed);
 
     sim::BuildHistogramReport(m_params, m_results);
     UpdateData(FALSE);
@@ -221,15 +223,15 @@ void CSimulatorDlg::OnStartSimulation() {
     emit m_runNotifier.runFinished();
 }
 
-void CSimulatorDlg::KeepRun(std::uint32_t seed, const sim::RunStats& stats) {
+void CSimulatorDlg::KeepRun(std::uint32_t seed, const engine::RunStats& stats) {
     output::RunOutput run;
     run.seed = seed;
     run.params = m_params;
     run.results = m_results;
-    run.errors = sim::RunStandardErrors(m_params, m_results, stats);
-    run.errorsValid = !sim::ExceedsGeneratorPeriod(m_params, m_results, stats);
-    run.figures = sim::RunOfferFigures(m_params, stats);
-    run.figureErrors = sim::RunOfferFigureErrors(m_params, run.figures);
+    run.errors = engine::RunStandardErrors(m_params, m_results, stats);
+    run.errorsValid = !engine::ExceedsGeneratorPeriod(m_params, m_results, stats);
+    run.figures = engine::RunOfferFigures(m_params, stats);
+    run.figureErrors = engine::RunOfferFigureErrors(m_params, run.figures);
     m_lastRun = std::move(run);
 }
 

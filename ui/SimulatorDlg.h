@@ -3,6 +3,7 @@
 #include "output/RunText.h"
 #include "platform/Dialog.h"
 #include "platform/Resource.h"
+#include "engine/Engine.h"
 #include "sim/SimRecords.h"
 #include "ui/ColorButton.h"
 #include "ui/RunNotifier.h"
@@ -65,7 +66,7 @@ private:
     void OnProgress(std::int32_t index);
     bool KeepsUnreadableResult(platform::CDataExchange* pDX, const Binding& binding) const;
 
-    void KeepRun(std::uint32_t seed, const sim::RunStats& stats);
+    void KeepRun(std::uint32_t seed, const engine::RunStats& stats);
 
     SeedSource m_seedSource;
     RunNotifier m_runNotifier;

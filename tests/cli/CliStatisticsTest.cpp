@@ -1,10 +1,11 @@
 #include "TestSupport.h"
 
 #include "platform/text/FieldText.h"
-#include "sim/ExactModel.h"
+#include "exact/ExactModel.h"
 #include "sim/Report.h"
-#include "sim/Simulation.h"
-#include "sim/StandardErrors.h"
+#include "sim/RunRules.h"
+#include "engine/Engine.h"
+#include "engine/StandardErrors.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -72,8 +73,8 @@ TEST(CliErrors, JsonCarriesTheRunsStandardErrors) {
     const sim::SimParams p = test::DefaultParams(1000);
     sim::SimResults results;
     sim::PrepareRun(p, results);
-    const sim::RunStats stats = sim::RunSimulations(p, results, {}, 20261216);
-    const sim::FigureErrors se = sim::RunStandardErrors(p, results, stats);
+    const engine::RunStats stats = engine::RunSimulations(p, results, {}, 20261216);
+    const sim::FigureErrors se = engine::RunStandardErrors(p, results, stats);
     EXPECT_EQ(doc["standardErrors"]["averageWin"].get<double>(), se.averageWin);
     EXPECT_EQ(doc["standardErrors"]["lostPercent"].get<double>(), se.lostPercent);
     EXPECT_EQ(doc["standardErrors"]["inRangePercent"].get<double>(), se.inRangePercent);
@@ -106,7 +107,7 @@ TEST(CliExact, PrintsItsOwnSectionAndReport) {
     ASSERT_EQ(r.status, 0) << r.err;
     ASSERT_EQ(r.out.substr(0, plain.out.size()), plain.out);
 
-    const sim::ExactResults e = sim::ComputeExact(test::DefaultParams(1000));
+    const exact::ExactResults e = exact::ComputeExact({test::DefaultParams(1000)});
     using field_text::WriteNumber;
     const std::string section = "\nExact (independent rounds, p = 16302/32768):\n"
                                 "P (Win): 0.49749755859375\n"
@@ -147,7 +148,7 @@ TEST(CliExact, JsonHoldsTheExactFigures) {
     p.newBet = 2;
     p.newBetBalance = 250;
     p.stickyBonus = 1;
-    const sim::ExactResults e = sim::ComputeExact(p);
+    const exact::ExactResults e = exact::ComputeExact({p});
     // Written in their shortest form, the doubles read back bit for bit.
     EXPECT_EQ(exact["averageWin"].get<double>(), e.averageWin);
     EXPECT_EQ(exact["lostPercent"].get<double>(), e.lostPercent);

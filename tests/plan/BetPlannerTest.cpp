@@ -1,6 +1,6 @@
 #include "plan/BetPlanner.h"
 #include "plan/PlanList.h"
-#include "sim/ExactModel.h"
+#include "exact/ExactModel.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +43,7 @@ void ExpectExactFigures(const PlanRequest& request, unsigned threads) {
         SCOPED_TRACE("bet " + std::to_string(plan.bet) + " new bet " + std::to_string(plan.newBet) + " on " +
                      std::to_string(plan.onBalance));
         EXPECT_EQ(f.plan, plan);
-        const sim::ExactResults e = sim::ComputeExact(PlanParams(request.offer, plan), request.terms);
+        const exact::ExactResults e = exact::ComputeExact({PlanParams(request.offer, plan), request.terms});
         EXPECT_EQ(f.rounds, e.rounds);
         ExpectSame(f.averageWin, e.averageWin, "averageWin");
         ExpectSame(f.lostPercent, e.lostPercent, "lostPercent");

@@ -1,8 +1,9 @@
 #include "TestSupport.h"
 
-#include "sim/OfferFigures.h"
+#include "engine/Engine.h"
+#include "engine/OfferFigures.h"
 #include "sim/OfferTerms.h"
-#include "sim/Simulation.h"
+#include "sim/RunRules.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,8 @@
 
 namespace dravolin::sim {
 namespace {
+
+using namespace dravolin::engine;
 
 TEST(OfferTerms, ContributionMultipliesTheRounds) {
     struct Case {
@@ -36,9 +39,9 @@ TEST(OfferTerms, ContributionMultipliesTheRounds) {
         p.bet = c.bet;
         p.wagerMultiple = c.wagerMultiple;
         const OfferTerms terms{.contributionPercent = c.contribution};
-        ASSERT_EQ(CheckTerms(p, terms), std::nullopt);
+        ASSERT_EQ(CheckTerms({p, terms}), std::nullopt);
         SimResults r;
-        PrepareRun(p, terms, r);
+        PrepareRun({p, terms}, r);
         EXPECT_EQ(r.rounds, c.rounds);
         SimResults plain;
         PrepareRun(p, plain);
@@ -54,6 +57,8 @@ TEST(OfferTerms, RefusesWhatTheOfferForbids) {
     switching.newBetBalance = 300;
     SimParams switchOff = switching;
     switchOff.newBetBalance = -1;
+    SimParams neverSwitches = switching;  // a balance of 8 cannot cover a bet of 10
+    neverSwitches.newBetBalance = 8;
     SimParams manyRounds = test::DefaultParams();
     manyRounds.wagerMultiple = 4'000'000;  // 800,000,000 dollars
     struct Case {
@@ -72,6 +77,7 @@ TEST(OfferTerms, RefusesWhatTheOfferForbids) {
         {"bet_at_max", p, {.maxBet = 6}, std::nullopt},
         {"new_bet_above_max", switching, {.maxBet = 5}, TermsRefusal{TermsField::kNewBet, maxBet}},
         {"switch_off_is_no_bet", switchOff, {.maxBet = 5}, std::nullopt},
+        {"switch_that_never_happens_is_no_bet", neverSwitches, {.maxBet = 5}, std::nullopt},
         {"rounds_beyond_a_count", manyRounds, {.contributionPercent = 30},
          TermsRefusal{TermsField::kContribution,
                       "At 30 % the wagering takes 2666666666 rounds, more than the 2147483647 a run "
@@ -80,7 +86,7 @@ TEST(OfferTerms, RefusesWhatTheOfferForbids) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(CheckTerms(c.params, c.terms), c.refusal);
+        EXPECT_EQ(CheckTerms({c.params, c.terms}), c.refusal);
     }
 }
 
@@ -124,8 +130,8 @@ TEST(OfferFigures, CountTheCapProfitAndWagering) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SimResults r;
-        PrepareRun(c.params, c.terms, r);
-        const RunStats stats = RunSimulations(c.params, c.terms, r, {}, 1);
+        PrepareRun({c.params, c.terms}, r);
+        const RunStats stats = RunSimulations({.inputs = {c.params, c.terms}, .seed = 1}, r);
         const OfferFigures f = RunOfferFigures(c.params, stats);
         EXPECT_DOUBLE_EQ(r.averageWin, c.averageWin);
         EXPECT_DOUBLE_EQ(f.profitPercent, c.profit);
@@ -139,8 +145,8 @@ TEST(OfferFigures, CapLeavesTheBalancesAlone) {
     const SimResults plain = test::PlayRun(p, 3);
     SimResults capped;
     const OfferTerms terms{.maxCashout = 150};
-    PrepareRun(p, terms, capped);
-    RunSimulations(p, terms, capped, {}, 3);
+    PrepareRun({p, terms}, capped);
+    RunSimulations({.inputs = {p, terms}, .seed = 3}, capped);
     EXPECT_EQ(capped.histogram, plain.histogram);
     EXPECT_EQ(capped.lostPercent, plain.lostPercent);
     EXPECT_EQ(capped.inRangePercent, plain.inRangePercent);

@@ -1,7 +1,8 @@
 #include "TestSupport.h"
 
 #include "sim/Report.h"
-#include "sim/Simulation.h"
+#include "engine/Engine.h"
+#include "sim/RunRules.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,8 @@
 
 namespace dravolin::sim {
 namespace {
+
+using namespace dravolin::engine;
 
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;

@@ -1,7 +1,9 @@
 #include "TestSupport.h"
 
 #include "sim/SimRandom.h"
-#include "sim/Simulation.h"
+#include "engine/Engine.h"
+#include "sim/Clock.h"
+#include "sim/RunRules.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +13,8 @@
 
 namespace dravolin::sim {
 namespace {
+
+using namespace dravolin::engine;
 
 using test::DefaultParams;
 using test::FixedBalanceParams;

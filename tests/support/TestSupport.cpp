@@ -1,7 +1,8 @@
 #include "TestSupport.h"
 
 #include "cli/Cli.h"
-#include "sim/Simulation.h"
+#include "engine/Engine.h"
+#include "sim/RunRules.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -35,7 +36,7 @@ sim::SimParams FixedBalanceParams(std::uint32_t balance, std::int32_t simulation
 sim::SimResults PlayRun(const sim::SimParams& params, std::uint32_t seed) {
     sim::SimResults r;
     sim::PrepareRun(params, r);
-    sim::RunSimulations(params, r, {}, seed);
+    engine::RunSimulations(params, r, {}, seed);
     return r;
 }
 

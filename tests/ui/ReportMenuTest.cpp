@@ -7,7 +7,7 @@
 #include "plan/PlanList.h"
 #include "platform/WinApp.h"
 #include "platform/text/FieldText.h"
-#include "sim/ExactModel.h"
+#include "exact/ExactModel.h"
 #include "ui/ChartWindow.h"
 #include "ui/ExactAnswer.h"
 #include "ui/ExactFiguresWindow.h"
@@ -51,6 +51,7 @@ using dravolin::ui::ExactFiguresWindow;
 using dravolin::ui::PlanBetsWindow;
 using dravolin::ui::ReportMenu;
 using dravolin::ui::RunNotifier;
+namespace exact = dravolin::exact;
 namespace plan = dravolin::plan;
 namespace sim = dravolin::sim;
 
@@ -445,7 +446,7 @@ private slots:
         waitForExact();
         QCOMPARE(tools()->Exact().GetState(), ExactAnswer::State::kRefused);
         QCOMPARE(Q(tools()->Chart()->Svg()), cli(kRefusedOptions + std::vector<std::string>{"--annotate", "--svg", "-"}));
-        const std::optional<std::string> refusal = sim::ExactRefusal(m_dlg->LastRun()->params);
+        const std::optional<std::string> refusal = exact::ExactRefusal({m_dlg->LastRun()->params});
         QVERIFY(refusal.has_value());
         QCOMPARE(tools()->Chart()->Note(), Q("No exact line: " + *refusal + "."));
     }
@@ -458,7 +459,7 @@ private slots:
         enter({"IDC_DEPOSIT=100", "IDC_BONUS=100", "IDC_WR_BONUS=1", "IDC_WR=30", "IDC_NUM_SIMULATIONS=500"});
         start();
         waitForExact();
-        const sim::ExactResults expected = sim::ComputeExact(m_dlg->LastRun()->params);
+        const exact::ExactResults expected = exact::ComputeExact({m_dlg->LastRun()->params});
         QCOMPARE(tools()->Exact().Result()->averageWin, expected.averageWin);
         QVERIFY(tools()->Exact().Result()->histogramPercent == expected.histogramPercent);
         // The stale answer was stopped, not left to finish.
@@ -478,9 +479,9 @@ private slots:
         ExactFiguresWindow* figures = tools()->ExactFigures();
         QVERIFY(figures != nullptr && figures->isVisible());
         const dravolin::output::RunOutput& run = *m_dlg->LastRun();
-        const sim::ExactResults exact = sim::ComputeExact(run.params);
+        const exact::ExactResults answer = exact::ComputeExact({run.params});
         const QString text = figures->Text();
-        QVERIFY(text.contains(Q("p = " + std::to_string(exact.winThreshold) + "/32768")));
+        QVERIFY(text.contains(Q("p = " + std::to_string(answer.winThreshold) + "/32768")));
 
         // Each row: the run's figure, its error, the exact figure, its error, and how far apart.
         struct Row {
@@ -488,13 +489,13 @@ private slots:
             double run, runError, exact, exactError;
         };
         const Row rows[] = {
-            {"Average Wins ($)", run.results.averageWin, run.errors.averageWin, exact.averageWin,
-             exact.standardErrors.averageWin},
-            {"Lost (%)", run.results.lostPercent, run.errors.lostPercent, exact.lostPercent, exact.standardErrors.lostPercent},
-            {"In Range (%)", run.results.inRangePercent, run.errors.inRangePercent, exact.inRangePercent,
-             exact.standardErrors.inRangePercent},
-            {"Profit (%)", run.figures.profitPercent, run.figureErrors.profitPercent, exact.profitPercent,
-             exact.offerStandardErrors.profitPercent},
+            {"Average Wins ($)", run.results.averageWin, run.errors.averageWin, answer.averageWin,
+             answer.standardErrors.averageWin},
+            {"Lost (%)", run.results.lostPercent, run.errors.lostPercent, answer.lostPercent, answer.standardErrors.lostPercent},
+            {"In Range (%)", run.results.inRangePercent, run.errors.inRangePercent, answer.inRangePercent,
+             answer.standardErrors.inRangePercent},
+            {"Profit (%)", run.figures.profitPercent, run.figureErrors.profitPercent, answer.profitPercent,
+             answer.offerStandardErrors.profitPercent},
         };
         const QStringList lines = text.split('\n');
         for (const Row& row : rows) {
@@ -506,9 +507,9 @@ private slots:
                                           Q(FormatFixedHalfUp((row.run - row.exact) / row.exactError, 2))};
             QCOMPARE(cells, expected);
         }
-        for (const auto& [name, value] : {std::pair{"Net Win P10 ($)", exact.netWinPercentiles.p10},
-                                         std::pair{"Net Win P90 ($)", exact.netWinPercentiles.p90},
-                                         std::pair{"Wagering Cost ($)", exact.wageringCost}}) {
+        for (const auto& [name, value] : {std::pair{"Net Win P10 ($)", answer.netWinPercentiles.p10},
+                                         std::pair{"Net Win P90 ($)", answer.netWinPercentiles.p90},
+                                         std::pair{"Wagering Cost ($)", answer.wageringCost}}) {
             const auto line = std::find_if(lines.begin(), lines.end(), [&](const QString& l) { return l.startsWith(name); });
             QVERIFY2(line != lines.end(), name);
             QCOMPARE(line->mid(static_cast<qsizetype>(std::strlen(name))).trimmed(), Q(WriteNumber(value)));
@@ -521,7 +522,7 @@ private slots:
         enter(kRefusedFields);
         start();
         waitForExact();
-        const std::optional<std::string> refusal = sim::ExactRefusal(m_dlg->LastRun()->params);
+        const std::optional<std::string> refusal = exact::ExactRefusal({m_dlg->LastRun()->params});
         QVERIFY(figures->Text().contains(Q("Exact: none: " + *refusal)));
         QVERIFY(figures->Text().contains(Q("Lost (%)")));
     }

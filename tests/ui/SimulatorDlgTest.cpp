@@ -5,8 +5,10 @@
 #include "platform/TextLayout.h"
 #include "platform/Shell.h"
 #include "platform/text/FieldText.h"
+#include "engine/Engine.h"
+#include "sim/Clock.h"
 #include "sim/Report.h"
-#include "sim/Simulation.h"
+#include "sim/RunRules.h"
 #include "ui/Resources.h"
 #include "ui/SimulatorDlg.h"
 #include "ui/resource.h"
@@ -134,7 +136,7 @@ void SetMember(const Member& member, const QString& text, SimParams& params, Sim
 SimResults EngineRun(const SimParams& params, std::uint32_t seed) {
     SimResults results;
     dravolin::sim::PrepareRun(params, results);
-    dravolin::sim::RunSimulations(params, results, {}, seed);
+    dravolin::engine::RunSimulations(params, results, {}, seed);
     dravolin::sim::BuildHistogramReport(params, results);
     return results;
 }

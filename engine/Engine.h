@@ -1,0 +1,69 @@
+#pragma once
+
+#include "sim/OfferTerms.h"
+#include "sim/SimRecords.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace dravolin::engine {
+
+// Called with the 0-based index of the simulation just played, at every multiple of 100.
+// It may read both records and replace `reportText`, and must change nothing else.
+using ProgressHook = std::function<void(std::int32_t index)>;
+
+// The builds of the fast engine. All give the same results bit for bit; they differ in the
+// instructions they need.
+enum class EnginePath {
+    kPortable,   // plain C++, any CPU
+    kX86_64,     // baseline x86-64 (SSE2)
+    kX86_64_V3,  // x86-64-v3 (AVX2)
+    kX86_64_V4,  // x86-64-v4 (AVX-512)
+};
+
+// The paths this CPU can run, slowest first; runs use the last.
+const std::vector<EnginePath>& SupportedEnginePaths();
+
+// "portable", "x86-64", "x86-64-v3" or "x86-64-v4".
+const char* EnginePathName(EnginePath path);
+
+// One run: what it plays, from which seed, and whom it tells how far it has come.
+struct RunRequest {
+    sim::RunInputs inputs;
+    std::uint32_t seed = 0;
+    ProgressHook progress = {};       // may be empty
+    std::optional<EnginePath> path = {};  // the fast engine's build; by default the best this CPU runs
+};
+
+// What a run did beyond its results, gathered without touching them.
+struct RunStats {
+    std::uint64_t roundsPlayed = 0;
+    // The cash each player keeps (0 when lost), summed and squared exactly.
+    std::uint64_t keptSum = 0;
+    unsigned __int128 keptSquareSum = 0;
+    // Players whose kept cash, less the deposit, is above 0; players whose cash the cap cut.
+    std::uint64_t profitCount = 0;
+    std::uint64_t cappedCount = 0;
+    // Dollars bet by all players, at either bet.
+    unsigned __int128 wageredSum = 0;
+
+    bool operator==(const RunStats&) const = default;
+};
+
+// Plays `simulationCount` players and leaves the run's statistics in `results`. Must follow
+// PrepareRun of the same inputs.
+RunStats RunSimulations(const RunRequest& request, sim::SimResults& results);
+
+// The same run one draw and one round at a time: the measure of the fast engine.
+RunStats RunSimulationsReference(const RunRequest& request, sim::SimResults& results);
+
+// The calculator's run of `params`, from `seed`.
+RunStats RunSimulations(const sim::SimParams& params, sim::SimResults& results, const ProgressHook& progress,
+                        std::uint32_t seed);
+
+// As above, seeded from the clock: whole seconds since 1970, read once.
+void RunSimulations(const sim::SimParams& params, sim::SimResults& results, const ProgressHook& progress);
+
+}  // namespace dravolin::engine

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "engine/Engine.h"
+#include "sim/Figures.h"
+#include "sim/SimRecords.h"
+
+namespace dravolin::engine {
+
+// The offer's figures of a finished run from what it gathered.
+sim::OfferFigures RunOfferFigures(const sim::SimParams& params, const RunStats& stats);
+
+// Their standard errors: binomial, not-a-number without players.
+sim::OfferFigureErrors RunOfferFigureErrors(const sim::SimParams& params, const sim::OfferFigures& figures);
+
+}  // namespace dravolin::engine

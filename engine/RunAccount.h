@@ -1,0 +1,45 @@
+#pragma once
+
+#include "engine/Engine.h"
+#include "engine/FastEngine.h"
+#include "sim/RunRules.h"
+
+#include <cstdint>
+
+namespace dravolin::engine {
+
+// The tallies of a run, shared by every engine so that the records and the doubles come out
+// the same: each player's end is counted as the straightforward loop counts it, the progress
+// hook is called where it calls it, and the last step turns counts into shares.
+class RunAccount {
+public:
+    // Clears the histogram. `results` must be prepared.
+    RunAccount(const RunRequest& request, sim::SimResults& results);
+
+    // Players from this index on play under the second half's round limit.
+    std::int32_t Halfway() const { return m_halfway; }
+    std::int32_t FirstLimit() const { return m_firstLimit; }
+    std::int32_t SecondLimit() const { return m_secondLimit; }
+
+    void EndPlayer(std::int32_t index, const PlayerEnd& end);
+
+    // For the builds of the fast engine, which know no classes of ours.
+    static void EndPlayerOf(void* account, std::int32_t index, const PlayerEnd& end);
+
+    // The final statistics; the prepared rounds back in place.
+    RunStats Finish();
+
+private:
+    const sim::SimParams& m_params;
+    const ProgressHook& m_progress;
+    sim::SimResults& m_results;
+    sim::Judge m_judge;
+    std::int32_t m_halfway;
+    std::int32_t m_firstLimit;
+    std::int32_t m_secondLimit;
+    bool m_raised = false;
+    double m_sumOfWins = 0.0;
+    RunStats m_stats;
+};
+
+}  // namespace dravolin::engine

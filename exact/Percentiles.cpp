@@ -1,0 +1,52 @@
+#include "exact/Percentiles.h"
+
+#include <algorithm>
+#include <iterator>
+#include <limits>
+
+namespace dravolin::exact {
+
+NetWinPercentiles MergedPercentiles(std::vector<WeightedRun> runs, double deposit) {
+    const double shares[] = {0.10, 0.25, 0.50, 0.75, 0.90};
+    double found[5];
+    std::fill(std::begin(found), std::end(found), std::numeric_limits<double>::quiet_NaN());
+    double below = 0.0;
+    std::size_t next = 0;
+    while (next < 5) {
+        // The smallest value left, and all the probability on it.
+        double value = std::numeric_limits<double>::infinity();
+        bool any = false;
+        for (const WeightedRun& r : runs) {
+            if (r.begin != r.end && (!any || r.begin->first < value)) {
+                value = r.begin->first;
+                any = true;
+            }
+        }
+        if (!any) break;
+        for (WeightedRun& r : runs) {
+            for (; r.begin != r.end && r.begin->first == value; ++r.begin) below += r.begin->second * r.weight;
+        }
+        // Sums of rounded shares may fall a hair short of q.
+        while (next < 5 && below >= shares[next] - 1e-12) found[next++] = value - deposit;
+    }
+    return {found[0], found[1], found[2], found[3], found[4]};
+}
+
+void AddSortedRuns(std::vector<std::pair<double, double>>& values, double weight, std::vector<WeightedRun>& runs) {
+    constexpr std::size_t kMostRuns = 8;
+    std::size_t breaks = 0;
+    for (std::size_t i = 1; i < values.size(); ++i) breaks += values[i] < values[i - 1] ? 1 : 0;
+    if (breaks >= kMostRuns) {
+        std::sort(values.begin(), values.end());
+        breaks = 0;
+    }
+    std::size_t start = 0;
+    for (std::size_t i = 1; i <= values.size(); ++i) {
+        if (i == values.size() || values[i] < values[i - 1]) {
+            runs.push_back({values.data() + start, values.data() + i, weight});
+            start = i;
+        }
+    }
+}
+
+}  // namespace dravolin::exact

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "exact/ExactResults.h"
+
+#include <utility>
+#include <vector>
+
+namespace dravolin::exact {
+
+// A sorted run of (value, probability), each probability to be taken `weight` times.
+struct WeightedRun {
+    const std::pair<double, double>* begin;
+    const std::pair<double, double>* end;
+    double weight;
+};
+
+// The smallest net win x with a share of at least q of the probability at or below it, for
+// q = 10, 25, 50, 75 and 90 %: the runs' values less the deposit, merged on the way.
+NetWinPercentiles MergedPercentiles(std::vector<WeightedRun> runs, double deposit);
+
+// Splits `values` into its sorted runs; sorts it whole when it has too many to merge.
+void AddSortedRuns(std::vector<std::pair<double, double>>& values, double weight, std::vector<WeightedRun>& runs);
+
+}  // namespace dravolin::exact

@@ -1,0 +1,17 @@
+#include "exact/StepCells.h"
+
+#include "sim/CpuFeatures.h"
+
+namespace dravolin::exact {
+
+StepCells BestStepCells() {
+    static const StepCells best = [] {
+#if defined(DRAVOLIN_X86_64_PATHS)
+        if (sim::HasX86_64V3()) return &StepCellsX86_64V3;
+#endif
+        return &StepCellsBaseline;
+    }();
+    return best;
+}
+
+}  // namespace dravolin::exact

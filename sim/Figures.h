@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+
+namespace dravolin::sim {
+
+// Standard errors of a run's four figures: dollars for the average win, percentage points
+// for the shares. Not-a-number where a run of that size has none.
+struct FigureErrors {
+    double averageWin = 0.0;
+    double lostPercent = 0.0;
+    double inRangePercent = 0.0;
+    double newBetPercent = 0.0;
+
+    bool operator==(const FigureErrors&) const = default;
+};
+
+// The figures players decide an offer by, beside a run's results. Shares in percent of
+// `simulationCount` (not-a-number or negative zero without players, as the run's shares).
+struct OfferFigures {
+    double profitPercent = 0.0;   // players whose kept cash, capped, less the deposit is above 0
+    double cappedPercent = 0.0;   // players whose cash the cap cut
+    double averageWagered = 0.0;  // dollars bet per player, at either bet
+
+    bool operator==(const OfferFigures&) const = default;
+};
+
+// Standard errors, in percentage points, of the two shares.
+struct OfferFigureErrors {
+    double profitPercent = 0.0;
+    double cappedPercent = 0.0;
+
+    bool operator==(const OfferFigureErrors&) const = default;
+};
+
+}  // namespace dravolin::sim

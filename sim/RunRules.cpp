@@ -1,0 +1,46 @@
+#include "sim/RunRules.h"
+
+namespace dravolin::sim {
+
+double WinProbability(double houseEdge) { return (100.0 - houseEdge) * 0.005; }
+
+std::int32_t WinThreshold(double winProbability) {
+    // r x q never falls as r grows, so the winning draws are a prefix: search its end with the
+    // run's own test.
+    std::int32_t low = 0;            // draws below low win
+    std::int32_t high = kDrawCount;  // draws from high on lose
+    while (low < high) {
+        const std::int32_t mid = low + (high - low) / 2;
+        if (mid * kDrawScale < winProbability) {
+            low = mid + 1;
+        } else {
+            high = mid;
+        }
+    }
+    return low;
+}
+
+void PrepareRun(const SimParams& params, SimResults& results) {
+    // Unsigned: the total wraps modulo 2^32, and signed overflow is undefined.
+    std::uint32_t total = 0;
+    if (params.bet != 0) {
+        if (params.wagerOnBonus != 0) total = params.wagerMultiple * params.bonus;
+        if (params.wagerOnDeposit != 0) total += params.wagerMultiple * params.deposit;
+    }
+    // A bet of 0 leaves a total of 0 and nothing to divide.
+    results.rounds = params.bet != 0 ? AsSigned(total / params.bet) : 0;
+    results.winProbability = WinProbability(params.houseEdge);
+    results.averageWin = 0.0;
+    results.lostPercent = 0.0;
+    results.inRangePercent = 0.0;
+    results.newBetPercent = 0.0;
+}
+
+void PrepareRun(const RunInputs& inputs, SimResults& results) {
+    PrepareRun(inputs.params, results);
+    if (inputs.terms.contributionPercent != kFullContribution) {
+        results.rounds = AsSigned(static_cast<std::uint32_t>(WageringRounds(inputs)));
+    }
+}
+
+}  // namespace dravolin::sim

@@ -1,0 +1,113 @@
+#pragma once
+
+// The rules of a run that more than one engine, the exact model, the planner and the outputs
+// apply: who switches, where a final balance counts, and what a player keeps.
+
+#include "sim/OfferTerms.h"
+#include "sim/SimRecords.h"
+#include "sim/constants.h"
+
+#include <cstdint>
+
+namespace dravolin::sim {
+
+// Two's-complement views of 32-bit words: amounts wrap modulo 2^32 and are compared signed.
+constexpr std::int32_t AsSigned(std::uint32_t v) { return static_cast<std::int32_t>(v); }
+constexpr std::uint32_t AsUnsigned(std::int32_t v) { return static_cast<std::uint32_t>(v); }
+
+// The balance every player starts from: deposit + bonus modulo 2^32, read signed.
+constexpr std::int32_t StartBalance(const SimParams& p) { return AsSigned(p.deposit + p.bonus); }
+
+// Whether the bet switch can ever happen: both amounts above 0, and a balance on the switch
+// balance covers the new bet. A player switches at most once, after the first round that
+// leaves the balance on `newBetBalance`.
+constexpr bool BetSwitchOn(const SimParams& p) {
+    return p.newBet > 0 && p.newBetBalance > 0 && p.newBetBalance >= p.newBet;
+}
+
+// F(j): the rounds a player who switched after round j (0-based) plays on at the new bet when
+// the round limit was `limit`: the dollars still owed at the bet over the new bet, in unsigned
+// 32-bit arithmetic. Precondition: newBet above 0.
+constexpr std::uint32_t SwitchFurther(std::uint32_t bet, std::int32_t newBet, std::int32_t limit, std::uint32_t j) {
+    return (AsUnsigned(limit) - j - 1u) * bet / AsUnsigned(newBet);
+}
+
+// The halfway rule: above this many prepared rounds, the second half of a run plays one more.
+constexpr bool HalfwayRaises(std::int32_t rounds) { return rounds > kHalfwayRoundsThreshold; }
+
+// The round limit of the second half of a run prepared with `rounds`.
+constexpr std::int32_t SecondHalfRounds(std::int32_t rounds) {
+    return HalfwayRaises(rounds) ? AsSigned(AsUnsigned(rounds) + 1u) : rounds;
+}
+
+// A player's end as the run scores it: what is kept of the final balance, before and after
+// the cap.
+struct PlayerScore {
+    std::int32_t kept = 0;  // the final balance, less a sticky bonus; 0 for a lost player
+    std::int64_t cash = 0;  // what the cap lets the player take away of it
+
+    bool Lost() const { return kept == 0; }
+    bool Capped() const { return cash != kept; }
+    bool Profit(std::uint32_t deposit) const { return cash > std::int64_t{deposit}; }
+};
+
+// How a run judges final balances: the range, the histogram counter and the cash kept.
+class Judge {
+public:
+    Judge(const SimParams& p, const OfferTerms& terms)
+        : m_rangeStart(AsSigned(p.rangeStart)), m_rangeEnd(AsSigned(p.rangeEnd)), m_gap(p.histogramGap),
+          m_histogramTop(AsSigned(static_cast<std::uint32_t>(kHistogramBuckets) * p.histogramGap)),
+          m_bonus(p.bonus), m_sticky(p.stickyBonus != 0), m_maxCashout(terms.maxCashout) {}
+
+    bool InRange(std::int32_t balance) const { return m_rangeStart <= balance && balance <= m_rangeEnd; }
+
+    // The histogram counter of `balance`; -1 for a balance of 0 or below, which has none.
+    int Bucket(std::int32_t balance) const {
+        if (balance <= 0) return -1;
+        if (balance > m_histogramTop) return kLastBucket;
+        return static_cast<int>((AsUnsigned(balance) - 1u) / m_gap);
+    }
+
+    // The sticky bonus comes off first; a balance not above it, or nothing left, is lost.
+    std::int32_t Kept(std::int32_t balance) const {
+        if (m_sticky) {
+            if (balance <= AsSigned(m_bonus)) return 0;
+            balance = AsSigned(AsUnsigned(balance) - m_bonus);
+        }
+        return balance > 0 ? balance : 0;
+    }
+
+    // The cap cuts what is kept, never the balance the range and histogram see.
+    std::int64_t Cash(std::int32_t kept) const {
+        return m_maxCashout != kNoCashoutCap && kept > std::int64_t{m_maxCashout} ? m_maxCashout : kept;
+    }
+
+    PlayerScore Score(std::int32_t balance) const {
+        const std::int32_t kept = Kept(balance);
+        return {kept, Cash(kept)};
+    }
+
+private:
+    std::int32_t m_rangeStart;
+    std::int32_t m_rangeEnd;
+    std::uint32_t m_gap;
+    std::int32_t m_histogramTop;
+    std::uint32_t m_bonus;
+    bool m_sticky;
+    std::uint32_t m_maxCashout;
+};
+
+// The chance to win one round, as a fraction, for a house edge in percent.
+double WinProbability(double houseEdge);
+
+// How many of the 32768 draws win a round at `winProbability`: draw r wins exactly when
+// r < WinThreshold(winProbability). 0 to 32768.
+std::int32_t WinThreshold(double winProbability);
+
+// Derives `rounds` and `winProbability` and zeroes the statistics of `results`.
+void PrepareRun(const SimParams& params, SimResults& results);
+
+// As above, with the rounds the offer's contribution makes. Precondition: CheckTerms passes.
+void PrepareRun(const RunInputs& inputs, SimResults& results);
+
+}  // namespace dravolin::sim
