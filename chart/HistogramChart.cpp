@@ -92,10 +92,10 @@ std::string HistogramSvg(const sim::SimParams& params, const sim::SimResults& re
     svg += "<g class=\"bars\" fill=\"#ec6a13\">\n";
     for (int k = 0; k < sim::kHistogramBuckets; ++k) {
         const double height = Plot::kBottom - plot.y(drawable(shares[k]));
-        const std::string band = k == sim::kLastBucket
-            ? "$" + std::to_string(lowerBound(params.histogramGap, k)) + " and above"
-            : "$" + std::to_string(lowerBound(params.histogramGap, k)) + " to $" +
-                  std::to_string(upperBound(params.histogramGap, k));
+        // Appended, not prepended: g++ 12 at -O3 takes "$" + text for an overlapping copy.
+        std::string band = "$";
+        band += std::to_string(lowerBound(params.histogramGap, k));
+        band += k == sim::kLastBucket ? " and above" : " to $" + std::to_string(upperBound(params.histogramGap, k));
         svg += "<rect class=\"bar\" x=\"" + Coord(Plot::kLeft + (k + 0.1) * Plot::slot()) + "\" y=\"" +
                Coord(Plot::kBottom - height) + "\" width=\"" + Coord(0.8 * Plot::slot()) +
                "\" height=\"" + Coord(height) + "\"><title>" + band + ": " +

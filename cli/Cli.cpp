@@ -1,6 +1,7 @@
 #include "cli/Cli.h"
 
 #include "cli/Commands.h"
+#include "cli/Errors.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -13,7 +14,7 @@
 namespace dravolin::cli {
 namespace {
 
-int dispatch(std::vector<std::string> args, std::ostream& out, std::ostream& err, const Environment& environment) {
+int Dispatch(std::vector<std::string> args, std::ostream& out, std::ostream& err, const Environment& environment) {
     if (!args.empty() && args.front() == "plan") {
         args.erase(args.begin());
         return RunPlanner(args, out, err, environment);
@@ -62,7 +63,7 @@ private:
 
 // Holds a closed descriptor 0, 1 or 2 with one that fails as the closed one would, so that no
 // file opened later takes its number and receives what was meant for it.
-void holdClosedStandardDescriptors() {
+void HoldClosedStandardDescriptors() {
     for (const int fd : {0, 1, 2}) {
         if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
         // Opened for reading only: a write fails with EBADF, as on the closed descriptor.
@@ -76,19 +77,19 @@ void holdClosedStandardDescriptors() {
 
 }  // namespace
 
-int run(std::vector<std::string> args, std::ostream& out, std::ostream& err) {
-    return dispatch(std::move(args), out, err, Environment{});
+int Run(std::vector<std::string> args, std::ostream& out, std::ostream& err) {
+    return Dispatch(std::move(args), out, err, Environment{});
 }
 
-int runProcess(std::vector<std::string> args) {
-    holdClosedStandardDescriptors();
+int RunProcess(std::vector<std::string> args) {
+    HoldClosedStandardDescriptors();
     DescriptorBuffer buffer(STDOUT_FILENO);
     std::ostream out(&buffer);
     Environment environment;
     environment.terminal = ::isatty(STDERR_FILENO) == 1;
     environment.catchSignals = true;
     environment.outputError = [&buffer] { return buffer.Error() != 0 ? std::string(std::strerror(buffer.Error())) : ""; };
-    const int status = dispatch(std::move(args), out, std::cerr, environment);
+    const int status = Dispatch(std::move(args), out, std::cerr, environment);
     // What the commands leave unflushed, such as --help, goes out here.
     if (buffer.pubsync() != 0 && status == kExitOk) {
         PrintError(std::cerr, "standard output: " + environment.outputError());

@@ -13,10 +13,10 @@ inline constexpr int kExitUsage = 2;
 
 // Runs dravolin-cli on `args` (without the program name); returns the exit status. Shows no
 // progress and leaves signals alone: for tests, and for callers with streams of their own.
-int run(std::vector<std::string> args, std::ostream& out, std::ostream& err);
+int Run(std::vector<std::string> args, std::ostream& out, std::ostream& err);
 
 // Runs dravolin-cli as the process it is: writes to file descriptors 1 and 2, shows progress
 // when standard error is a terminal, and stops cleanly on SIGINT and SIGTERM.
-int runProcess(std::vector<std::string> args);
+int RunProcess(std::vector<std::string> args);
 
 }  // namespace dravolin::cli

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cli/CliSupport.h"
+#include "cli/Environment.h"
 
 #include <iosfwd>
 #include <string>

@@ -2,6 +2,8 @@
 
 #include "platform/text/FieldText.h"
 
+#include <CLI/CLI.hpp>
+
 #include <type_traits>
 #include <variant>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cli/CliSupport.h"
+#include "cli/CommandLine.h"
 #include "sim/OfferTerms.h"
 #include "sim/SimRecords.h"
 

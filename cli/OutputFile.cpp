@@ -21,10 +21,10 @@
 namespace dravolin::cli {
 namespace {
 
-std::string reason(int error) { return std::strerror(error); }
+std::string Reason(int error) { return std::strerror(error); }
 
 // Writes all of `content`, going on after partial writes and interruptions.
-bool writeAll(int fd, std::string_view content) {
+bool WriteAll(int fd, std::string_view content) {
     while (!content.empty()) {
         const ssize_t written = ::write(fd, content.data(), content.size());
         if (written < 0) {
@@ -44,7 +44,7 @@ struct Location {
     bool throughDescriptor = false;  // into /proc, as /dev/stdout leads: an open file, no path
 };
 
-std::pair<std::string, std::string> splitPath(const std::string& path) {
+std::pair<std::string, std::string> SplitPath(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     if (slash == std::string::npos) return {".", path};
     return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
@@ -53,10 +53,10 @@ std::pair<std::string, std::string> splitPath(const std::string& path) {
 constexpr int kMaxLinks = 40;  // the kernel's own limit on a chain of links
 
 // Follows the links that the last part of `path` leads through; returns 0 or the errno.
-int locate(const std::string& path, Location& where) {
+int Locate(const std::string& path, Location& where) {
     std::string current = path;
     for (int links = 0;; ++links) {
-        auto [directory, name] = splitPath(current);
+        auto [directory, name] = SplitPath(current);
         // The links in /proc name open files, not paths: "pipe:[1234]", "/x (deleted)".
         struct statfs fileSystem {};
         if (::statfs(directory.c_str(), &fileSystem) == 0 && fileSystem.f_type == PROC_SUPER_MAGIC) {
@@ -97,7 +97,7 @@ int g_namedCount = 0;
 struct sigaction g_previousActions[std::size(kEndingSignals)];
 bool g_handled[std::size(kEndingSignals)] = {};
 
-void removeNamedAndEnd(int signal) {
+void RemoveNamedAndEnd(int signal) {
     const int savedErrno = errno;
     for (const NamedTemporary& named : g_named) {
         if (named.directory >= 0) ::unlinkat(named.directory, named.name, 0);
@@ -127,14 +127,14 @@ private:
 };
 
 // With the ending signals held. A signal that is ignored stays ignored.
-bool rememberNamed(int directory, const std::string& name) {
+bool RememberNamed(int directory, const std::string& name) {
     for (NamedTemporary& named : g_named) {
         if (named.directory >= 0) continue;
         std::memcpy(named.name, name.c_str(), name.size() + 1);
         named.directory = directory;
         if (g_namedCount++ > 0) return true;
         struct sigaction handler {};
-        handler.sa_handler = removeNamedAndEnd;
+        handler.sa_handler = RemoveNamedAndEnd;
         ::sigemptyset(&handler.sa_mask);
         for (const int signal : kEndingSignals) ::sigaddset(&handler.sa_mask, signal);
         handler.sa_flags = SA_RESTART;
@@ -149,7 +149,7 @@ bool rememberNamed(int directory, const std::string& name) {
 }
 
 // With the ending signals held.
-void forgetNamed(int directory, const std::string& name) {
+void ForgetNamed(int directory, const std::string& name) {
     for (NamedTemporary& named : g_named) {
         if (named.directory != directory || name != named.name) continue;
         named.directory = -1;
@@ -162,7 +162,7 @@ void forgetNamed(int directory, const std::string& name) {
 }
 
 // Short, so that it fits beside a target whose name is as long as the file system allows.
-std::string temporaryName() {
+std::string TemporaryName() {
     static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     std::uint64_t bits = 0;
     if (::getrandom(&bits, sizeof bits, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bits)) {
@@ -180,14 +180,14 @@ constexpr int kNameAttempts = 100;
 // Gives the temporary file a name with `create(name)`, which returns 0, EEXIST to try another
 // name, or the errno of a failure.
 template <typename Create>
-int nameTemporary(int directory, std::string& temporary, Create create) {
+int NameTemporary(int directory, std::string& temporary, Create create) {
     const EndingSignalsHeld held;
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-        std::string name = temporaryName();
+        std::string name = TemporaryName();
         const int failure = create(name.c_str());
         if (failure == EEXIST) continue;
         if (failure != 0) return failure;
-        if (!rememberNamed(directory, name)) {
+        if (!RememberNamed(directory, name)) {
             ::unlinkat(directory, name.c_str(), 0);
             return EMFILE;
         }
@@ -203,22 +203,22 @@ constexpr int kNoUnnamedFile = -1;
 }  // namespace
 
 OutputFile::~OutputFile() {
-    discard();
+    Discard();
     if (m_directory >= 0) ::close(m_directory);
 }
 
-void OutputFile::discard() {
+void OutputFile::Discard() {
     if (m_temporary.empty()) return;
     const EndingSignalsHeld held;
     ::unlinkat(m_directory, m_temporary.c_str(), 0);
-    forgetNamed(m_directory, m_temporary);
+    ForgetNamed(m_directory, m_temporary);
     m_temporary.clear();
 }
 
-bool OutputFile::open(const std::string& path, std::string& error) {
+bool OutputFile::Open(const std::string& path, std::string& error) {
     m_path = path;
     const auto fail = [&](int code) {
-        error = reason(code);
+        error = Reason(code);
         return false;
     };
     struct stat target {};
@@ -226,7 +226,7 @@ bool OutputFile::open(const std::string& path, std::string& error) {
     if (!exists && errno != ENOENT) return fail(errno);
     if (exists && S_ISDIR(target.st_mode)) return fail(EISDIR);
     Location where;
-    if (const int failure = locate(path, where); failure != 0) return fail(failure);
+    if (const int failure = Locate(path, where); failure != 0) return fail(failure);
 
     if ((exists && !S_ISREG(target.st_mode)) || where.throughDescriptor) {
         if (!exists) return fail(ENOENT);
@@ -255,8 +255,8 @@ bool OutputFile::open(const std::string& path, std::string& error) {
     return true;
 }
 
-int OutputFile::fill(int fd, std::string_view content) const {
-    if (!writeAll(fd, content)) return errno;
+int OutputFile::Fill(int fd, std::string_view content) const {
+    if (!WriteAll(fd, content)) return errno;
     // A replaced file keeps its permissions, and its owner and group as far as this user may
     // give them; a new file got what open(2) gives, the umask or a default ACL applied.
     struct stat existing {};
@@ -269,14 +269,14 @@ int OutputFile::fill(int fd, std::string_view content) const {
     return 0;
 }
 
-int OutputFile::writeUnnamed(std::string_view content) {
+int OutputFile::WriteUnnamed(std::string_view content) {
     const int fd = ::openat(m_directory, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
     if (fd < 0) return errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL ? kNoUnnamedFile : errno;
-    int failure = fill(fd, content);
+    int failure = Fill(fd, content);
     if (failure == 0) {
         // Linking a descriptor itself needs a privilege; its path in /proc does not.
         const std::string source = "/proc/self/fd/" + std::to_string(fd);
-        failure = nameTemporary(m_directory, m_temporary, [&](const char* name) {
+        failure = NameTemporary(m_directory, m_temporary, [&](const char* name) {
             if (::linkat(AT_FDCWD, source.c_str(), m_directory, name, AT_SYMLINK_FOLLOW) == 0) return 0;
             if (errno != ENOENT) return errno;
             if (::linkat(fd, "", m_directory, name, AT_EMPTY_PATH) == 0) return 0;
@@ -287,9 +287,9 @@ int OutputFile::writeUnnamed(std::string_view content) {
     return failure;
 }
 
-int OutputFile::writeNamed(std::string_view content) {
+int OutputFile::WriteNamed(std::string_view content) {
     int fd = -1;
-    const int failure = nameTemporary(m_directory, m_temporary, [&](const char* name) {
+    const int failure = NameTemporary(m_directory, m_temporary, [&](const char* name) {
         fd = ::openat(m_directory, name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         return fd >= 0 ? 0 : errno;
     });
@@ -297,45 +297,45 @@ int OutputFile::writeNamed(std::string_view content) {
         if (fd >= 0) ::close(fd);
         return failure;
     }
-    int written = fill(fd, content);
+    int written = Fill(fd, content);
     if (::close(fd) != 0 && written == 0) written = errno;
     return written;
 }
 
-bool OutputFile::write(std::string_view content, std::string& error) {
+bool OutputFile::Write(std::string_view content, std::string& error) {
     if (m_inPlace) {
         const int fd = ::open(m_path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
         if (fd < 0) {
-            error = reason(errno);
+            error = Reason(errno);
             return false;
         }
-        const bool written = writeAll(fd, content);
+        const bool written = WriteAll(fd, content);
         const int writeError = errno;
         if (::close(fd) != 0 || !written) {
-            error = reason(written ? errno : writeError);
+            error = Reason(written ? errno : writeError);
             return false;
         }
         return true;
     }
-    int failure = m_temporaryKind == Temporary::Unnamed ? writeUnnamed(content) : kNoUnnamedFile;
-    if (failure == kNoUnnamedFile) failure = writeNamed(content);
+    int failure = m_temporaryKind == Temporary::Unnamed ? WriteUnnamed(content) : kNoUnnamedFile;
+    if (failure == kNoUnnamedFile) failure = WriteNamed(content);
     if (failure != 0) {
-        error = reason(failure);
-        discard();
+        error = Reason(failure);
+        Discard();
         return false;
     }
     return true;
 }
 
-bool OutputFile::publish(std::string& error) {
+bool OutputFile::Publish(std::string& error) {
     if (m_inPlace) return true;
     const EndingSignalsHeld held;
     if (::renameat(m_directory, m_temporary.c_str(), m_directory, m_name.c_str()) != 0) {
-        error = reason(errno);
-        discard();
+        error = Reason(errno);
+        Discard();
         return false;
     }
-    forgetNamed(m_directory, m_temporary);
+    ForgetNamed(m_directory, m_temporary);
     m_temporary.clear();
     return true;
 }
@@ -356,7 +356,7 @@ std::optional<Identity> identify(const std::string& path) {
     struct stat info {};
     if (::stat(path.c_str(), &info) == 0) return Identity{true, info.st_dev, info.st_ino, {}};
     Location where;
-    if (errno != ENOENT || locate(path, where) != 0 || where.throughDescriptor) return std::nullopt;
+    if (errno != ENOENT || Locate(path, where) != 0 || where.throughDescriptor) return std::nullopt;
     if (::stat(where.directory.c_str(), &info) != 0) return std::nullopt;
     return Identity{false, info.st_dev, info.st_ino, where.name};
 }

@@ -6,14 +6,14 @@
 namespace dravolin::cli {
 
 // A file that is replaced whole or not at all: its content goes to a temporary file in the
-// target's directory, renamed over the target by publish(). A symbolic link is followed and
+// target's directory, renamed over the target by Publish(). A symbolic link is followed and
 // the file it leads to is replaced, in its own directory. Targets that are not regular files
 // (devices, pipes, a descriptor's link such as /dev/stdout) are written in place instead, so
 // that /dev/null stays a device.
 //
-// Nothing is created before write(). The temporary file has no name while it is written,
+// Nothing is created before Write(). The temporary file has no name while it is written,
 // where the file system allows; a named one is removed when SIGHUP, SIGINT, SIGQUIT, SIGPIPE,
-// SIGTERM, SIGXCPU or SIGXFSZ ends the process before publish().
+// SIGTERM, SIGXCPU or SIGXFSZ ends the process before Publish().
 class OutputFile {
 public:
     // Named: skip the unnamed temporary file, as on a file system that has none.
@@ -27,22 +27,22 @@ public:
 
     // Checks, creating nothing, that `path` can be written as the shell's ">" would write it;
     // on failure returns false and sets `error` to the system's reason.
-    bool open(const std::string& path, std::string& error);
+    bool Open(const std::string& path, std::string& error);
 
-    // Whether write() goes straight to the target rather than to a temporary file.
-    bool inPlace() const { return m_inPlace; }
+    // Whether Write() goes straight to the target rather than to a temporary file.
+    bool InPlace() const { return m_inPlace; }
 
     // Writes `content`: to the temporary file, or straight to a target written in place.
-    bool write(std::string_view content, std::string& error);
+    bool Write(std::string_view content, std::string& error);
 
     // Puts the written temporary file in place of the target.
-    bool publish(std::string& error);
+    bool Publish(std::string& error);
 
 private:
-    int writeUnnamed(std::string_view content);
-    int writeNamed(std::string_view content);
-    int fill(int fd, std::string_view content) const;
-    void discard();
+    int WriteUnnamed(std::string_view content);
+    int WriteNamed(std::string_view content);
+    int Fill(int fd, std::string_view content) const;
+    void Discard();
 
     Temporary m_temporaryKind = Temporary::Unnamed;
     std::string m_path;

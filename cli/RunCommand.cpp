@@ -1,16 +1,25 @@
 #include "chart/HistogramChart.h"
+#include "cli/Cli.h"
+#include "cli/CommandLine.h"
 #include "cli/Commands.h"
+#include "cli/Errors.h"
+#include "cli/Exports.h"
 #include "cli/OfferOptions.h"
-#include "output/Csv.h"
-#include "output/RunText.h"
+#include "cli/Signals.h"
+#include "cli/TerminalProgress.h"
 #include "engine/Engine.h"
 #include "engine/OfferFigures.h"
 #include "engine/StandardErrors.h"
 #include "exact/ExactModel.h"
+#include "output/Csv.h"
+#include "output/Json.h"
+#include "output/RunText.h"
 #include "sim/Clock.h"
 #include "sim/Report.h"
 #include "sim/RunRules.h"
 #include "sim/SimRandom.h"
+
+#include <CLI/CLI.hpp>
 
 #include <charconv>
 #include <ostream>
@@ -25,7 +34,7 @@ namespace {
 using sim::SimParams;
 using sim::SimResults;
 
-std::optional<std::uint32_t> parseSeed(const std::string& text) {
+std::optional<std::uint32_t> ParseSeed(const std::string& text) {
     std::uint32_t value = 0;
     const char* end = text.data() + text.size();
     const auto [ptr, ec] = std::from_chars(text.data(), end, value, 10);
@@ -35,95 +44,10 @@ std::optional<std::uint32_t> parseSeed(const std::string& text) {
     return value;
 }
 
-nlohmann::ordered_json errorsJson(const sim::FigureErrors& e) {
-    return {{"averageWin", e.averageWin},
-            {"lostPercent", e.lostPercent},
-            {"inRangePercent", e.inRangePercent},
-            {"newBetPercent", e.newBetPercent}};
-}
-
-nlohmann::ordered_json percentilesJson(const exact::NetWinPercentiles& q) {
-    return {{"p10", q.p10}, {"p25", q.p25}, {"p50", q.p50}, {"p75", q.p75}, {"p90", q.p90}};
-}
-
-void printJson(std::ostream& out, const output::RunOutput& run) {
-    const SimParams& p = run.params;
-    const SimResults& r = run.results;
-    const nlohmann::ordered_json params = {
-        {"bet", p.bet},
-        {"histogramGap", p.histogramGap},
-        {"newBet", p.newBet},
-        {"newBetBalance", p.newBetBalance},
-        {"houseEdge", p.houseEdge},
-        {"bonus", p.bonus},
-        {"deposit", p.deposit},
-        {"wagerMultiple", p.wagerMultiple},
-        {"rangeStart", p.rangeStart},
-        {"rangeEnd", p.rangeEnd},
-        {"wagerOnDeposit", p.wagerOnDeposit},
-        {"wagerOnBonus", p.wagerOnBonus},
-        {"stickyBonus", p.stickyBonus},
-        {"simulationCount", p.simulationCount},
-    };
-    const nlohmann::ordered_json results = {
-        {"averageWin", r.averageWin},
-        {"winProbability", r.winProbability},
-        {"inRangePercent", r.inRangePercent},
-        {"newBetPercent", r.newBetPercent},
-        {"rounds", r.rounds},
-        {"lostPercent", r.lostPercent},
-        {"histogram", r.histogram},
-    };
-    const nlohmann::ordered_json terms = {
-        {"contributionPercent", run.terms.contributionPercent},
-        {"maxCashout", run.terms.maxCashout},
-        {"maxBet", run.terms.maxBet},
-    };
-    const nlohmann::ordered_json figures = {
-        {"profitPercent", run.figures.profitPercent},
-        {"cappedPercent", run.figures.cappedPercent},
-        {"averageWagered", run.figures.averageWagered},
-    };
-    nlohmann::ordered_json doc = {{"seed", run.seed},
-                                  {"params", params},
-                                  {"terms", terms},
-                                  {"results", results},
-                                  {"figures", figures},
-                                  {"standardErrors", errorsJson(run.errors)},
-                                  {"standardErrorsValid", run.errorsValid}};
-    if (run.exact) {
-        const exact::ExactResults& exact = *run.exact;
-        doc["exact"] = {
-            {"averageWin", exact.averageWin},
-            {"lostPercent", exact.lostPercent},
-            {"inRangePercent", exact.inRangePercent},
-            {"newBetPercent", exact.newBetPercent},
-            {"netWinSD", exact.netWinSD},
-            {"histogramPercent", exact.histogramPercent},
-            {"droppedMass", exact.droppedMass},
-            {"winProbability", exact.winProbability},
-            {"standardErrors", errorsJson(exact.standardErrors)},
-            {"profitPercent", exact.profitPercent},
-            {"cappedPercent", exact.cappedPercent},
-            {"averageWagered", exact.averageWagered},
-            {"netWinPercentiles", percentilesJson(exact.netWinPercentiles)},
-            {"wageringCost", exact.wageringCost},
-        };
-    }
-    doc["report"] = r.reportText;
-    WriteJson(out, doc);
-    out << '\n';
-}
-
 // The warning that a run draws past the generator's period, where its error bars fail.
-void warnPeriod(std::ostream& err, const std::string& extent) {
+void WarnPeriod(std::ostream& err, const std::string& extent) {
     PrintError(err, "warning: the run can take more draws than the generator's period of 2^31 (" + extent +
                         "); later players replay earlier draws, and the standard errors are understated");
-}
-
-// Throws Stopped when a signal asked the work to end.
-void checkStop() {
-    if (const int signal = g_stopSignal.load(); signal != 0) throw Stopped{signal};
 }
 
 }  // namespace
@@ -156,8 +80,9 @@ int RunSimulation(const std::vector<std::string>& args, std::ostream& out, std::
               [&](bool on) { textOptions.errors = on; });
     flags.Add(app, "--figures", "also show the chance to profit, the share capped and the dollars wagered",
               [&](bool on) { textOptions.figures = on; });
-    ExportTarget csv{"--csv", {}, {}, {}};
-    ExportTarget svg{"--svg", {}, {}, {}};
+    Exports exports{"--csv", "--svg"};
+    ExportTarget& csv = exports["--csv"];
+    ExportTarget& svg = exports["--svg"];
     app.add_option("--csv", csv.path, "write the histogram as CSV to FILE ('-': standard output)")->type_name("FILE");
     app.add_option("--svg", svg.path, "write the histogram as an SVG bar chart to FILE ('-': standard output)")
         ->type_name("FILE");
@@ -168,13 +93,14 @@ int RunSimulation(const std::vector<std::string>& args, std::ostream& out, std::
             ParseCommandLine(app, std::move(rest), args, flags, "", out, err, environment)) {
         return *status;
     }
+    for (ExportTarget& target : exports.Targets()) target.given = app.count(target.option) > 0;
 
     std::uint32_t seed = 0;
     if (!seedText.empty() || app.count("--seed") > 0) {
-        const std::optional<std::uint32_t> parsed = parseSeed(seedText);
+        const std::optional<std::uint32_t> parsed = ParseSeed(seedText);
         if (!parsed) {
             PrintError(err, "--seed: expected an unsigned 32-bit decimal number, got '" + seedText + "'");
-            return 2;
+            return kExitUsage;
         }
         seed = *parsed;
     } else {
@@ -182,20 +108,18 @@ int RunSimulation(const std::vector<std::string>& args, std::ostream& out, std::
     }
     if (const std::optional<std::string> error = offer.Read(inputs)) {
         PrintError(err, *error);
-        return 2;
+        return kExitUsage;
     }
     const SimParams& params = inputs.params;
     const sim::OfferTerms& terms = inputs.terms;
-    if (const std::optional<int> status = CheckExports({&csv, &svg}, app, json ? "the JSON results" : nullptr, err)) {
-        return *status;
-    }
+    if (const std::optional<int> status = exports.Check(json ? "the JSON results" : nullptr, err)) return *status;
     if (exact) {
         if (const std::optional<std::string> refusal = exact::ExactRefusal(inputs)) {
             PrintError(err, "--exact: " + *refusal);
-            return 2;
+            return kExitUsage;
         }
     }
-    if (const std::optional<int> status = OpenExports({&csv, &svg}, err)) return *status;
+    if (const std::optional<int> status = exports.Open(err)) return *status;
 
     run.seed = seed;
     run.params = params;
@@ -207,7 +131,7 @@ int RunSimulation(const std::vector<std::string>& args, std::ostream& out, std::
     const bool plannedBeyond = params.simulationCount > 0 && results.rounds > 0 &&
                                static_cast<std::uint64_t>(planned) > sim::kGeneratorPeriod;
     if (plannedBeyond) {
-        warnPeriod(err, std::to_string(params.simulationCount) + " simulations x " + std::to_string(results.rounds) +
+        WarnPeriod(err, std::to_string(params.simulationCount) + " simulations x " + std::to_string(results.rounds) +
                             " rounds");
     }
     {
@@ -215,7 +139,7 @@ int RunSimulation(const std::vector<std::string>& args, std::ostream& out, std::
         TerminalProgress progress(err, environment.terminal);
         try {
             const engine::ProgressHook hook = [&](std::int32_t i) {
-                checkStop();
+                CheckStop();
                 progress.Show([&] { return sim::FormatProgressLine(i, params.simulationCount); });
             };
             const engine::RunStats stats = engine::RunSimulations({inputs, seed, hook, {}}, results);
@@ -225,12 +149,12 @@ int RunSimulation(const std::vector<std::string>& args, std::ostream& out, std::
             run.figures = engine::RunOfferFigures(params, stats);
             run.figureErrors = engine::RunOfferFigureErrors(params, run.figures);
             // A bet switch can add draws beyond the plan.
-            if (!run.errorsValid && !plannedBeyond) warnPeriod(err, std::to_string(stats.roundsPlayed) + " draws made");
+            if (!run.errorsValid && !plannedBeyond) WarnPeriod(err, std::to_string(stats.roundsPlayed) + " draws made");
             if (exact) {
                 TerminalProgress exactProgress(err, environment.terminal, std::chrono::seconds(1));
                 exact::ExactProgress report;
                 report.report = [&](std::int64_t done, std::int64_t total) {
-                    checkStop();
+                    CheckStop();
                     exactProgress.Show([&] {
                         const double share = total > 0 ? static_cast<double>(done) / static_cast<double>(total) : 0.0;
                         std::string line = "  exact figures: " + std::to_string(static_cast<int>(share * 100)) + " %, " +
@@ -244,7 +168,7 @@ int RunSimulation(const std::vector<std::string>& args, std::ostream& out, std::
                 };
                 run.exact = exact::ComputeExact(inputs, &report);
             }
-            checkStop();
+            CheckStop();
         } catch (const Stopped& stopped) {
             progress.Clear();
             PrintError(err, "stopped; nothing was written");
@@ -263,18 +187,13 @@ int RunSimulation(const std::vector<std::string>& args, std::ostream& out, std::
         }
         svg.content = chart::HistogramSvg(params, results, exactShown, chartOptions);
     }
-    if (const std::optional<int> status = WriteExports({&csv, &svg}, err)) return *status;
-
-    if (csv.path == "-") {
-        out << csv.content;
-    } else if (svg.path == "-") {
-        out << svg.content;
-    } else if (json) {
-        printJson(out, run);
-    } else {
-        out << output::RunText(run, textOptions);
-    }
-    return FinishOutput(out, err, environment);
+    return exports.Deliver(out, err, environment, [&](std::ostream& results) {
+        if (json) {
+            output::WriteRunJson(results, run);
+        } else {
+            results << output::RunText(run, textOptions);
+        }
+    });
 }
 
 }  // namespace dravolin::cli

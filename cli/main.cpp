@@ -1,3 +1,3 @@
 #include "cli/Cli.h"
 
-int main(int argc, char** argv) { return dravolin::cli::runProcess({argv + 1, argv + argc}); }
+int main(int argc, char** argv) { return dravolin::cli::RunProcess({argv + 1, argv + argc}); }

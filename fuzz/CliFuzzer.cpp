@@ -298,7 +298,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::ostringstream errStream;
     // Only the run itself is in the private folder: libFuzzer's own paths stay as given.
     if (chdir(folder.c_str()) != 0) Fail("cannot enter " + folder);
-    const int status = dravolin::cli::run(args, out, errStream);
+    const int status = dravolin::cli::Run(args, out, errStream);
     RemoveWrittenFiles();
     if (fchdir(home) != 0) Fail("cannot go back from " + folder);
 

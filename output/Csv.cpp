@@ -1,6 +1,7 @@
 #include "output/Csv.h"
 
 #include "chart/HistogramChart.h"
+#include "output/Fields.h"
 
 #include <array>
 #include <charconv>
@@ -10,10 +11,10 @@ namespace dravolin::output {
 namespace {
 
 // The labels of the report: bounds in 32-bit arithmetic, read as signed.
-std::int32_t lowerBound(std::uint32_t gap, int k) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(k) * gap + 1u); }
-std::int32_t upperBound(std::uint32_t gap, int k) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(k + 1) * gap); }
+std::int32_t LowerBound(std::uint32_t gap, int k) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(k) * gap + 1u); }
+std::int32_t UpperBound(std::uint32_t gap, int k) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(k + 1) * gap); }
 
-std::string csvNumber(double value) { return std::isfinite(value) ? ShortestText(value) : ""; }
+std::string CsvNumber(double value) { return std::isfinite(value) ? ShortestText(value) : ""; }
 
 }  // namespace
 
@@ -29,29 +30,27 @@ std::string HistogramCsv(const sim::SimParams& params, const sim::SimResults& re
     // No field ever holds a comma, quote or line break, so none needs quoting.
     std::string csv = exact != nullptr ? "lower,upper,count,percent,exactPercent\r\n" : "lower,upper,count,percent\r\n";
     for (int k = 0; k < sim::kHistogramBuckets; ++k) {
-        csv += std::to_string(lowerBound(params.histogramGap, k)) + ',';
-        if (k != sim::kLastBucket) csv += std::to_string(upperBound(params.histogramGap, k));
-        csv += ',' + std::to_string(results.histogram[k]) + ',' + csvNumber(chart::BucketPercent(params, results, k));
-        if (exact != nullptr) csv += ',' + csvNumber(exact->histogramPercent[k]);
+        csv += std::to_string(LowerBound(params.histogramGap, k)) + ',';
+        if (k != sim::kLastBucket) csv += std::to_string(UpperBound(params.histogramGap, k));
+        csv += ',' + std::to_string(results.histogram[k]) + ',' + CsvNumber(chart::BucketPercent(params, results, k));
+        if (exact != nullptr) csv += ',' + CsvNumber(exact->histogramPercent[k]);
         csv += "\r\n";
     }
     return csv;
 }
 
 std::string PlansCsv(const std::vector<plan::PlanFigures>& plans) {
-    std::string csv =
-        "rank,bet,newBet,onBalance,rounds,averageWin,lostPercent,profitPercent,cappedPercent,averageWagered,"
-        "newBetPercent,p10,p25,p50,p75,p90,frontier\r\n";
+    std::string csv = "rank,bet,newBet,onBalance,rounds";
+    for (const PlanFigureField& field : kPlanFigureFields) csv += std::string(",") + field.key;
+    for (const PercentileField& q : kPercentileFields) csv += std::string(",") + q.key;
+    csv += ",frontier\r\n";
     for (std::size_t i = 0; i < plans.size(); ++i) {
         const plan::PlanFigures& f = plans[i];
-        const exact::NetWinPercentiles& q = f.netWinPercentiles;
         csv += std::to_string(i + 1) + ',' + std::to_string(f.plan.bet) + ',' +
                (f.plan.Flat() ? "," : std::to_string(f.plan.newBet) + ',' + std::to_string(f.plan.onBalance)) + ',' +
                std::to_string(f.rounds);
-        for (const double v : {f.averageWin, f.lostPercent, f.profitPercent, f.cappedPercent, f.averageWagered,
-                               f.newBetPercent, q.p10, q.p25, q.p50, q.p75, q.p90}) {
-            csv += ',' + csvNumber(v);
-        }
+        for (const PlanFigureField& field : kPlanFigureFields) csv += ',' + CsvNumber(f.*field.value);
+        for (const PercentileField& q : kPercentileFields) csv += ',' + CsvNumber(f.netWinPercentiles.*q.value);
         csv += f.frontier ? ",true\r\n" : ",false\r\n";
     }
     return csv;

@@ -3,6 +3,10 @@
 #include "chart/RiskRewardChart.h"
 #include "decimal/DecimalText.h"
 #include "output/RunText.h"
+#include "platform/text/FieldText.h"
+
+#include <algorithm>
+#include <sstream>
 
 namespace dravolin::output {
 namespace {
@@ -48,6 +52,81 @@ std::string DescribePlan(const plan::Plan& p) {
     return p.Flat() ? "bet $" + std::to_string(p.bet)
                     : "bet $" + std::to_string(p.bet) + ", then $" + std::to_string(p.newBet) + " from $" +
                           std::to_string(p.onBalance);
+}
+
+std::optional<std::size_t> RankOf(const plan::Ranking& ranking, const std::optional<plan::Plan>& plan) {
+    if (!plan) return std::nullopt;
+    for (std::size_t i = 0; i < ranking.plans.size(); ++i) {
+        if (ranking.plans[i].plan == *plan) return i;
+    }
+    return std::nullopt;
+}
+
+std::string PlanCounts(const PlanReport& report) {
+    const plan::SearchResult& s = *report.search;
+    std::string text;
+    if (s.partial) {
+        text += "Partial: stopped after " + std::to_string(s.plans.size()) + " of " + std::to_string(s.total) +
+                " plans; ranked are those.\n";
+    }
+    text += "Plans: " + std::to_string(s.plans.size()) + " evaluated, " + std::to_string(s.leftOut) + " left out";
+    if (report.maxBust) {
+        text += ", " + std::to_string(report.ranking->aboveMaxBust) + " above the max bust of " +
+                field_text::WriteNumber(*report.maxBust) + "%";
+    }
+    return text + "; ranked by " + report.objective->words;
+}
+
+std::string PlanOptions(const plan::Plan& p) {
+    std::string options = "--bet " + std::to_string(p.bet);
+    if (!p.Flat()) options += " --new-bet " + std::to_string(p.newBet) + " --on-balance " + std::to_string(p.onBalance);
+    return options;
+}
+
+std::string PlanText(const PlanReport& report, std::size_t top, const std::string& bestCommand) {
+    std::ostringstream out;
+    const std::vector<PlanFigures>& plans = report.ranking->plans;
+    out << "Offer: " << OfferCaption(report.request->offer, report.request->terms) << "; halfway groups of "
+        << report.request->offer.simulationCount << " players\n";
+    out << PlanCounts(report) << "\n";
+    if (plans.empty()) {
+        out << "No plan to rank.\n";
+        return out.str();
+    }
+    const std::size_t shown = std::min(top, plans.size());
+    out << "The top " << shown << ", frontier plans marked *:\n\n";
+    // Right-aligned columns as wide as their widest cell.
+    std::vector<std::size_t> widths;
+    widths.push_back(std::max<std::size_t>(4, std::to_string(shown).size()));
+    const auto columns = PlanColumns();
+    for (const PlanColumn& c : columns) {
+        std::size_t w = std::string(c.heading).size();
+        for (std::size_t i = 0; i < shown; ++i) w = std::max(w, c.cell(plans[i]).size());
+        widths.push_back(w);
+    }
+    const auto pad = [](const std::string& text, std::size_t width) {
+        return std::string(width > text.size() ? width - text.size() : 0, ' ') + text;
+    };
+    out << "  " << pad("rank", widths[0]);
+    for (std::size_t c = 0; c < columns.size(); ++c) out << "  " << pad(columns[c].heading, widths[c + 1]);
+    out << '\n';
+    for (std::size_t i = 0; i < shown; ++i) {
+        out << (plans[i].frontier ? "* " : "  ") << pad(std::to_string(i + 1), widths[0]);
+        for (std::size_t c = 0; c < columns.size(); ++c) out << "  " << pad(columns[c].cell(plans[i]), widths[c + 1]);
+        out << '\n';
+    }
+    out << "\nBest plan: " << bestCommand << " " << PlanOptions(plans.front().plan) << " --exact --figures\n";
+    if (report.own) {
+        out << "Your plan (" << DescribePlan(*report.own) << "): ";
+        if (const std::optional<std::size_t> rank = RankOf(*report.ranking, report.own)) {
+            const PlanFigures& f = plans[*rank];
+            out << "rank " << *rank + 1 << " of " << plans.size() << ", average win $" << money(f.averageWin)
+                << ", bust " << money(f.lostPercent) << "%\n";
+        } else {
+            out << report.ownNote << '\n';
+        }
+    }
+    return out.str();
 }
 
 std::string RiskRewardChartSvg(const plan::PlanRequest& request, const plan::Ranking& ranking,

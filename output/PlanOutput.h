@@ -3,6 +3,7 @@
 #include "plan/BetPlanner.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -35,6 +36,32 @@ std::span<const PlanColumn> PlanColumns();
 
 // "bet $5", or "bet $5, then $1 from $300".
 std::string DescribePlan(const plan::Plan& plan);
+
+// A finished search as the command line and the window report it.
+struct PlanReport {
+    const plan::PlanRequest* request;
+    const plan::SearchResult* search;
+    const plan::Ranking* ranking;
+    const ObjectiveName* objective;
+    std::optional<double> maxBust;
+    std::optional<plan::Plan> own;  // the player's own plan, to find among the ranked
+    std::string ownNote;            // why the own plan is not ranked, when it is not
+};
+
+// Where `plan` ranks, 0 first, when it is ranked.
+std::optional<std::size_t> RankOf(const plan::Ranking& ranking, const std::optional<plan::Plan>& plan);
+
+// What was searched, before the ranking: "Partial: …" when stopped early, then
+// "Plans: 8 evaluated, 2 left out[, 1 above the max bust of 40%]; ranked by average win", with no
+// line end.
+std::string PlanCounts(const PlanReport& report);
+
+// The search as text: the offer, the counts, the top `top` plans as a table, the command that
+// plays the best (`bestCommand` followed by its plan's options) and where the own plan ranks.
+std::string PlanText(const PlanReport& report, std::size_t top, const std::string& bestCommand);
+
+// The options that play `plan` with dravolin-cli: "--bet 5", "--bet 5 --new-bet 1 --on-balance 300".
+std::string PlanOptions(const plan::Plan& plan);
 
 // The risk/reward chart of ranked plans: the offer and objective as its caption, the best plan
 // (the first) and `own`, when it is among them, ringed.

@@ -1,6 +1,7 @@
 #include "output/RunText.h"
 
 #include "decimal/DecimalText.h"
+#include "output/Fields.h"
 #include "platform/text/FieldText.h"
 #include "sim/Report.h"
 #include "sim/RunRules.h"
@@ -41,7 +42,8 @@ void printOfferFigures(std::ostream& out, const sim::OfferFigures& figures, cons
         << "Wagered ($): " << WriteNumber(figures.averageWagered) << '\n';
 }
 
-std::string dollars(std::uint32_t amount) { return "$" + field_text::WriteUnsigned(amount); }
+// Prepended in place: g++ 12 at -O3 takes "$" + text for an overlapping copy (-Wrestrict).
+std::string dollars(std::uint32_t amount) { return field_text::WriteUnsigned(amount).insert(0, 1, '$'); }
 
 }  // namespace
 
@@ -83,10 +85,9 @@ std::string RunText(const RunOutput& run, const TextOptions& options) {
     if (options.figures) {
         printOfferFigures(out, {exact.profitPercent, exact.cappedPercent, exact.averageWagered},
                           options.errors ? &exact.offerStandardErrors : nullptr);
-        const exact::NetWinPercentiles& q = exact.netWinPercentiles;
-        const std::pair<const char*, double> percentiles[] = {
-            {"P10", q.p10}, {"P25", q.p25}, {"P50", q.p50}, {"P75", q.p75}, {"P90", q.p90}};
-        for (const auto& [name, value] : percentiles) out << "Net Win " << name << " ($): " << WriteNumber(value) << '\n';
+        for (const PercentileField& q : kPercentileFields) {
+            out << "Net Win " << q.label << " ($): " << WriteNumber(exact.netWinPercentiles.*q.value) << '\n';
+        }
         out << "Wagering Cost ($): " << WriteNumber(exact.wageringCost) << '\n';
     }
     out << '\n' << sim::FormatHistogramReport(run.params.histogramGap, exact.histogramPercent);

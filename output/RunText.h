@@ -1,28 +1,13 @@
 #pragma once
 
-#include "exact/ExactResults.h"
-#include "sim/Figures.h"
+#include "output/RunOutput.h"
 #include "sim/OfferTerms.h"
 #include "sim/SimRecords.h"
 
 #include <cstdint>
-#include <optional>
 #include <string>
 
 namespace dravolin::output {
-
-// Everything a finished run has to show: its inputs, results and what was gathered beside them.
-struct RunOutput {
-    std::uint32_t seed = 0;
-    sim::SimParams params = sim::kDialogDefaults;
-    sim::OfferTerms terms = sim::kNoTerms;
-    sim::SimResults results;
-    sim::FigureErrors errors;
-    bool errorsValid = true;
-    sim::OfferFigures figures;
-    sim::OfferFigureErrors figureErrors;
-    std::optional<exact::ExactResults> exact;
-};
 
 // What the text form shows beyond the calculator's six figures and its report.
 struct TextOptions {

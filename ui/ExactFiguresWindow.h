@@ -1,12 +1,9 @@
 #pragma once
 
-#include "output/RunText.h"
-#include "exact/ExactResults.h"
+#include "output/RunOutput.h"
 
 #include <QWidget>
 
-#include <string>
-#include <string_view>
 
 class QPlainTextEdit;
 
@@ -23,11 +20,6 @@ public:
 
     void Show(const output::RunOutput& run, const ExactAnswer& exact);
     QString Text() const;
-
-    // The table of `run` against `exact` (none while it is worked out or refused); `state`
-    // says where the exact answer stands.
-    static std::string FiguresText(const output::RunOutput& run, const exact::ExactResults* exact,
-                                   std::string_view state);
 
 private:
     QPlainTextEdit* m_text;

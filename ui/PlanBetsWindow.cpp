@@ -350,8 +350,7 @@ void PlanBetsWindow::Search() {
 
     const output::ObjectiveName& objective = output::kObjectives[std::max(0, m_objective->currentIndex())];
     m_request = *request;
-    m_rankedBy = objective.objective;
-    m_objectiveWords = objective.words;
+    m_rankedBy = &objective;
     m_maxBustPercent = maxBust;
     m_own = CalculatorPlan();
     ShowOffer();
@@ -390,32 +389,19 @@ void PlanBetsWindow::OnFinished() {
     SetSearching(false);
     if (m_watcher.future().resultCount() == 0) return;
     m_search = m_watcher.future().result();
-    m_ranking = plan::RankPlans(m_search.plans, m_rankedBy, m_maxBustPercent);
+    m_ranking = plan::RankPlans(m_search.plans, m_rankedBy->objective, m_maxBustPercent);
     m_model->SetPlans(m_ranking.plans);
     m_table->sortByColumn(0, Qt::AscendingOrder);
     m_progress->setRange(0, 1);
     m_progress->setValue(1);
 
-    std::optional<std::size_t> own;
-    for (std::size_t i = 0; m_own && i < m_ranking.plans.size(); ++i) {
-        if (m_ranking.plans[i].plan == *m_own) own = i;
-    }
-    m_chartSvg = output::RiskRewardChartSvg(m_request, m_ranking, m_objectiveWords, own);
+    const output::PlanReport report{&m_request, &m_search, &m_ranking, m_rankedBy, m_maxBustPercent, m_own, {}};
+    const std::optional<std::size_t> own = output::RankOf(m_ranking, m_own);
+    m_chartSvg = output::RiskRewardChartSvg(m_request, m_ranking, m_rankedBy->words, own);
     m_chart->load(QByteArray::fromStdString(m_chartSvg));
     m_chart->renderer()->setAspectRatioMode(Qt::KeepAspectRatio);
 
-    std::string status;
-    if (m_search.partial) {
-        status += "Partial: stopped after " + std::to_string(m_search.plans.size()) + " of " +
-                  std::to_string(m_search.total) + " plans; ranked are those.\n";
-    }
-    status += "Plans: " + std::to_string(m_search.plans.size()) + " evaluated, " + std::to_string(m_search.leftOut) +
-              " left out";
-    if (m_maxBustPercent) {
-        status += ", " + std::to_string(m_ranking.aboveMaxBust) + " above the max bust of " +
-                  field_text::WriteNumber(*m_maxBustPercent) + "%";
-    }
-    status += "; ranked by " + m_objectiveWords + ".";
+    std::string status = output::PlanCounts(report) + ".";
     status += m_ranking.plans.empty() ? " No plan to rank." : " Frontier plans are marked *.";
     if (m_own) {
         status += "\nYour plan (" + output::DescribePlan(*m_own) + "): ";

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "output/PlanOutput.h"
 #include "plan/BetPlanner.h"
 
 #include <QFutureWatcher>
@@ -94,8 +95,7 @@ private:
     std::stop_source m_stop;
     QFutureWatcher<plan::SearchResult> m_watcher;
     plan::PlanRequest m_request;
-    plan::Objective m_rankedBy = plan::Objective::kAverageWin;
-    std::string m_objectiveWords;
+    const output::ObjectiveName* m_rankedBy = &output::kObjectives[0];
     std::optional<double> m_maxBustPercent;
     std::optional<plan::Plan> m_own;
     plan::SearchResult m_search;

@@ -419,12 +419,12 @@ TEST_F(OutputFiles, CreateNothingBeforeTheWrite) {
         {
             OutputFile file(temporary);
             std::string error;
-            ASSERT_TRUE(file.open(Path("out.csv"), error)) << error;
-            EXPECT_FALSE(file.inPlace());
+            ASSERT_TRUE(file.Open(Path("out.csv"), error)) << error;
+            EXPECT_FALSE(file.InPlace());
             EXPECT_EQ(Entries(), std::vector<std::string>{"out.csv"});  // while the run goes on
-            ASSERT_TRUE(file.write("new", error)) << error;
+            ASSERT_TRUE(file.Write("new", error)) << error;
             EXPECT_EQ(ReadFile(Path("out.csv")), "old");
-            ASSERT_TRUE(file.publish(error)) << error;
+            ASSERT_TRUE(file.Publish(error)) << error;
         }
         EXPECT_EQ(Entries(), std::vector<std::string>{"out.csv"});
         EXPECT_EQ(ReadFile(Path("out.csv")), "new");
@@ -441,8 +441,8 @@ TEST_F(OutputFiles, LeaveNothingWhenAWriteFails) {
         const ChildEnd end = RunInChild([&](std::string& report) {
             LimitFileSize(100);
             OutputFile file(temporary);
-            if (!file.open(Path("out.csv"), report)) return 1;
-            return file.write(std::string(1000, 'x'), report) ? 0 : 2;
+            if (!file.Open(Path("out.csv"), report)) return 1;
+            return file.Write(std::string(1000, 'x'), report) ? 0 : 2;
         });
         ASSERT_TRUE(WIFEXITED(end.status));
         EXPECT_EQ(WEXITSTATUS(end.status), 2);
@@ -452,7 +452,7 @@ TEST_F(OutputFiles, LeaveNothingWhenAWriteFails) {
     }
 }
 
-// A temporary file may have a name between write() and publish(): a signal that ends the
+// A temporary file may have a name between Write() and Publish(): a signal that ends the
 // process then takes it away.
 TEST_F(OutputFiles, LeaveNothingWhenASignalEndsTheProcess) {
     for (const OutputFile::Temporary temporary : kTemporaries) {
@@ -462,7 +462,7 @@ TEST_F(OutputFiles, LeaveNothingWhenASignalEndsTheProcess) {
             const ChildEnd end = RunInChild([&](std::string& report) {
                 ::signal(signal, SIG_DFL);  // as it is in a shell's foreground
                 OutputFile file(temporary);
-                if (!file.open(Path("out.csv"), report) || !file.write("new", report)) return 1;
+                if (!file.Open(Path("out.csv"), report) || !file.Write("new", report)) return 1;
                 ::raise(signal);
                 return 2;
             });

@@ -112,7 +112,7 @@ TEST(CliOutput, SaysWhenStandardOutputFails) {
     FullBuffer full;
     std::ostream out(&full);
     std::ostringstream err;
-    EXPECT_EQ(cli::run({"--seed", "1", "--simulations", "10"}, out, err), 1);
+    EXPECT_EQ(cli::Run({"--seed", "1", "--simulations", "10"}, out, err), 1);
     EXPECT_EQ(err.str(), "dravolin-cli: standard output: write error\n");
 
     // The process names the system's reason.

@@ -43,7 +43,7 @@ sim::SimResults PlayRun(const sim::SimParams& params, std::uint32_t seed) {
 CliResult RunCli(std::vector<std::string> args) {
     std::ostringstream out;
     std::ostringstream err;
-    const int status = cli::run(std::move(args), out, err);
+    const int status = cli::Run(std::move(args), out, err);
     return {status, out.str(), err.str()};
 }
 

@@ -1,0 +1,48 @@
+#pragma once
+
+// Reading a command's arguments with the option parser: flags with optional truth values,
+// and the usage errors it finds.
+
+#include "cli/Environment.h"
+
+#include <functional>
+#include <iosfwd>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace CLI {
+class App;
+class Option;
+}  // namespace CLI
+
+namespace dravolin::cli {
+
+// Flags that take an optional value: --sticky, --sticky=false, --json=0, case-insensitive
+// true/false, 1/0, yes/no, on/off. Of the same setting given twice, the later one wins.
+class Flags {
+public:
+    // `set` receives the flag's value: true for the bare flag.
+    void Add(CLI::App& app, const std::string& name, const std::string& help, std::function<void(bool)> set);
+    // Applies every flag given, in the order given; the error for a value that is no truth value.
+    std::optional<std::string> Apply(const CLI::App& app) const;
+    // The error for a flag given an empty value, "--sticky=", which the parser takes as bare.
+    std::optional<std::string> EmptyValue(const std::vector<std::string>& args) const;
+
+private:
+    std::map<const CLI::Option*, std::function<void(bool)>> m_flags;
+};
+
+// Arguments left over after parsing, as the usage error lists them, in the order given.
+std::optional<std::string> UnexpectedArguments(const CLI::App& app);
+
+// Parses `rest`, the arguments the parser is to read of the command's `args`, into `app`, and
+// applies `flags`. The exit status to stop with, once help or the version has been shown or a
+// usage error printed, or nullopt to go on. `command` names a subcommand in its messages
+// ("plan"), or is empty.
+std::optional<int> ParseCommandLine(CLI::App& app, std::vector<std::string> rest, const std::vector<std::string>& args,
+                                    const Flags& flags, const std::string& command, std::ostream& out,
+                                    std::ostream& err, const Environment& environment);
+
+}  // namespace dravolin::cli

@@ -1,0 +1,179 @@
+#include "output/Json.h"
+
+#include "output/Csv.h"
+#include "output/Fields.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <ostream>
+
+namespace dravolin::output {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// nlohmann's own dump does not always find the shortest digits of a double.
+void WriteJson(std::ostream& out, const Json& value) {
+    switch (value.type()) {
+    case Json::value_t::object: {
+        out << '{';
+        const char* separator = "";
+        for (const auto& [key, member] : value.items()) {
+            out << separator << Json(key).dump() << ':';
+            WriteJson(out, member);
+            separator = ",";
+        }
+        out << '}';
+        break;
+    }
+    case Json::value_t::array: {
+        out << '[';
+        const char* separator = "";
+        for (const auto& element : value) {
+            out << separator;
+            WriteJson(out, element);
+            separator = ",";
+        }
+        out << ']';
+        break;
+    }
+    case Json::value_t::number_float: {
+        const double number = value.get<double>();
+        out << (std::isfinite(number) ? ShortestText(number) : "null");
+        break;
+    }
+    default: out << value.dump(); break;
+    }
+}
+
+Json ErrorsJson(const sim::FigureErrors& e) {
+    return {{"averageWin", e.averageWin},
+            {"lostPercent", e.lostPercent},
+            {"inRangePercent", e.inRangePercent},
+            {"newBetPercent", e.newBetPercent}};
+}
+
+Json PercentilesJson(const exact::NetWinPercentiles& percentiles) {
+    Json json = Json::object();
+    for (const PercentileField& q : kPercentileFields) json[q.key] = percentiles.*q.value;
+    return json;
+}
+
+Json PlanFiguresJson(const plan::PlanFigures& f) {
+    Json json = {
+        {"bet", f.plan.bet},
+        {"newBet", f.plan.Flat() ? Json() : Json(f.plan.newBet)},
+        {"onBalance", f.plan.Flat() ? Json() : Json(f.plan.onBalance)},
+        {"rounds", f.rounds},
+    };
+    for (const PlanFigureField& field : kPlanFigureFields) json[field.key] = f.*field.value;
+    json["netWinPercentiles"] = PercentilesJson(f.netWinPercentiles);
+    json["frontier"] = f.frontier;
+    return json;
+}
+
+}  // namespace
+
+void WriteRunJson(std::ostream& out, const RunOutput& run) {
+    const sim::SimParams& p = run.params;
+    const sim::SimResults& r = run.results;
+    const Json params = {
+        {"bet", p.bet},
+        {"histogramGap", p.histogramGap},
+        {"newBet", p.newBet},
+        {"newBetBalance", p.newBetBalance},
+        {"houseEdge", p.houseEdge},
+        {"bonus", p.bonus},
+        {"deposit", p.deposit},
+        {"wagerMultiple", p.wagerMultiple},
+        {"rangeStart", p.rangeStart},
+        {"rangeEnd", p.rangeEnd},
+        {"wagerOnDeposit", p.wagerOnDeposit},
+        {"wagerOnBonus", p.wagerOnBonus},
+        {"stickyBonus", p.stickyBonus},
+        {"simulationCount", p.simulationCount},
+    };
+    const Json results = {
+        {"averageWin", r.averageWin},
+        {"winProbability", r.winProbability},
+        {"inRangePercent", r.inRangePercent},
+        {"newBetPercent", r.newBetPercent},
+        {"rounds", r.rounds},
+        {"lostPercent", r.lostPercent},
+        {"histogram", r.histogram},
+    };
+    const Json terms = {
+        {"contributionPercent", run.terms.contributionPercent},
+        {"maxCashout", run.terms.maxCashout},
+        {"maxBet", run.terms.maxBet},
+    };
+    const Json figures = {
+        {"profitPercent", run.figures.profitPercent},
+        {"cappedPercent", run.figures.cappedPercent},
+        {"averageWagered", run.figures.averageWagered},
+    };
+    Json doc = {{"seed", run.seed},
+                {"params", params},
+                {"terms", terms},
+                {"results", results},
+                {"figures", figures},
+                {"standardErrors", ErrorsJson(run.errors)},
+                {"standardErrorsValid", run.errorsValid}};
+    if (run.exact) {
+        const exact::ExactResults& exact = *run.exact;
+        doc["exact"] = {
+            {"averageWin", exact.averageWin},
+            {"lostPercent", exact.lostPercent},
+            {"inRangePercent", exact.inRangePercent},
+            {"newBetPercent", exact.newBetPercent},
+            {"netWinSD", exact.netWinSD},
+            {"histogramPercent", exact.histogramPercent},
+            {"droppedMass", exact.droppedMass},
+            {"winProbability", exact.winProbability},
+            {"standardErrors", ErrorsJson(exact.standardErrors)},
+            {"profitPercent", exact.profitPercent},
+            {"cappedPercent", exact.cappedPercent},
+            {"averageWagered", exact.averageWagered},
+            {"netWinPercentiles", PercentilesJson(exact.netWinPercentiles)},
+            {"wageringCost", exact.wageringCost},
+        };
+    }
+    doc["report"] = r.reportText;
+    WriteJson(out, doc);
+    out << '\n';
+}
+
+void WritePlanJson(std::ostream& out, const PlanReport& report) {
+    const sim::SimParams& p = report.request->offer;
+    const sim::OfferTerms& t = report.request->terms;
+    const Json offer = {
+        {"deposit", p.deposit},
+        {"bonus", p.bonus},
+        {"stickyBonus", p.stickyBonus},
+        {"houseEdge", p.houseEdge},
+        {"wagerMultiple", p.wagerMultiple},
+        {"wagerOnDeposit", p.wagerOnDeposit},
+        {"wagerOnBonus", p.wagerOnBonus},
+        {"simulationCount", p.simulationCount},
+        {"contributionPercent", t.contributionPercent},
+        {"maxCashout", t.maxCashout},
+        {"maxBet", t.maxBet},
+    };
+    Json plans = Json::array();
+    for (const plan::PlanFigures& f : report.ranking->plans) plans.push_back(PlanFiguresJson(f));
+    const Json doc = {
+        {"offer", offer},
+        {"objective", report.objective->name},
+        {"maxBustPercent", report.maxBust ? Json(*report.maxBust) : Json()},
+        {"evaluated", report.search->plans.size()},
+        {"leftOut", report.search->leftOut},
+        {"aboveMaxBust", report.ranking->aboveMaxBust},
+        {"partial", report.search->partial},
+        {"plans", plans},
+    };
+    WriteJson(out, doc);
+    out << '\n';
+}
+
+}  // namespace dravolin::output

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "exact/ExactResults.h"
+#include "sim/Figures.h"
+#include "sim/OfferTerms.h"
+#include "sim/SimRecords.h"
+
+#include <cstdint>
+#include <optional>
+
+namespace dravolin::output {
+
+// Everything a finished run has to show: its inputs, results and what was gathered beside them.
+struct RunOutput {
+    std::uint32_t seed = 0;
+    sim::SimParams params = sim::kDialogDefaults;
+    sim::OfferTerms terms = sim::kNoTerms;
+    sim::SimResults results;
+    sim::FigureErrors errors;
+    bool errorsValid = true;
+    sim::OfferFigures figures;
+    sim::OfferFigureErrors figureErrors;
+    std::optional<exact::ExactResults> exact;
+};
+
+}  // namespace dravolin::output
