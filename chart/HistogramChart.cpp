@@ -10,23 +10,23 @@ namespace dravolin::chart {
 namespace {
 
 // The labels of the report: bounds in 32-bit arithmetic, read as signed.
-std::int32_t lowerBound(std::uint32_t gap, int k) {
+std::int32_t LowerBound(std::uint32_t gap, int k) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(k) * gap + 1u);
 }
-std::int32_t upperBound(std::uint32_t gap, int k) {
+std::int32_t UpperBound(std::uint32_t gap, int k) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(k + 1) * gap);
 }
 
 // A share as a bar height: what is not a number draws nothing.
-double drawable(double percent) { return std::isfinite(percent) ? std::max(percent, 0.0) : 0.0; }
+double Drawable(double percent) { return std::isfinite(percent) ? std::max(percent, 0.0) : 0.0; }
 
 struct Plot {
     static constexpr double kLeft = 80, kRight = 930, kTop = 70, kBottom = 440;
     double top = 1.0;  // percent at the top of the plot
 
-    static double slot() { return (kRight - kLeft) / sim::kHistogramBuckets; }
-    static double centre(int k) { return kLeft + (k + 0.5) * slot(); }
-    double y(double percent) const { return kBottom - percent / top * (kBottom - kTop); }
+    static double Slot() { return (kRight - kLeft) / sim::kHistogramBuckets; }
+    static double Centre(int k) { return kLeft + (k + 0.5) * Slot(); }
+    double Y(double percent) const { return kBottom - percent / top * (kBottom - kTop); }
 };
 
 }  // namespace
@@ -48,12 +48,12 @@ std::string HistogramSvg(const sim::SimParams& params, const sim::SimResults& re
     std::array<double, sim::kHistogramBuckets> errors{};
     for (int k = 0; k < sim::kHistogramBuckets; ++k) {
         shares[k] = BucketPercent(params, results, k);
-        errors[k] = options.standardErrors ? drawable(BucketPercentError(params, results, k)) : 0.0;
+        errors[k] = options.standardErrors ? Drawable(BucketPercentError(params, results, k)) : 0.0;
     }
     double highest = 0.0;
     for (int k = 0; k < sim::kHistogramBuckets; ++k) {
-        highest = std::max(highest, drawable(shares[k]) + errors[k]);
-        if (exact != nullptr) highest = std::max(highest, drawable(exact->histogramPercent[k]));
+        highest = std::max(highest, Drawable(shares[k]) + errors[k]);
+        if (exact != nullptr) highest = std::max(highest, Drawable(exact->histogramPercent[k]));
     }
     Plot plot;
     const double step = GridStep(highest > 0.0 ? highest : 1.0);
@@ -79,11 +79,11 @@ std::string HistogramSvg(const sim::SimParams& params, const sim::SimResults& re
     const int lines = static_cast<int>(std::lround(plot.top / step));
     for (int i = 1; i <= lines; ++i) {
         svg += "<line x1=\"" + Coord(Plot::kLeft) + "\" x2=\"" + Coord(Plot::kRight) + "\" y1=\"" +
-               Coord(plot.y(i * step)) + "\" y2=\"" + Coord(plot.y(i * step)) + "\"/>\n";
+               Coord(plot.Y(i * step)) + "\" y2=\"" + Coord(plot.Y(i * step)) + "\"/>\n";
     }
     svg += "</g>\n<g class=\"y-labels\" text-anchor=\"end\">\n";
     for (int i = 0; i <= lines; ++i) {
-        svg += "<text x=\"" + Coord(Plot::kLeft - 8) + "\" y=\"" + Coord(plot.y(i * step) + 4) + "\">" +
+        svg += "<text x=\"" + Coord(Plot::kLeft - 8) + "\" y=\"" + Coord(plot.Y(i * step) + 4) + "\">" +
                decimal::FormatFixedHalfUp(i * step, stepDecimals) + "%</text>\n";
     }
     svg += "</g>\n";
@@ -91,13 +91,13 @@ std::string HistogramSvg(const sim::SimParams& params, const sim::SimResults& re
     // One bar per bucket, with its band and share as a tooltip.
     svg += "<g class=\"bars\" fill=\"#ec6a13\">\n";
     for (int k = 0; k < sim::kHistogramBuckets; ++k) {
-        const double height = Plot::kBottom - plot.y(drawable(shares[k]));
+        const double height = Plot::kBottom - plot.Y(Drawable(shares[k]));
         // Appended, not prepended: g++ 12 at -O3 takes "$" + text for an overlapping copy.
         std::string band = "$";
-        band += std::to_string(lowerBound(params.histogramGap, k));
-        band += k == sim::kLastBucket ? " and above" : " to $" + std::to_string(upperBound(params.histogramGap, k));
-        svg += "<rect class=\"bar\" x=\"" + Coord(Plot::kLeft + (k + 0.1) * Plot::slot()) + "\" y=\"" +
-               Coord(Plot::kBottom - height) + "\" width=\"" + Coord(0.8 * Plot::slot()) +
+        band += std::to_string(LowerBound(params.histogramGap, k));
+        band += k == sim::kLastBucket ? " and above" : " to $" + std::to_string(UpperBound(params.histogramGap, k));
+        svg += "<rect class=\"bar\" x=\"" + Coord(Plot::kLeft + (k + 0.1) * Plot::Slot()) + "\" y=\"" +
+               Coord(Plot::kBottom - height) + "\" width=\"" + Coord(0.8 * Plot::Slot()) +
                "\" height=\"" + Coord(height) + "\"><title>" + band + ": " +
                decimal::FormatFixedHalfUp(shares[k], 3) + "%</title></rect>\n";
     }
@@ -108,11 +108,11 @@ std::string HistogramSvg(const sim::SimParams& params, const sim::SimResults& re
         svg += "<g class=\"errors\" stroke=\"#5a2a08\" stroke-width=\"1.2\">\n";
         for (int k = 0; k < sim::kHistogramBuckets; ++k) {
             if (errors[k] <= 0.0) continue;
-            const double share = drawable(shares[k]);
-            const std::string x = Coord(Plot::centre(k));
-            const std::string low = Coord(plot.y(std::max(0.0, share - errors[k])));
-            const std::string high = Coord(plot.y(share + errors[k]));
-            const std::string left = Coord(Plot::centre(k) - 4), right = Coord(Plot::centre(k) + 4);
+            const double share = Drawable(shares[k]);
+            const std::string x = Coord(Plot::Centre(k));
+            const std::string low = Coord(plot.Y(std::max(0.0, share - errors[k])));
+            const std::string high = Coord(plot.Y(share + errors[k]));
+            const std::string left = Coord(Plot::Centre(k) - 4), right = Coord(Plot::Centre(k) + 4);
             svg += "<path class=\"error\" d=\"M" + x + " " + low + "V" + high + "M" + left + " " + high + "H" +
                    right + "M" + left + " " + low + "H" + right + "\"/>\n";
         }
@@ -123,7 +123,7 @@ std::string HistogramSvg(const sim::SimParams& params, const sim::SimResults& re
         std::string points;
         for (int k = 0; k < sim::kHistogramBuckets; ++k) {
             if (k > 0) points += ' ';
-            points += Coord(Plot::centre(k)) + ',' + Coord(plot.y(drawable(exact->histogramPercent[k])));
+            points += Coord(Plot::Centre(k)) + ',' + Coord(plot.Y(Drawable(exact->histogramPercent[k])));
         }
         svg += "<polyline class=\"exact\" fill=\"none\" stroke=\"#1b4f9c\" stroke-width=\"2\" points=\"" +
                points + "\"/>\n";
@@ -136,10 +136,10 @@ std::string HistogramSvg(const sim::SimParams& params, const sim::SimResults& re
            "\" y2=\"" + Coord(Plot::kBottom) + "\"/>\n</g>\n";
     svg += "<g class=\"x-labels\" text-anchor=\"end\" font-size=\"11\">\n";
     for (int k = 0; k < sim::kHistogramBuckets; ++k) {
-        const std::string x = Coord(Plot::centre(k) + 4);
+        const std::string x = Coord(Plot::Centre(k) + 4);
         const std::string y = Coord(Plot::kBottom + 12);
         svg += "<text x=\"" + x + "\" y=\"" + y + "\" transform=\"rotate(-60 " + x + " " + y + ")\">$" +
-               std::to_string(lowerBound(params.histogramGap, k)) +
+               std::to_string(LowerBound(params.histogramGap, k)) +
                (k == sim::kLastBucket ? "+" : "") + "</text>\n";
     }
     svg += "</g>\n"

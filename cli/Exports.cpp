@@ -35,8 +35,9 @@ std::optional<int> Exports::Check(const char* stdoutTaken, std::ostream& err) {
         }
         if (!target.ToStdout()) continue;
         if (onStdout != nullptr || stdoutTaken != nullptr) {
-            PrintError(err, std::string(target.option) + " -: standard output already carries " +
-                                (stdoutTaken != nullptr ? std::string(stdoutTaken) : std::string(onStdout->option) + " -"));
+            PrintError(err,
+                       std::string(target.option) + " -: standard output already carries " +
+                           (stdoutTaken != nullptr ? std::string(stdoutTaken) : std::string(onStdout->option) + " -"));
             return kExitUsage;
         }
         onStdout = &target;

@@ -30,7 +30,7 @@ namespace {
 constexpr const char* kTermsGroup = "Offer terms";
 
 template <class Record, class Value>
-Value& memberOf(RunInputs& inputs, Value Record::*member) {
+Value& MemberOf(RunInputs& inputs, Value Record::*member) {
     if constexpr (std::is_same_v<Record, OfferTerms>) {
         return inputs.terms.*member;
     } else {
@@ -82,25 +82,29 @@ const char* const kScreenOrder[] = {
     "--on-balance", "--contribution", "--max-cashout", "--max-bet",
 };
 
-const FieldOption* findField(std::string_view name, Command command) {
+const FieldOption* FindField(std::string_view name, Command command) {
     for (const FieldOption& f : kFieldOptions) {
         if (name == f.name && (command == Command::kRun || f.planned)) return &f;
     }
     return nullptr;
 }
 
-// The option each refusal of the terms names.
-const char* termsOption(sim::TermsField field) {
-    switch (field) {
-    case sim::TermsField::kContribution: return "--contribution";
-    case sim::TermsField::kBet: return "--bet";
-    case sim::TermsField::kNewBet: return "--new-bet";
+// The option a refusal names.
+const std::pair<sim::Input, const char*> kRefusedOptions[] = {
+    {sim::Input::kBet, "--bet"},
+    {sim::Input::kNewBet, "--new-bet"},
+    {sim::Input::kContribution, "--contribution"},
+};
+
+const char* RefusedOption(sim::Input input) {
+    for (const auto& [refused, option] : kRefusedOptions) {
+        if (refused == input) return option;
     }
     return "--contribution";
 }
 
 template <class Value>
-std::string textOf(Value value) {
+std::string TextOf(Value value) {
     if constexpr (std::is_same_v<Value, double>) {
         return field_text::WriteNumber(value);
     } else if constexpr (std::is_same_v<Value, std::int32_t>) {
@@ -111,15 +115,15 @@ std::string textOf(Value value) {
 }
 
 // The field's text for `inputs`.
-std::string fieldText(const FieldOption& field, RunInputs inputs) {
-    return std::visit([&](auto member) { return textOf(memberOf(inputs, member)); }, field.target);
+std::string FieldText(const FieldOption& field, RunInputs inputs) {
+    return std::visit([&](auto member) { return TextOf(MemberOf(inputs, member)); }, field.target);
 }
 
 // Reads a field text into `inputs`; false when the text does not read as the field's kind.
-bool readField(const FieldOption& field, std::string_view text, RunInputs& inputs) {
+bool ReadField(const FieldOption& field, std::string_view text, RunInputs& inputs) {
     return std::visit(
         [&](auto member) {
-            using Value = std::remove_reference_t<decltype(memberOf(inputs, member))>;
+            using Value = std::remove_reference_t<decltype(MemberOf(inputs, member))>;
             std::optional<Value> value;
             if constexpr (std::is_same_v<Value, double>) {
                 value = field_text::ReadNumber(text);
@@ -128,7 +132,7 @@ bool readField(const FieldOption& field, std::string_view text, RunInputs& input
             } else {
                 value = field_text::ReadUnsigned(text);
             }
-            if (value) memberOf(inputs, member) = *value;
+            if (value) MemberOf(inputs, member) = *value;
             return value.has_value();
         },
         field.target);
@@ -147,7 +151,7 @@ std::vector<std::string> OfferOptions::Split(const std::vector<std::string>& arg
             break;
         }
         const std::size_t eq = arg.find('=');
-        const FieldOption* field = findField(std::string_view(arg).substr(0, eq), m_command);
+        const FieldOption* field = FindField(std::string_view(arg).substr(0, eq), m_command);
         if (field != nullptr && eq != std::string::npos) {
             m_texts[field] = arg.substr(eq + 1);
         } else if (field != nullptr && i + 1 < args.size()) {
@@ -162,9 +166,9 @@ std::vector<std::string> OfferOptions::Split(const std::vector<std::string>& arg
 void OfferOptions::AddTo(CLI::App& app, Flags& flags, RunInputs& inputs) {
     const RunInputs defaults;
     for (std::string_view name : kScreenOrder) {
-        if (const FieldOption* f = findField(name, m_command)) {
+        if (const FieldOption* f = FindField(name, m_command)) {
             CLI::Option* option = app.add_option(f->name)
-                                      ->description(std::string(f->help) + " [" + fieldText(*f, defaults) + "]")
+                                      ->description(std::string(f->help) + " [" + FieldText(*f, defaults) + "]")
                                       ->type_name("TEXT");
             if (std::holds_alternative<std::uint32_t OfferTerms::*>(f->target)) option->group(kTermsGroup);
         }
@@ -181,18 +185,18 @@ std::optional<std::string> OfferOptions::Read(RunInputs& inputs) const {
     for (const FieldOption& f : kFieldOptions) {
         const auto text = m_texts.find(&f);
         if (text == m_texts.end()) continue;
-        if (!readField(f, text->second, inputs)) {
+        if (!ReadField(f, text->second, inputs)) {
             return std::string(f.name) + ": " + std::string(field_text::FailureMessage(f.kind));
         }
     }
-    if (const std::optional<sim::TermsRefusal> refusal = sim::CheckTerms(inputs)) {
-        return std::string(termsOption(refusal->field)) + ": " + refusal->reason;
+    if (const std::optional<sim::Refusal> refusal = sim::CheckTerms(inputs)) {
+        return std::string(RefusedOption(refusal->input)) + ": " + refusal->reason;
     }
     return std::nullopt;
 }
 
 bool OfferOptions::Given(const std::string& name) const {
-    const FieldOption* field = findField(name, m_command);
+    const FieldOption* field = FindField(name, m_command);
     return field != nullptr && m_texts.contains(field);
 }
 
@@ -202,9 +206,9 @@ std::string OptionsFor(const sim::SimParams& params, const sim::OfferTerms& term
     std::string options;
     const auto add = [&](const std::string& option) { options += (options.empty() ? "" : " ") + option; };
     for (std::string_view name : kScreenOrder) {
-        if (const FieldOption* f = findField(name, command)) {
-            const std::string text = fieldText(*f, given);
-            if (text != fieldText(*f, defaults)) add(std::string(f->name) + " " + text);
+        if (const FieldOption* f = FindField(name, command)) {
+            const std::string text = FieldText(*f, given);
+            if (text != FieldText(*f, defaults)) add(std::string(f->name) + " " + text);
         }
         for (const CheckOption& c : kCheckOptions) {
             if (name != c.on) continue;

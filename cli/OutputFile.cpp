@@ -352,7 +352,7 @@ struct Identity {
     bool operator==(const Identity&) const = default;
 };
 
-std::optional<Identity> identify(const std::string& path) {
+std::optional<Identity> Identify(const std::string& path) {
     struct stat info {};
     if (::stat(path.c_str(), &info) == 0) return Identity{true, info.st_dev, info.st_ino, {}};
     Location where;
@@ -364,8 +364,8 @@ std::optional<Identity> identify(const std::string& path) {
 }  // namespace
 
 bool NameSameFile(const std::string& first, const std::string& second) {
-    const std::optional<Identity> a = identify(first);
-    const std::optional<Identity> b = identify(second);
+    const std::optional<Identity> a = Identify(first);
+    const std::optional<Identity> b = Identify(second);
     return a && b && *a == *b;
 }
 

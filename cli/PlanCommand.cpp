@@ -38,7 +38,7 @@ std::string OfferOptionsOf(sim::SimParams offer, const sim::OfferTerms& terms) {
 // A plan list option; the error naming it, or nullopt.
 std::optional<std::string> ReadList(const char* option, const std::string& text, std::vector<std::int32_t>& values) {
     const auto parsed = plan::ParsePlanList(text);
-    if (const auto* error = std::get_if<std::string>(&parsed)) return std::string(option) + ": " + *error;
+    if (const auto* refusal = std::get_if<sim::Refusal>(&parsed)) return std::string(option) + ": " + refusal->reason;
     values = std::get<std::vector<std::int32_t>>(parsed);
     return std::nullopt;
 }
@@ -128,8 +128,8 @@ int RunPlanner(const std::vector<std::string>& args, std::ostream& out, std::ost
     }
 
     const auto enumerated = plan::EnumeratePlans(request);
-    if (const auto* tooMany = std::get_if<std::string>(&enumerated)) {
-        PrintError(err, "--bets: " + *tooMany);
+    if (const auto* tooMany = std::get_if<sim::Refusal>(&enumerated)) {
+        PrintError(err, "--bets: " + tooMany->reason);
         return kExitUsage;
     }
     const plan::PlanSet& set = std::get<plan::PlanSet>(enumerated);

@@ -114,8 +114,8 @@ int RunSimulation(const std::vector<std::string>& args, std::ostream& out, std::
     const sim::OfferTerms& terms = inputs.terms;
     if (const std::optional<int> status = exports.Check(json ? "the JSON results" : nullptr, err)) return *status;
     if (exact) {
-        if (const std::optional<std::string> refusal = exact::ExactRefusal(inputs)) {
-            PrintError(err, "--exact: " + *refusal);
+        if (const std::optional<sim::Refusal> refusal = exact::CheckExact(inputs)) {
+            PrintError(err, "--exact: " + refusal->reason);
             return kExitUsage;
         }
     }

@@ -33,7 +33,7 @@ const char* EnginePathName(EnginePath path);
 struct RunRequest {
     sim::RunInputs inputs;
     std::uint32_t seed = 0;
-    ProgressHook progress = {};       // may be empty
+    ProgressHook progress = {};           // may be empty
     std::optional<EnginePath> path = {};  // the fast engine's build; by default the best this CPU runs
 };
 

@@ -24,7 +24,7 @@ struct RunInput {
     std::uint32_t seed;
     std::int32_t threshold;  // draw r wins when r < threshold, 0..32768
     std::int32_t simulationCount;
-    std::int32_t start;      // deposit + bonus, read signed
+    std::int32_t start;  // deposit + bonus, read signed
     std::uint32_t bet;
     std::int32_t newBet;
     std::int32_t newBetBalance;

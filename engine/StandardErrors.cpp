@@ -19,12 +19,9 @@ double ShareError(double percent, double n) { return std::sqrt(percent * (100.0 
 
 }  // namespace
 
-double ShareStandardError(double percent, std::int32_t count) {
-    return count > 0 ? ShareError(percent, count) : kNaN;
-}
+double ShareStandardError(double percent, std::int32_t count) { return count > 0 ? ShareError(percent, count) : kNaN; }
 
-FigureErrors RunStandardErrors(const SimParams& params, const SimResults& results,
-                               const RunStats& stats) {
+FigureErrors RunStandardErrors(const SimParams& params, const SimResults& results, const RunStats& stats) {
     const std::int32_t count = params.simulationCount;
     if (count <= 0) return {kNaN, kNaN, kNaN, kNaN};
     const double n = count;
@@ -45,12 +42,11 @@ FigureErrors RunStandardErrors(const SimParams& params, const SimResults& result
     return errors;
 }
 
-bool ExceedsGeneratorPeriod(const SimParams& params, const SimResults& results,
-                            const RunStats& stats) {
+bool ExceedsGeneratorPeriod(const SimParams& params, const SimResults& results, const RunStats& stats) {
     const std::int64_t players = params.simulationCount;
     const std::int64_t rounds = results.rounds;
-    const bool planned = players > 0 && rounds > 0 &&
-                         static_cast<std::uint64_t>(players * rounds) > sim::kGeneratorPeriod;
+    const bool planned =
+        players > 0 && rounds > 0 && static_cast<std::uint64_t>(players * rounds) > sim::kGeneratorPeriod;
     return planned || stats.roundsPlayed > sim::kGeneratorPeriod;
 }
 

@@ -21,9 +21,7 @@ public:
     std::size_t Size() const { return m_count; }
     std::int64_t Lowest() const { return m_lowest; }
     std::int64_t Highest() const { return BalanceAt(m_count - 1); }
-    std::int64_t BalanceAt(std::size_t i) const {
-        return m_lowest + m_spacing * static_cast<std::int64_t>(i);
-    }
+    std::int64_t BalanceAt(std::size_t i) const { return m_lowest + m_spacing * static_cast<std::int64_t>(i); }
     double MassAt(std::size_t i) const { return m_cells[m_offset + i]; }
 
     // Whether `balance` lies on this band's lattice; an empty band takes any.

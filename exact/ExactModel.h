@@ -2,6 +2,7 @@
 
 #include "exact/ExactResults.h"
 #include "sim/OfferTerms.h"
+#include "sim/Refusal.h"
 
 #include <cstdint>
 #include <functional>
@@ -26,11 +27,11 @@ struct ExactCancelled : std::runtime_error {
 
 // Why an exact answer for `inputs` is refused (impractical time), or nullopt.
 // Precondition: CheckTerms(inputs) passes.
-std::optional<std::string> ExactRefusal(const sim::RunInputs& inputs);
+std::optional<sim::Refusal> CheckExact(const sim::RunInputs& inputs);
 
 // The exact figures of a run of `inputs`. With `simulationCount` 0 or below, the figures are
 // what such a run leaves: not-a-number or negative-zero shares and an average win of 0.
-// Preconditions: CheckTerms passes and ExactRefusal is nullopt.
+// Preconditions: CheckTerms and CheckExact pass.
 ExactResults ComputeExact(const sim::RunInputs& inputs, const ExactProgress* progress = nullptr);
 
 }  // namespace dravolin::exact

@@ -59,7 +59,7 @@ ExactPhaseSummary SummariseFirstPhase(const ExactFirstPhase& first);
 // The planner's figures of the run whose first phase is `first` (summed up in `summary`),
 // switching to `newBet` (ignored when the switch is off): those of ExactResults, to about
 // 1e-14. Preconditions as for FinishExact, and simulationCount above 0.
-ExactPlanFigures FinishExactFigures(const ExactFirstPhase& first, const ExactPhaseSummary& summary,
-                                    std::int32_t newBet, const ExactProgress* progress = nullptr);
+ExactPlanFigures FinishExactFigures(const ExactFirstPhase& first, const ExactPhaseSummary& summary, std::int32_t newBet,
+                                    const ExactProgress* progress = nullptr);
 
 }  // namespace dravolin::exact

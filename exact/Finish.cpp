@@ -190,7 +190,9 @@ ExactResults ComputeExact(const sim::RunInputs& inputs, const ExactProgress* pro
         const std::int64_t total = needed.longest + 2 * needed.further;
         firstRounds = needed.longest;
         if (progress->report) {
-            shifted.report = [&, total](std::int64_t done, std::int64_t) { progress->report(firstRounds + done, total); };
+            shifted.report = [&, total](std::int64_t done, std::int64_t) {
+                progress->report(firstRounds + done, total);
+            };
         }
     }
     const ExactFirstPhase first = ComputeExactFirstPhase(inputs, progress);

@@ -35,8 +35,10 @@ ExactFirstPhase WalkFirstPhase(const sim::RunInputs& inputs, ExactResults base, 
     walk.Add(start, 1.0);
     std::int32_t longest = 0;
     for (std::size_t i = 0; i < first.groups.size(); ++i) {
-        if (start <= 0 || first.groups[i].limit <= 0) finish(i);
-        else longest = std::max(longest, first.groups[i].limit);
+        if (start <= 0 || first.groups[i].limit <= 0)
+            finish(i);
+        else
+            longest = std::max(longest, first.groups[i].limit);
     }
     for (std::int32_t j = 0; j < longest && !walk.Empty(); ++j) {
         walk.Step();

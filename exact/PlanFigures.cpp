@@ -39,8 +39,8 @@ ExactPhaseSummary SummariseFirstPhase(const ExactFirstPhase& first) {
     return summary;
 }
 
-ExactPlanFigures FinishExactFigures(const ExactFirstPhase& first, const ExactPhaseSummary& summary,
-                                   std::int32_t newBet, const ExactProgress* progress) {
+ExactPlanFigures FinishExactFigures(const ExactFirstPhase& first, const ExactPhaseSummary& summary, std::int32_t newBet,
+                                    const ExactProgress* progress) {
     const sim::SimParams& p = first.inputs.params;
     const sim::Judge judge(p, first.inputs.terms);
     Meter meter(progress);
@@ -63,7 +63,7 @@ ExactPlanFigures FinishExactFigures(const ExactFirstPhase& first, const ExactPha
                          (first.switches.empty() ||
                           !LimitWraps(first.switches.front().first,
                                       sim::SwitchFurther(p.bet, newBet, first.groups[1].limit,
-                                                        static_cast<std::uint32_t>(first.switches.front().first))));
+                                                         static_cast<std::uint32_t>(first.switches.front().first))));
     if (oneWalk) d = p.bet / AsUnsigned(newBet);
     for (std::size_t i = 0; i < first.groups.size(); ++i) {
         if (!oneWalk) carried.reset();
@@ -71,7 +71,8 @@ ExactPlanFigures FinishExactFigures(const ExactFirstPhase& first, const ExactPha
         const ExactPhaseSummary::Group& s = summary.groups[i];
         const double players = static_cast<double>(g.players);
         // The switched players' cashes start empty: the others' are the summary's own run.
-        ExactPhaseSummary::Group& sum = sums.emplace_back(ExactPhaseSummary::Group{s.lost, s.profit, s.capped, s.cash, {}});
+        ExactPhaseSummary::Group& sum =
+            sums.emplace_back(ExactPhaseSummary::Group{s.lost, s.profit, s.capped, s.cash, {}});
         double switchedShare = 0.0;
         double switchedRoundsPlayed = 0.0;
         if (first.switchOn) {

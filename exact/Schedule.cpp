@@ -95,14 +95,15 @@ RoundsNeeded RoundsNeededFor(const sim::RunInputs& inputs) {
     return needed;
 }
 
-std::optional<std::string> ExactRefusal(const sim::RunInputs& inputs) {
+std::optional<sim::Refusal> CheckExact(const sim::RunInputs& inputs) {
     const RoundsNeeded needed = RoundsNeededFor(inputs);
     const std::string limit = " more than the " + std::to_string(kMaxExactRounds) + " an exact answer allows";
     if (needed.longest > kMaxExactRounds) {
-        return "a player could play " + std::to_string(needed.longest) + " rounds," + limit;
+        return sim::Refusal{sim::Input::kRun, "a player could play " + std::to_string(needed.longest) + " rounds," + limit};
     }
     if (needed.further > kMaxExactRounds) {
-        return "after the bet switch a player could play " + std::to_string(needed.further) + " more rounds," + limit;
+        return sim::Refusal{sim::Input::kRun, "after the bet switch a player could play " +
+                                                  std::to_string(needed.further) + " more rounds," + limit};
     }
     return std::nullopt;
 }

@@ -8,9 +8,8 @@ namespace dravolin::exact {
 // F falls as j grows, but where (limit - j - 1) x bet wraps past 2^32, as a part contribution's
 // many rounds allow, it can rise again: sorting puts those in their place and leaves the rest in
 // their order.
-std::vector<std::pair<std::int64_t, double>> SwitchJoins(const ExactFirstPhase& first,
-                                                         const ExactFirstPhase::Group& g, std::int32_t newBet,
-                                                         double& stopped) {
+std::vector<std::pair<std::int64_t, double>> SwitchJoins(const ExactFirstPhase& first, const ExactFirstPhase::Group& g,
+                                                         std::int32_t newBet, double& stopped) {
     std::vector<std::pair<std::int64_t, double>> joins;
     for (const auto& [j, mass] : first.switches) {
         if (j >= g.limit) break;

@@ -42,9 +42,8 @@ struct SwitchedWalk {
 
 // The switches of group `g` at `newBet`, as (F, probability), most rounds to go first.
 // Switches whose round limit wraps play no further round and go to `stopped`.
-std::vector<std::pair<std::int64_t, double>> SwitchJoins(const ExactFirstPhase& first,
-                                                         const ExactFirstPhase::Group& g, std::int32_t newBet,
-                                                         double& stopped);
+std::vector<std::pair<std::int64_t, double>> SwitchJoins(const ExactFirstPhase& first, const ExactFirstPhase::Group& g,
+                                                         std::int32_t newBet, double& stopped);
 
 // Every switch of `g` into `walk`.
 void JoinSwitches(SwitchedWalk& walk, const ExactFirstPhase& first, const ExactFirstPhase::Group& g,

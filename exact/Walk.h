@@ -20,8 +20,7 @@ struct Absorbed {
 class Walk {
 public:
     // `step` 1..2^31; `up` is the chance that a round adds the step.
-    Walk(std::int64_t step, double up)
-        : m_up(up), m_down(1.0 - up), m_bands{Band(2 * step), Band(2 * step)} {}
+    Walk(std::int64_t step, double up) : m_up(up), m_down(1.0 - up), m_bands{Band(2 * step), Band(2 * step)} {}
 
     void Add(std::int64_t balance, double mass) {
         m_alive += mass;

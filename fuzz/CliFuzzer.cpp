@@ -156,7 +156,7 @@ std::optional<Work> PlannedWork(const Args& args) {
             const std::uint64_t rounds = dravolin::fuzz::PlayerRoundBound(*p, r.rounds, p->bet);
             work.perPlayer = std::max(work.perPlayer, rounds);
             // A refused --exact stops the tool before the run.
-            if (exact && rounds > kExactRoundBudget && !exact::ExactRefusal({*p, terms})) work.exactTooLong = true;
+            if (exact && rounds > kExactRoundBudget && !exact::CheckExact({*p, terms})) work.exactTooLong = true;
         }
     }
     return work;

@@ -343,7 +343,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         brute = BruteForce(p, terms, prepared.rounds, win);
         if (!brute) return -1;
     }
-    if (ExactRefusal({p, terms})) {
+    if (CheckExact({p, terms})) {
         if (dravolin::fuzz::PlayerRoundBound(p, prepared.rounds, p.bet) <= kMostPlayerRounds) {
             Fail("a small run is refused\n" + context);
         }

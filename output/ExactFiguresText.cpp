@@ -45,7 +45,11 @@ std::vector<FigureRow> Rows(const RunOutput& run, const exact::ExactResults* x) 
     using F = sim::FigureErrors;
     std::vector<FigureRow> table = {
         {"P (Win)", r.winProbability, {}, exact(&E::winProbability), {}},
-        {"Rounds", static_cast<double>(r.rounds), {}, x != nullptr ? std::optional<double>(x->rounds) : std::nullopt, {}},
+        {"Rounds",
+         static_cast<double>(r.rounds),
+         {},
+         x != nullptr ? std::optional<double>(x->rounds) : std::nullopt,
+         {}},
         {"Average Wins ($)", r.averageWin, run.errors.averageWin, exact(&E::averageWin), exactError(&F::averageWin)},
         {"Lost (%)", r.lostPercent, run.errors.lostPercent, exact(&E::lostPercent), exactError(&F::lostPercent)},
         {"In Range (%)", r.inRangePercent, run.errors.inRangePercent, exact(&E::inRangePercent),
@@ -58,8 +62,11 @@ std::vector<FigureRow> Rows(const RunOutput& run, const exact::ExactResults* x) 
         {"SD of Net Win ($)", {}, {}, exact(&E::netWinSD), {}},
     };
     for (const PercentileField& q : kPercentileFields) {
-        table.push_back({std::string("Net Win ") + q.label + " ($)", {}, {},
-                         x != nullptr ? std::optional<double>(x->netWinPercentiles.*q.value) : std::nullopt, {}});
+        table.push_back({std::string("Net Win ") + q.label + " ($)",
+                         {},
+                         {},
+                         x != nullptr ? std::optional<double>(x->netWinPercentiles.*q.value) : std::nullopt,
+                         {}});
     }
     table.push_back({"Wagering Cost ($)", {}, {}, exact(&E::wageringCost), {}});
     return table;
@@ -83,8 +90,8 @@ std::string ExactFiguresText(const RunOutput& run, const exact::ExactResults* ex
     cells.push_back({"Figure", "Run", "\u00B1 SE", "Exact", "\u00B1 SE", "Apart (SE)"});
     const auto number = [](std::optional<double> v) { return v ? WriteNumber(*v) : std::string(); };
     for (const FigureRow& row : Rows(run, exact)) {
-        cells.push_back({row.name, number(row.run), Error(row.runError), number(row.exact), Error(row.exactError),
-                         Apart(row)});
+        cells.push_back(
+            {row.name, number(row.run), Error(row.runError), number(row.exact), Error(row.exactError), Apart(row)});
     }
     std::array<std::size_t, 6> widths{};
     for (const auto& line : cells) {
@@ -95,15 +102,17 @@ std::string ExactFiguresText(const RunOutput& run, const exact::ExactResults* ex
     text += "Exact: " + std::string(state) + "\n\n";
     for (const auto& line : cells) {
         std::string out;
-        for (std::size_t c = 0; c < line.size(); ++c) out += PadRight(line[c], widths[c] + (c + 1 < line.size() ? 3 : 0));
+        for (std::size_t c = 0; c < line.size(); ++c)
+            out += PadRight(line[c], widths[c] + (c + 1 < line.size() ? 3 : 0));
         while (!out.empty() && out.back() == ' ') out.pop_back();
         text += out + "\n";
     }
     text += "\nStandard errors: those of a run of " + field_text::WriteSigned(run.params.simulationCount) +
             " players.\nApart: the run's distance from the exact value, in the exact model's standard errors.\n";
     if (!run.errorsValid) {
-        text += "The run drew more than the generator's period of 2^31 draws: its own standard errors are "
-                "understated.\n";
+        text +=
+            "The run drew more than the generator's period of 2^31 draws: its own standard errors are "
+            "understated.\n";
     }
     return text;
 }

@@ -13,34 +13,34 @@ namespace {
 
 using plan::PlanFigures;
 
-std::string money(double v) { return decimal::FormatFixedHalfUp(v, 2); }
-std::string whole(double v) { return decimal::FormatFixedHalfUp(v, 0); }
+std::string Money(double v) { return decimal::FormatFixedHalfUp(v, 2); }
+std::string Whole(double v) { return decimal::FormatFixedHalfUp(v, 0); }
 
 // A flat plan has no switch: "-" in the table, and below every switch when sorted.
-std::string switchCell(const PlanFigures& f, std::int32_t value) {
+std::string SwitchCell(const PlanFigures& f, std::int32_t value) {
     return f.plan.Flat() ? std::string("-") : std::to_string(value);
 }
 
 const PlanColumn kPlanColumns[] = {
     {"bet", [](const PlanFigures& f) { return std::to_string(f.plan.bet); },
      [](const PlanFigures& f) { return static_cast<double>(f.plan.bet); }},
-    {"new bet", [](const PlanFigures& f) { return switchCell(f, f.plan.newBet); },
+    {"new bet", [](const PlanFigures& f) { return SwitchCell(f, f.plan.newBet); },
      [](const PlanFigures& f) { return static_cast<double>(f.plan.newBet); }},
-    {"on balance", [](const PlanFigures& f) { return switchCell(f, f.plan.onBalance); },
+    {"on balance", [](const PlanFigures& f) { return SwitchCell(f, f.plan.onBalance); },
      [](const PlanFigures& f) { return static_cast<double>(f.plan.onBalance); }},
-    {"avg win $", [](const PlanFigures& f) { return money(f.averageWin); },
+    {"avg win $", [](const PlanFigures& f) { return Money(f.averageWin); },
      [](const PlanFigures& f) { return f.averageWin; }},
-    {"bust %", [](const PlanFigures& f) { return money(f.lostPercent); },
+    {"bust %", [](const PlanFigures& f) { return Money(f.lostPercent); },
      [](const PlanFigures& f) { return f.lostPercent; }},
-    {"profit %", [](const PlanFigures& f) { return money(f.profitPercent); },
+    {"profit %", [](const PlanFigures& f) { return Money(f.profitPercent); },
      [](const PlanFigures& f) { return f.profitPercent; }},
-    {"P10 $", [](const PlanFigures& f) { return whole(f.netWinPercentiles.p10); },
+    {"P10 $", [](const PlanFigures& f) { return Whole(f.netWinPercentiles.p10); },
      [](const PlanFigures& f) { return f.netWinPercentiles.p10; }},
-    {"P50 $", [](const PlanFigures& f) { return whole(f.netWinPercentiles.p50); },
+    {"P50 $", [](const PlanFigures& f) { return Whole(f.netWinPercentiles.p50); },
      [](const PlanFigures& f) { return f.netWinPercentiles.p50; }},
-    {"P90 $", [](const PlanFigures& f) { return whole(f.netWinPercentiles.p90); },
+    {"P90 $", [](const PlanFigures& f) { return Whole(f.netWinPercentiles.p90); },
      [](const PlanFigures& f) { return f.netWinPercentiles.p90; }},
-    {"wagered $", [](const PlanFigures& f) { return money(f.averageWagered); },
+    {"wagered $", [](const PlanFigures& f) { return Money(f.averageWagered); },
      [](const PlanFigures& f) { return f.averageWagered; }},
 };
 
@@ -120,8 +120,8 @@ std::string PlanText(const PlanReport& report, std::size_t top, const std::strin
         out << "Your plan (" << DescribePlan(*report.own) << "): ";
         if (const std::optional<std::size_t> rank = RankOf(*report.ranking, report.own)) {
             const PlanFigures& f = plans[*rank];
-            out << "rank " << *rank + 1 << " of " << plans.size() << ", average win $" << money(f.averageWin)
-                << ", bust " << money(f.lostPercent) << "%\n";
+            out << "rank " << *rank + 1 << " of " << plans.size() << ", average win $" << Money(f.averageWin)
+                << ", bust " << Money(f.lostPercent) << "%\n";
         } else {
             out << report.ownNote << '\n';
         }
@@ -135,8 +135,8 @@ std::string RiskRewardChartSvg(const plan::PlanRequest& request, const plan::Ran
     data.caption = OfferCaption(request.offer, request.terms) + "; ranked by " + std::string(objectiveWords);
     for (const PlanFigures& f : ranking.plans) {
         data.points.push_back({f.lostPercent, f.averageWin, f.frontier,
-                               DescribePlan(f.plan) + ": average win $" + money(f.averageWin) + ", bust " +
-                                   money(f.lostPercent) + "%"});
+                               DescribePlan(f.plan) + ": average win $" + Money(f.averageWin) + ", bust " +
+                                   Money(f.lostPercent) + "%"});
     }
     if (!data.points.empty()) data.best = 0;
     data.own = own;

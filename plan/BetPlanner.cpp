@@ -47,7 +47,7 @@ bool OnLattice(const sim::SimParams& offer, std::int32_t bet, std::int32_t balan
 // Whether a run of `params` can be played and answered exactly.
 bool Playable(const sim::SimParams& params, const sim::OfferTerms& terms) {
     const sim::RunInputs inputs{params, terms};
-    return !sim::CheckTerms(inputs) && !exact::ExactRefusal(inputs);
+    return !sim::CheckTerms(inputs) && !exact::CheckExact(inputs);
 }
 
 double Score(const PlanFigures& f, Objective objective) {
@@ -82,12 +82,13 @@ Plan PlanOf(const sim::SimParams& params) {
     return sim::BetSwitchOn(params) ? Plan{bet, params.newBet, params.newBetBalance} : Plan{bet, 0, 0};
 }
 
-std::variant<PlanSet, std::string> EnumeratePlans(const PlanRequest& request) {
+sim::Checked<PlanSet> EnumeratePlans(const PlanRequest& request) {
     const std::size_t combinations = request.newBets.size() * request.onBalances.size();
     const std::size_t perBet = 1 + combinations;
     if (combinations / std::max<std::size_t>(request.newBets.size(), 1) != request.onBalances.size() ||
         request.bets.size() > kMaxPlans / perBet) {
-        return "these lists make more than the " + std::to_string(kMaxPlans) + " plans a search takes";
+        return sim::Refusal{sim::Input::kRun,
+                            "these lists make more than the " + std::to_string(kMaxPlans) + " plans a search takes"};
     }
     PlanSet set;
     const sim::OfferTerms& terms = request.terms;

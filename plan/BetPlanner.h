@@ -2,6 +2,7 @@
 
 #include "exact/ExactResults.h"
 #include "sim/OfferTerms.h"
+#include "sim/Refusal.h"
 #include "sim/SimRecords.h"
 
 #include <compare>
@@ -62,7 +63,7 @@ struct PlanSet {
 };
 
 // The plans of `request`, or why there would be too many.
-std::variant<PlanSet, std::string> EnumeratePlans(const PlanRequest& request);
+sim::Checked<PlanSet> EnumeratePlans(const PlanRequest& request);
 
 // The inputs of one plan, as a run of the calculator takes them.
 sim::SimParams PlanParams(const sim::SimParams& offer, const Plan& plan);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sim/Refusal.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -16,6 +18,6 @@ inline constexpr std::int64_t kListMax = 2'147'483'647;
 inline constexpr std::size_t kListMaxValues = 1'000'000;
 
 // The values of `list` in increasing order without repeats, or the reason it cannot be read.
-std::variant<std::vector<std::int32_t>, std::string> ParsePlanList(std::string_view list);
+sim::Checked<std::vector<std::int32_t>> ParsePlanList(std::string_view list);
 
 }  // namespace dravolin::plan

@@ -28,7 +28,7 @@ const QColor kCheckMark(0, 0, 0);
 constexpr int kCheckBoxSize = 13;
 constexpr int kCheckTextGap = 4;
 
-RECT toRect(const QRect& r) { return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
+RECT ToRect(const QRect& r) { return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
 
 }  // namespace
 
@@ -128,7 +128,7 @@ void StaticControl::paintEvent(QPaintEvent* event) {
         painter.drawImage(client.topLeft(), m_image);
         return;
     }
-    RECT r = toRect(client);
+    RECT r = ToRect(client);
     dc.DrawText(ToLatin1(QLabel::text()), &r, DT_LEFT | DT_WORDBREAK | DT_EXPANDTABS);
 }
 

@@ -14,20 +14,20 @@ using field_text::FieldKind;
 
 constexpr std::size_t kAlwaysSetLength = 256;
 
-std::string textOf(HWND hWnd) {
+std::string TextOf(HWND hWnd) {
     std::string text;
     CWnd::FromHandle(hWnd)->GetWindowText(text);
     return text;
 }
 
 // A control whose text would not change is left alone, and so does not repaint.
-void setTextIfChanged(HWND hWnd, const std::string& text) {
-    if (text.size() >= kAlwaysSetLength || textOf(hWnd) != text) CWnd::FromHandle(hWnd)->SetWindowText(text);
+void SetTextIfChanged(HWND hWnd, const std::string& text) {
+    if (text.size() >= kAlwaysSetLength || TextOf(hWnd) != text) CWnd::FromHandle(hWnd)->SetWindowText(text);
 }
 
 template <typename T>
-T readOrFail(CDataExchange* pDX, HWND hWnd, std::optional<T> (*read)(std::string_view), FieldKind kind) {
-    const std::optional<T> value = read(textOf(hWnd));
+T ReadOrFail(CDataExchange* pDX, HWND hWnd, std::optional<T> (*read)(std::string_view), FieldKind kind) {
+    const std::optional<T> value = read(TextOf(hWnd));
     if (!value) {
         AfxMessageBox(pDX->m_pDlgWnd, field_text::FailureMessage(kind));
         pDX->Fail();
@@ -40,9 +40,9 @@ T readOrFail(CDataExchange* pDX, HWND hWnd, std::optional<T> (*read)(std::string
 void DDX_Text(CDataExchange* pDX, int nIDC, int& value) {
     HWND hWnd = pDX->PrepareEditCtrl(nIDC);
     if (pDX->m_bSaveAndValidate) {
-        value = readOrFail(pDX, hWnd, field_text::ReadSigned, FieldKind::Signed);
+        value = ReadOrFail(pDX, hWnd, field_text::ReadSigned, FieldKind::Signed);
     } else {
-        setTextIfChanged(hWnd, field_text::WriteSigned(value));
+        SetTextIfChanged(hWnd, field_text::WriteSigned(value));
     }
 }
 
@@ -50,36 +50,36 @@ void DDX_Text(CDataExchange* pDX, int nIDC, long& value) {
     HWND hWnd = pDX->PrepareEditCtrl(nIDC);
     if (pDX->m_bSaveAndValidate) {
         // A long of the dialog's platform is 32 bits wide: reads clamp to that range.
-        value = readOrFail(pDX, hWnd, field_text::ReadSigned, FieldKind::Signed);
+        value = ReadOrFail(pDX, hWnd, field_text::ReadSigned, FieldKind::Signed);
     } else {
-        setTextIfChanged(hWnd, std::to_string(value));
+        SetTextIfChanged(hWnd, std::to_string(value));
     }
 }
 
 void DDX_Text(CDataExchange* pDX, int nIDC, UINT& value) {
     HWND hWnd = pDX->PrepareEditCtrl(nIDC);
     if (pDX->m_bSaveAndValidate) {
-        value = readOrFail(pDX, hWnd, field_text::ReadUnsigned, FieldKind::Unsigned);
+        value = ReadOrFail(pDX, hWnd, field_text::ReadUnsigned, FieldKind::Unsigned);
     } else {
-        setTextIfChanged(hWnd, field_text::WriteUnsigned(value));
+        SetTextIfChanged(hWnd, field_text::WriteUnsigned(value));
     }
 }
 
 void DDX_Text(CDataExchange* pDX, int nIDC, double& value) {
     HWND hWnd = pDX->PrepareEditCtrl(nIDC);
     if (pDX->m_bSaveAndValidate) {
-        value = readOrFail(pDX, hWnd, field_text::ReadNumber, FieldKind::Number);
+        value = ReadOrFail(pDX, hWnd, field_text::ReadNumber, FieldKind::Number);
     } else {
-        setTextIfChanged(hWnd, field_text::WriteNumber(value));
+        SetTextIfChanged(hWnd, field_text::WriteNumber(value));
     }
 }
 
 void DDX_Text(CDataExchange* pDX, int nIDC, std::string& value) {
     HWND hWnd = pDX->PrepareEditCtrl(nIDC);
     if (pDX->m_bSaveAndValidate) {
-        value = textOf(hWnd);
+        value = TextOf(hWnd);
     } else {
-        setTextIfChanged(hWnd, value);
+        SetTextIfChanged(hWnd, value);
     }
 }
 

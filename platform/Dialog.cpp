@@ -18,7 +18,7 @@ namespace {
 // Thrown by CDataExchange::Fail, caught by UpdateData.
 struct ExchangeFailed {};
 
-Qt::WindowFlags windowFlags(const DialogTemplate& t) {
+Qt::WindowFlags WindowFlags(const DialogTemplate& t) {
     Qt::WindowFlags flags = (t.exStyle & WS_EX_APPWINDOW) != 0 ? Qt::Window : Qt::Dialog;
     flags |= Qt::CustomizeWindowHint | Qt::MSWindowsFixedSizeDialogHint;
     if ((t.style & WS_CAPTION) == WS_CAPTION) flags |= Qt::WindowTitleHint;
@@ -42,7 +42,7 @@ bool CDialog::CreateDialogWindow() {
     QWidget* parent = m_pParentWnd != nullptr ? m_pParentWnd->m_hWnd : nullptr;
     m_window = new DialogWindow(*this, parent);
     m_hWnd = m_window;
-    m_window->setWindowFlags(windowFlags(m_template));
+    m_window->setWindowFlags(WindowFlags(m_template));
     m_window->setFont(font);
     m_window->setWindowTitle(FromLatin1(m_template.caption));
     m_window->setFixedSize(DialogUnitsToPixels(0, 0, m_template.cx, m_template.cy, metrics).size());

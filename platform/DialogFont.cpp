@@ -19,7 +19,7 @@ constexpr int kPointsPerInch = 72;
 constexpr int kOs2WinAscent = 74;
 constexpr int kOs2WinDescent = 76;
 
-int bigEndian16(const QByteArray& table, int offset) {
+int BigEndian16(const QByteArray& table, int offset) {
     return (static_cast<unsigned char>(table[offset]) << 8) | static_cast<unsigned char>(table[offset + 1]);
 }
 
@@ -27,7 +27,7 @@ int bigEndian16(const QByteArray& table, int offset) {
 // blank weighted by their frequency in English text. Windows reports this for Tahoma (6 at
 // 13 px); the Wine face's own table averages every glyph and says 8, which would push the
 // report's last column out of the panel.
-int weightedAverageWidth(const QFontMetrics& fm) {
+int WeightedAverageWidth(const QFontMetrics& fm) {
     static constexpr int kWeights[27] = {64, 14, 27, 35, 100, 20, 14, 42, 63, 3, 6, 35, 20, 56,
                                          56, 17, 4, 49, 56, 71, 31, 10, 18, 3, 18, 2, 166};
     int sum = 0;
@@ -36,7 +36,7 @@ int weightedAverageWidth(const QFontMetrics& fm) {
     return (sum + 500) / 1000;
 }
 
-void loadWineFace(const QString& family) {
+void LoadWineFace(const QString& family) {
     if (QFontDatabase::hasFamily(family)) return;
     const QString file = QStandardPaths::locate(QStandardPaths::GenericDataLocation,
                                                 "wine/fonts/" + family.toLower() + ".ttf");
@@ -47,7 +47,7 @@ void loadWineFace(const QString& family) {
 
 QFont TemplateFont(std::string_view typeface, int pointSize) {
     const QString family = QString::fromLatin1(typeface.data(), static_cast<qsizetype>(typeface.size()));
-    loadWineFace(family);
+    LoadWineFace(family);
     QFont font(family);
     font.setPixelSize(MulDiv(pointSize, kLogicalDpi, kPointsPerInch));
     // The graphics interface adds advances without kerning; so must we, or tab columns drift.
@@ -70,14 +70,14 @@ GdiFontMetrics MeasureGdiFont(const QFont& font) {
     const QByteArray os2 = raw.isValid() ? raw.fontTable("OS/2") : QByteArray();
     if (os2.size() > kOs2WinDescent + 1 && raw.unitsPerEm() > 0) {
         const double scale = raw.pixelSize() / raw.unitsPerEm();
-        m.ascent = static_cast<int>(std::lround(bigEndian16(os2, kOs2WinAscent) * scale));
-        descent = static_cast<int>(std::lround(bigEndian16(os2, kOs2WinDescent) * scale));
+        m.ascent = static_cast<int>(std::lround(BigEndian16(os2, kOs2WinAscent) * scale));
+        descent = static_cast<int>(std::lround(BigEndian16(os2, kOs2WinDescent) * scale));
     }
     m.height = m.ascent + descent;
 
     const int letters = fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
     m.baseUnitX = (letters / 26 + 1) / 2;
-    m.aveCharWidth = weightedAverageWidth(fm);
+    m.aveCharWidth = WeightedAverageWidth(fm);
     m.baseUnitY = m.height;
     cache.insert(font.key(), m);
     return m;

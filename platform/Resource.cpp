@@ -6,7 +6,7 @@ namespace dravolin::platform {
 
 namespace {
 
-const QImage* load(const ImageResource& resource) {
+const QImage* Load(const ImageResource& resource) {
     static std::map<UINT, QImage> loaded;
     auto it = loaded.find(resource.id);
     if (it == loaded.end()) it = loaded.emplace(resource.id, resource.make()).first;
@@ -15,8 +15,8 @@ const QImage* load(const ImageResource& resource) {
 
 }  // namespace
 
-HICON LoadIcon(const ImageResource& resource) { return load(resource); }
+HICON LoadIcon(const ImageResource& resource) { return Load(resource); }
 
-HBITMAP LoadBitmap(const ImageResource& resource) { return load(resource); }
+HBITMAP LoadBitmap(const ImageResource& resource) { return Load(resource); }
 
 }  // namespace dravolin::platform

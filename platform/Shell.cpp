@@ -7,15 +7,15 @@
 namespace dravolin::platform {
 namespace {
 
-UrlOpener& currentOpener() {
+UrlOpener& CurrentOpener() {
     static UrlOpener opener = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
     return opener;
 }
 
 }  // namespace
 
-bool OpenUrl(const QUrl& url) { return currentOpener() && currentOpener()(url); }
+bool OpenUrl(const QUrl& url) { return CurrentOpener() && CurrentOpener()(url); }
 
-UrlOpener SetUrlOpener(UrlOpener opener) { return std::exchange(currentOpener(), std::move(opener)); }
+UrlOpener SetUrlOpener(UrlOpener opener) { return std::exchange(CurrentOpener(), std::move(opener)); }
 
 }  // namespace dravolin::platform

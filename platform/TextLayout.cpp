@@ -5,7 +5,7 @@
 namespace dravolin::platform {
 namespace {
 
-bool isBreakBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsBreakBlank(char c) { return c == ' ' || c == '\t'; }
 
 class Layouter {
 public:
@@ -15,24 +15,24 @@ public:
           m_measure(measure) {}
 
     // The x after `c` when it starts at `x`.
-    int advance(int x, char c) const {
+    int Advance(int x, char c) const {
         if (c == '\t' && m_expandTabs && m_tabWidth > 0) return (x / m_tabWidth + 1) * m_tabWidth;
         return x + m_measure.charWidth(c);
     }
 
     // Emits one line's runs, split at tabs, and returns its width.
-    int emitLine(std::string_view line, int lineIndex, TextLayout& out) const {
+    int EmitLine(std::string_view line, int lineIndex, TextLayout& out) const {
         int x = 0;
         std::size_t runStart = 0;
         int runX = 0;
         for (std::size_t i = 0; i < line.size(); ++i) {
             if (line[i] == '\t' && m_expandTabs) {
                 if (i > runStart) out.runs.push_back({runX, lineIndex, line.substr(runStart, i - runStart)});
-                x = advance(x, '\t');
+                x = Advance(x, '\t');
                 runStart = i + 1;
                 runX = x;
             } else {
-                x = advance(x, line[i]);
+                x = Advance(x, line[i]);
             }
         }
         if (line.size() > runStart) out.runs.push_back({runX, lineIndex, line.substr(runStart)});
@@ -55,7 +55,7 @@ TextLayout LayoutText(std::string_view text, int width, UINT format, const TextM
     int lineIndex = 0;
 
     auto emit = [&](std::string_view line) {
-        out.lineWidths.push_back(layouter.emitLine(line, lineIndex, out));
+        out.lineWidths.push_back(layouter.EmitLine(line, lineIndex, out));
         ++lineIndex;
     };
 
@@ -73,10 +73,10 @@ TextLayout LayoutText(std::string_view text, int width, UINT format, const TextM
             std::size_t i = lineStart;
             for (; i < paragraph.size(); ++i) {
                 const char c = paragraph[i];
-                const int next = layouter.advance(x, c);
+                const int next = layouter.Advance(x, c);
                 // Blanks may hang past the edge; the first character of a line always stays.
-                if (wrap && next > width && !isBreakBlank(c) && i > lineStart) break;
-                if (isBreakBlank(c)) lastBlank = i;
+                if (wrap && next > width && !IsBreakBlank(c) && i > lineStart) break;
+                if (IsBreakBlank(c)) lastBlank = i;
                 x = next;
             }
             if (i == paragraph.size()) {
@@ -85,17 +85,17 @@ TextLayout LayoutText(std::string_view text, int width, UINT format, const TextM
             }
             if (lastBlank != std::string_view::npos) {
                 std::size_t end = lastBlank;
-                while (end > lineStart && isBreakBlank(paragraph[end - 1])) --end;
+                while (end > lineStart && IsBreakBlank(paragraph[end - 1])) --end;
                 emit(paragraph.substr(lineStart, end - lineStart));
                 lineStart = lastBlank + 1;
             } else {
                 // A word wider than the line is not broken: it runs past the edge and is
                 // clipped there, and the line breaks after it.
                 std::size_t end = i;
-                while (end < paragraph.size() && !isBreakBlank(paragraph[end])) ++end;
+                while (end < paragraph.size() && !IsBreakBlank(paragraph[end])) ++end;
                 emit(paragraph.substr(lineStart, end - lineStart));
                 lineStart = end;
-                while (lineStart < paragraph.size() && isBreakBlank(paragraph[lineStart])) ++lineStart;
+                while (lineStart < paragraph.size() && IsBreakBlank(paragraph[lineStart])) ++lineStart;
             }
             while (lineStart < paragraph.size() && paragraph[lineStart] == ' ') ++lineStart;
             if (lineStart == paragraph.size()) break;

@@ -14,7 +14,7 @@ namespace {
 
 CWinApp* g_currentApp = nullptr;
 
-QMessageBox::Icon iconOf(UINT nType) {
+QMessageBox::Icon IconOf(UINT nType) {
     switch (nType & MB_ICONMASK) {
     case MB_ICONHAND: return QMessageBox::Critical;
     case MB_ICONQUESTION: return QMessageBox::Question;
@@ -23,7 +23,7 @@ QMessageBox::Icon iconOf(UINT nType) {
     }
 }
 
-QString helpFile(const CWinApp& app) {
+QString HelpFile(const CWinApp& app) {
     if (!app.m_pszHelpFilePath.empty()) return QString::fromStdString(app.m_pszHelpFilePath);
     const QString name = QString::fromStdString(AfxGetAppName());
     const QDir programDir(QCoreApplication::applicationDirPath());
@@ -49,7 +49,7 @@ int CWinApp::ExitInstance() { return 0; }
 BOOL CWinApp::OnCmdMsg(UINT /*nID*/, int /*nCode*/) { return FALSE; }
 
 void CWinApp::OnHelp() {
-    const QString file = helpFile(*this);
+    const QString file = HelpFile(*this);
     if (file.isEmpty() || !QFileInfo::exists(file) || !OpenUrl(QUrl::fromLocalFile(file))) {
         AfxMessageBox("Failed to launch help.");
     }
@@ -77,7 +77,7 @@ int AfxMessageBox(std::string_view text, UINT nType) {
 
 int AfxMessageBox(CWnd* pOwner, std::string_view text, UINT nType) {
     QWidget* parent = pOwner != nullptr ? pOwner->m_hWnd : nullptr;
-    QMessageBox box(iconOf(nType), QString::fromStdString(AfxGetAppName()), FromLatin1(text),
+    QMessageBox box(IconOf(nType), QString::fromStdString(AfxGetAppName()), FromLatin1(text),
                     QMessageBox::Ok, parent);
     box.setWindowModality(parent != nullptr ? Qt::WindowModal : Qt::ApplicationModal);
     box.exec();

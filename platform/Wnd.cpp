@@ -17,7 +17,7 @@
 namespace dravolin::platform {
 namespace {
 
-std::unordered_map<HWND, CWnd*>& permanentMap() {
+std::unordered_map<HWND, CWnd*>& PermanentMap() {
     static std::unordered_map<HWND, CWnd*> map;
     return map;
 }
@@ -25,7 +25,7 @@ std::unordered_map<HWND, CWnd*>& permanentMap() {
 }  // namespace
 
 CWnd::~CWnd() {
-    auto& map = permanentMap();
+    auto& map = PermanentMap();
     if (const auto it = map.find(m_hWnd); it != map.end() && it->second == this) map.erase(it);
 }
 
@@ -84,7 +84,7 @@ void CWnd::SetIcon(HICON hIcon, BOOL /*bBigIcon: one image serves both sizes*/) 
 
 BOOL CWnd::SubclassWindow(HWND hWnd) {
     if (hWnd == nullptr || m_hWnd != nullptr) return FALSE;
-    auto& map = permanentMap();
+    auto& map = PermanentMap();
     if (map.contains(hWnd)) return FALSE;
     map[hWnd] = this;
     m_hWnd = hWnd;
@@ -92,13 +92,13 @@ BOOL CWnd::SubclassWindow(HWND hWnd) {
 }
 
 CWnd* CWnd::FromHandlePermanent(HWND hWnd) {
-    const auto& map = permanentMap();
+    const auto& map = PermanentMap();
     const auto it = map.find(hWnd);
     return it != map.end() ? it->second : nullptr;
 }
 
 void CWnd::DetachPermanent(HWND hWnd) {
-    auto& map = permanentMap();
+    auto& map = PermanentMap();
     if (const auto it = map.find(hWnd); it != map.end()) {
         it->second->m_hWnd = nullptr;
         map.erase(it);

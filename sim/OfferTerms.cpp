@@ -22,24 +22,24 @@ std::uint64_t WageringRounds(const RunInputs& inputs) {
     return std::uint64_t{total} * 100u / (std::uint64_t{params.bet} * terms.contributionPercent);
 }
 
-std::optional<TermsRefusal> CheckTerms(const RunInputs& inputs) {
+std::optional<Refusal> CheckTerms(const RunInputs& inputs) {
     const SimParams& params = inputs.params;
     const OfferTerms& terms = inputs.terms;
     if (terms.contributionPercent < 1 || terms.contributionPercent > kFullContribution) {
-        return TermsRefusal{TermsField::kContribution, "Please enter a whole percent from 1 to 100."};
+        return Refusal{Input::kContribution, "Please enter a whole percent from 1 to 100."};
     }
     if (terms.maxBet != kNoMaxBet) {
         const std::string reason = "The offer's max bet is " + std::to_string(terms.maxBet) + ".";
-        if (params.bet > terms.maxBet) return TermsRefusal{TermsField::kBet, reason};
+        if (params.bet > terms.maxBet) return Refusal{Input::kBet, reason};
         if (BetSwitchOn(params) && AsUnsigned(params.newBet) > terms.maxBet) {
-            return TermsRefusal{TermsField::kNewBet, reason};
+            return Refusal{Input::kNewBet, reason};
         }
     }
     // In full, rounds wrap as the calculator stores them; a part contribution is new, and
     // gets no such wrap.
     if (terms.contributionPercent != kFullContribution) {
         if (const std::uint64_t rounds = WageringRounds(inputs); rounds > kMostRounds) {
-            return TermsRefusal{TermsField::kContribution,
+            return Refusal{Input::kContribution,
                                 "At " + std::to_string(terms.contributionPercent) +
                                     " % the wagering takes " + std::to_string(rounds) +
                                     " rounds, more than the 2147483647 a run can count."};

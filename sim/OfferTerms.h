@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sim/Refusal.h"
 #include "sim/SimRecords.h"
 #include "sim/constants.h"
 
@@ -32,18 +33,8 @@ struct RunInputs {
     bool operator==(const RunInputs&) const = default;
 };
 
-// The input a refused run is refused for.
-enum class TermsField { kContribution, kBet, kNewBet };
-
-struct TermsRefusal {
-    TermsField field;
-    std::string reason;  // one sentence, e.g. "The offer's max bet is 5."
-
-    bool operator==(const TermsRefusal&) const = default;
-};
-
 // Why a run of `inputs` cannot be played, or nullopt.
-std::optional<TermsRefusal> CheckTerms(const RunInputs& inputs);
+std::optional<Refusal> CheckTerms(const RunInputs& inputs);
 
 // The rounds the wagering takes under the terms: the 32-bit wagering total x 100 / (bet x
 // contribution), truncating, without overflow. 0 for a bet of 0.

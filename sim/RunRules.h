@@ -56,8 +56,8 @@ class Judge {
 public:
     Judge(const SimParams& p, const OfferTerms& terms)
         : m_rangeStart(AsSigned(p.rangeStart)), m_rangeEnd(AsSigned(p.rangeEnd)), m_gap(p.histogramGap),
-          m_histogramTop(AsSigned(static_cast<std::uint32_t>(kHistogramBuckets) * p.histogramGap)),
-          m_bonus(p.bonus), m_sticky(p.stickyBonus != 0), m_maxCashout(terms.maxCashout) {}
+          m_histogramTop(AsSigned(static_cast<std::uint32_t>(kHistogramBuckets) * p.histogramGap)), m_bonus(p.bonus),
+          m_sticky(p.stickyBonus != 0), m_maxCashout(terms.maxCashout) {}
 
     bool InRange(std::int32_t balance) const { return m_rangeStart <= balance && balance <= m_rangeEnd; }
 

@@ -17,7 +17,7 @@ namespace {
 
 const char* const kEmptyNote = "The chart fills after the first run.";
 
-QString noteFor(const output::RunOutput* run, const ExactAnswer& exact) {
+QString NoteFor(const output::RunOutput* run, const ExactAnswer& exact) {
     if (run == nullptr) return QString::fromUtf8(kEmptyNote);
     switch (exact.GetState()) {
     case ExactAnswer::State::kReady:
@@ -86,7 +86,7 @@ void ChartWindow::Show(const output::RunOutput* run, const ExactAnswer& exact) {
         // Loading replaces the document, and with it the way it fits the widget.
         m_chart->renderer()->setAspectRatioMode(Qt::KeepAspectRatio);
     }
-    m_note->setText(noteFor(run, exact));
+    m_note->setText(NoteFor(run, exact));
     m_save->setEnabled(run != nullptr);
 }
 

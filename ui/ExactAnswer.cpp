@@ -27,8 +27,8 @@ void ExactAnswer::Start(const sim::SimParams& params) {
     job.future = QtConcurrent::run(
         [](QPromise<Outcome>& promise, const sim::SimParams& p, std::stop_token stop) {
             // The refusal alone can take a while for long wagering: it is worked out here too.
-            if (std::optional<std::string> refusal = exact::ExactRefusal({p, sim::kNoTerms})) {
-                promise.addResult(Outcome{std::nullopt, std::move(*refusal)});
+            if (std::optional<sim::Refusal> refusal = exact::CheckExact({p, sim::kNoTerms})) {
+                promise.addResult(Outcome{std::nullopt, std::move(refusal->reason)});
                 return;
             }
             promise.setProgressRange(0, kProgressSteps);

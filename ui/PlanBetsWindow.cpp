@@ -43,7 +43,7 @@ namespace {
 
 enum class Read { kUnsigned, kSigned, kNumber, kCheck };
 
-FieldKind kindOf(Read read) {
+FieldKind KindOf(Read read) {
     switch (read) {
     case Read::kUnsigned: return FieldKind::Unsigned;
     case Read::kSigned: return FieldKind::Signed;
@@ -51,10 +51,10 @@ FieldKind kindOf(Read read) {
     }
 }
 
-QString failure(FieldKind kind) { return QString::fromUtf8(field_text::FailureMessage(kind).data(),
+QString Failure(FieldKind kind) { return QString::fromUtf8(field_text::FailureMessage(kind).data(),
                                                            static_cast<qsizetype>(field_text::FailureMessage(kind).size())); }
 
-std::string textOf(const QLineEdit* edit) { return edit->text().toStdString(); }
+std::string TextOf(const QLineEdit* edit) { return edit->text().toStdString(); }
 
 }  // namespace
 
@@ -260,7 +260,7 @@ std::optional<plan::PlanRequest> PlanBetsWindow::ReadOffer(bool quiet) {
                 read = got.has_value();
             },
             f.member);
-        if (!read) return fail(control->m_hWnd, failure(kindOf(f.read)));
+        if (!read) return fail(control->m_hWnd, Failure(KindOf(f.read)));
     }
     if (request.offer.simulationCount <= 0) {
         return fail(m_calculator.GetDlgItem(IDC_NUM_SIMULATIONS)->m_hWnd,
@@ -268,14 +268,14 @@ std::optional<plan::PlanRequest> PlanBetsWindow::ReadOffer(bool quiet) {
     }
     for (const TermsField& f : kTermsFields) {
         QLineEdit* edit = this->*f.edit;
-        const std::optional<std::uint32_t> value = field_text::ReadUnsigned(textOf(edit));
-        if (!value) return fail(edit, failure(FieldKind::Unsigned));
+        const std::optional<std::uint32_t> value = field_text::ReadUnsigned(TextOf(edit));
+        if (!value) return fail(edit, Failure(FieldKind::Unsigned));
         request.terms.*f.member = *value;
     }
     // A bet of 0 leaves only the contribution to judge: the plans' bets are judged one by one.
     SimParams noBet = request.offer;
     noBet.bet = 0;
-    if (const std::optional<sim::TermsRefusal> refusal = sim::CheckTerms({noBet, request.terms})) {
+    if (const std::optional<sim::Refusal> refusal = sim::CheckTerms({noBet, request.terms})) {
         return fail(m_contribution, QString::fromStdString(refusal->reason));
     }
     return request;
@@ -286,9 +286,9 @@ bool PlanBetsWindow::ReadLists(plan::PlanRequest& request) {
         {m_bets, &request.bets}, {m_newBets, &request.newBets}, {m_onBalances, &request.onBalances}};
     for (const auto& [edit, values] : lists) {
         if (edit != m_bets && edit->text().trimmed().isEmpty()) continue;
-        const auto parsed = plan::ParsePlanList(textOf(edit));
-        if (const auto* error = std::get_if<std::string>(&parsed)) {
-            Fail(edit, QString::fromStdString(*error));
+        const auto parsed = plan::ParsePlanList(TextOf(edit));
+        if (const auto* refusal = std::get_if<sim::Refusal>(&parsed)) {
+            Fail(edit, QString::fromStdString(refusal->reason));
             return false;
         }
         *values = std::get<std::vector<std::int32_t>>(parsed);
@@ -338,13 +338,13 @@ void PlanBetsWindow::Search() {
     if (!request || !ReadLists(*request)) return;
     std::optional<double> maxBust;
     if (!m_maxBust->text().trimmed().isEmpty()) {
-        maxBust = field_text::ReadNumber(textOf(m_maxBust));
-        if (!maxBust) return Fail(m_maxBust, failure(FieldKind::Number));
+        maxBust = field_text::ReadNumber(TextOf(m_maxBust));
+        if (!maxBust) return Fail(m_maxBust, Failure(FieldKind::Number));
         if (*maxBust < 0.0 || *maxBust > 100.0) return Fail(m_maxBust, "Please enter a percent from 0 to 100.");
     }
     auto enumerated = plan::EnumeratePlans(*request);
-    if (const auto* tooMany = std::get_if<std::string>(&enumerated)) {
-        return Fail(m_bets, QString::fromStdString(*tooMany));
+    if (const auto* tooMany = std::get_if<sim::Refusal>(&enumerated)) {
+        return Fail(m_bets, QString::fromStdString(tooMany->reason));
     }
     plan::PlanSet set = std::move(std::get<plan::PlanSet>(enumerated));
 

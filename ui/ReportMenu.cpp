@@ -35,7 +35,7 @@ constexpr int kPngScale = 2;
 const QPoint kKeyboardMenuOffset(8, 8);
 
 // A new window opens beside the calculator where there is room, and on the screen in any case.
-void placeBeside(QWidget* window, const QWidget* calculator) {
+void PlaceBeside(QWidget* window, const QWidget* calculator) {
     constexpr int kGap = 8;
     const QRect frame = calculator->frameGeometry();
     QPoint at(frame.right() + 1 + kGap, frame.top());
@@ -48,7 +48,7 @@ void placeBeside(QWidget* window, const QWidget* calculator) {
     window->move(at);
 }
 
-QByteArray png(const std::string& svg) {
+QByteArray Png(const std::string& svg) {
     QSvgRenderer renderer(QByteArray::fromStdString(svg));
     QImage image(renderer.defaultSize() * kPngScale, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
@@ -185,7 +185,7 @@ void ReportMenu::ShowChart() {
     if (m_chart == nullptr) {
         m_chart = new ChartWindow(m_window);
         m_chart->onSave = [this] { SaveChart(); };
-        placeBeside(m_chart, m_window);
+        PlaceBeside(m_chart, m_window);
     }
     m_chart->show();
     Refresh();
@@ -197,7 +197,7 @@ void ReportMenu::ShowExactFigures() {
     if (!m_dlg.LastRun()) return;
     if (m_exactFigures == nullptr) {
         m_exactFigures = new ExactFiguresWindow(m_window);
-        placeBeside(m_exactFigures, m_window);
+        PlaceBeside(m_exactFigures, m_window);
     }
     m_exactFigures->show();
     Refresh();
@@ -208,7 +208,7 @@ void ReportMenu::ShowExactFigures() {
 void ReportMenu::ShowPlanner() {
     if (m_planner == nullptr) {
         m_planner = new PlanBetsWindow(m_dlg, m_window);
-        placeBeside(m_planner, m_window);
+        PlaceBeside(m_planner, m_window);
     }
     m_planner->show();
     m_planner->raise();
@@ -254,7 +254,7 @@ void ReportMenu::SaveChart() {
         if (wait.wasCanceled()) return;
     }
     const std::string svg = ChartWindow::ChartSvg(&*m_dlg.LastRun(), m_exact.Result());
-    Save(path, path.endsWith(".png", Qt::CaseInsensitive) ? png(svg) : QByteArray::fromStdString(svg));
+    Save(path, path.endsWith(".png", Qt::CaseInsensitive) ? Png(svg) : QByteArray::fromStdString(svg));
 }
 
 QString ReportMenu::ChooseFile(const QString& caption, const QString& filter, const QString& suffix) {

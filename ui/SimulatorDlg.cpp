@@ -40,16 +40,16 @@ using Field = std::variant<std::monostate, Accessor<double>, Accessor<std::uint3
                            Accessor<std::int32_t>, Accessor<std::string>>;
 
 template <typename T>
-T& fieldOf(const Field& field, SimParams& params, SimResults& results) {
+T& FieldOf(const Field& field, SimParams& params, SimResults& results) {
     return std::get<Accessor<T>>(field)(params, results);
 }
 
 template <auto Member>
-constexpr Field param() {
+constexpr Field Param() {
     return +[](SimParams& p, SimResults&) -> auto& { return p.*Member; };
 }
 template <auto Member>
-constexpr Field result() {
+constexpr Field Result() {
     return +[](SimParams&, SimResults& r) -> auto& { return r.*Member; };
 }
 
@@ -64,27 +64,27 @@ struct CSimulatorDlg::Binding {
 // Order is behaviour: a failed read leaves that entry and every later one as they were.
 const CSimulatorDlg::Binding CSimulatorDlg::kExchange[] = {
     {IDC_START, Kind::Control, {}},
-    {IDC_AVERAGE_WINS, Kind::Number, result<&SimResults::averageWin>()},
-    {IDC_BET, Kind::Unsigned, param<&SimParams::bet>()},
-    {IDC_HISTOGRAM_GAP, Kind::Unsigned, param<&SimParams::histogramGap>()},
-    {IDC_NEW_BET, Kind::Signed, param<&SimParams::newBet>()},
-    {IDC_ON_BALANCE, Kind::Signed, param<&SimParams::newBetBalance>()},
-    {IDC_HOUSE_EDGE, Kind::Number, param<&SimParams::houseEdge>()},
-    {IDC_P_WIN, Kind::Number, result<&SimResults::winProbability>()},
-    {IDC_BONUS, Kind::Unsigned, param<&SimParams::bonus>()},
-    {IDC_DEPOSIT, Kind::Unsigned, param<&SimParams::deposit>()},
-    {IDC_WR, Kind::Unsigned, param<&SimParams::wagerMultiple>()},
-    {IDC_RANGE_START, Kind::Unsigned, param<&SimParams::rangeStart>()},
-    {IDC_RANGE_END, Kind::Unsigned, param<&SimParams::rangeEnd>()},
-    {IDC_IN_RANGE, Kind::Number, result<&SimResults::inRangePercent>()},
-    {IDC_NEW_BET_SETS, Kind::Number, result<&SimResults::newBetPercent>()},
-    {IDC_WR_DEPOSIT, Kind::Check, param<&SimParams::wagerOnDeposit>()},
-    {IDC_WR_BONUS, Kind::Check, param<&SimParams::wagerOnBonus>()},
-    {IDC_STICKY, Kind::Check, param<&SimParams::stickyBonus>()},
-    {IDC_NUM_SIMULATIONS, Kind::SignedLong, param<&SimParams::simulationCount>()},
-    {IDC_ROUNDS, Kind::SignedLong, result<&SimResults::rounds>()},
-    {IDC_REPORT, Kind::Text, result<&SimResults::reportText>()},
-    {IDC_LOST, Kind::Number, result<&SimResults::lostPercent>()},
+    {IDC_AVERAGE_WINS, Kind::Number, Result<&SimResults::averageWin>()},
+    {IDC_BET, Kind::Unsigned, Param<&SimParams::bet>()},
+    {IDC_HISTOGRAM_GAP, Kind::Unsigned, Param<&SimParams::histogramGap>()},
+    {IDC_NEW_BET, Kind::Signed, Param<&SimParams::newBet>()},
+    {IDC_ON_BALANCE, Kind::Signed, Param<&SimParams::newBetBalance>()},
+    {IDC_HOUSE_EDGE, Kind::Number, Param<&SimParams::houseEdge>()},
+    {IDC_P_WIN, Kind::Number, Result<&SimResults::winProbability>()},
+    {IDC_BONUS, Kind::Unsigned, Param<&SimParams::bonus>()},
+    {IDC_DEPOSIT, Kind::Unsigned, Param<&SimParams::deposit>()},
+    {IDC_WR, Kind::Unsigned, Param<&SimParams::wagerMultiple>()},
+    {IDC_RANGE_START, Kind::Unsigned, Param<&SimParams::rangeStart>()},
+    {IDC_RANGE_END, Kind::Unsigned, Param<&SimParams::rangeEnd>()},
+    {IDC_IN_RANGE, Kind::Number, Result<&SimResults::inRangePercent>()},
+    {IDC_NEW_BET_SETS, Kind::Number, Result<&SimResults::newBetPercent>()},
+    {IDC_WR_DEPOSIT, Kind::Check, Param<&SimParams::wagerOnDeposit>()},
+    {IDC_WR_BONUS, Kind::Check, Param<&SimParams::wagerOnBonus>()},
+    {IDC_STICKY, Kind::Check, Param<&SimParams::stickyBonus>()},
+    {IDC_NUM_SIMULATIONS, Kind::SignedLong, Param<&SimParams::simulationCount>()},
+    {IDC_ROUNDS, Kind::SignedLong, Result<&SimResults::rounds>()},
+    {IDC_REPORT, Kind::Text, Result<&SimResults::reportText>()},
+    {IDC_LOST, Kind::Number, Result<&SimResults::lostPercent>()},
 };
 
 struct CSimulatorDlg::CommandEntry {
@@ -152,18 +152,18 @@ void CSimulatorDlg::DoDataExchange(CDataExchange* pDX) {
         if (KeepsUnreadableResult(pDX, b)) continue;
         switch (b.kind) {
         case Kind::Control: DDX_Control(pDX, b.id, m_startButton); break;
-        case Kind::Number: DDX_Text(pDX, b.id, fieldOf<double>(b.field, m_params, m_results)); break;
-        case Kind::Unsigned: DDX_Text(pDX, b.id, fieldOf<std::uint32_t>(b.field, m_params, m_results)); break;
-        case Kind::Signed: DDX_Text(pDX, b.id, fieldOf<std::int32_t>(b.field, m_params, m_results)); break;
+        case Kind::Number: DDX_Text(pDX, b.id, FieldOf<double>(b.field, m_params, m_results)); break;
+        case Kind::Unsigned: DDX_Text(pDX, b.id, FieldOf<std::uint32_t>(b.field, m_params, m_results)); break;
+        case Kind::Signed: DDX_Text(pDX, b.id, FieldOf<std::int32_t>(b.field, m_params, m_results)); break;
         case Kind::SignedLong: {
-            std::int32_t& value = fieldOf<std::int32_t>(b.field, m_params, m_results);
+            std::int32_t& value = FieldOf<std::int32_t>(b.field, m_params, m_results);
             long wide = value;
             DDX_Text(pDX, b.id, wide);
             value = static_cast<std::int32_t>(wide);   // reads clamp to 32 bits
             break;
         }
-        case Kind::Check: DDX_Check(pDX, b.id, fieldOf<std::int32_t>(b.field, m_params, m_results)); break;
-        case Kind::Text: DDX_Text(pDX, b.id, fieldOf<std::string>(b.field, m_params, m_results)); break;
+        case Kind::Check: DDX_Check(pDX, b.id, FieldOf<std::int32_t>(b.field, m_params, m_results)); break;
+        case Kind::Text: DDX_Text(pDX, b.id, FieldOf<std::string>(b.field, m_params, m_results)); break;
         }
     }
 }

@@ -18,48 +18,48 @@ constexpr int kNumberPrecision = 15;
 constexpr double kLargestWrittenNumber = 1.79769313486231e308;
 constexpr std::string_view kLargestWrittenText = "1.79769313486231e+308";
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 struct Cursor {
     std::string_view text;
     std::size_t pos = 0;
 
-    char peek() const { return pos < text.size() ? text[pos] : '\0'; }
-    bool atEnd() const { return pos >= text.size(); }
-    void skipBlanks() {
-        while (!atEnd() && isBlank(text[pos])) ++pos;
+    char Peek() const { return pos < text.size() ? text[pos] : '\0'; }
+    bool AtEnd() const { return pos >= text.size(); }
+    void SkipBlanks() {
+        while (!AtEnd() && IsBlank(text[pos])) ++pos;
     }
 };
 
-Cursor judged(std::string_view text) {
+Cursor Judged(std::string_view text) {
     Cursor c{text.substr(0, kJudgedLength)};
-    c.skipBlanks();
+    c.SkipBlanks();
     return c;
 }
 
-bool onlyBlanksLeft(Cursor c) {
-    c.skipBlanks();
-    return c.atEnd();
+bool OnlyBlanksLeft(Cursor c) {
+    c.SkipBlanks();
+    return c.AtEnd();
 }
 
 // An optional sign and the longest run of digits, clamped to [min, max].
 template <typename T>
-std::optional<T> readInteger(std::string_view text, bool allowMinus) {
-    Cursor c = judged(text);
-    const char lead = c.peek();
+std::optional<T> ReadInteger(std::string_view text, bool allowMinus) {
+    Cursor c = Judged(text);
+    const char lead = c.Peek();
     if (!allowMinus && lead == '-') return std::nullopt;
 
     bool negative = false;
-    if (c.peek() == '+' || c.peek() == '-') {
-        negative = c.peek() == '-';
+    if (c.Peek() == '+' || c.Peek() == '-') {
+        negative = c.Peek() == '-';
         ++c.pos;
     }
     // Accumulate the magnitude with a ceiling, so long digit runs cannot overflow.
     constexpr std::uint64_t kCeiling = std::uint64_t{1} << 33;
     std::uint64_t magnitude = 0;
-    while (isDigit(c.peek())) {
-        magnitude = std::min(magnitude * 10 + static_cast<std::uint64_t>(c.peek() - '0'), kCeiling);
+    while (IsDigit(c.Peek())) {
+        magnitude = std::min(magnitude * 10 + static_cast<std::uint64_t>(c.Peek() - '0'), kCeiling);
         ++c.pos;
     }
 
@@ -72,7 +72,7 @@ std::optional<T> readInteger(std::string_view text, bool allowMinus) {
     // Zero only counts when the text really starts with a zero: this rejects empty and
     // blank text, text that is not a number, and a signed zero.
     if (value == 0 && lead != '0') return std::nullopt;
-    if (!onlyBlanksLeft(c)) return std::nullopt;
+    if (!OnlyBlanksLeft(c)) return std::nullopt;
     return value;
 }
 
@@ -88,20 +88,20 @@ std::string_view FailureMessage(FieldKind kind) {
 }
 
 std::optional<std::int32_t> ReadSigned(std::string_view text) {
-    return readInteger<std::int32_t>(text, true);
+    return ReadInteger<std::int32_t>(text, true);
 }
 
 std::optional<std::uint32_t> ReadUnsigned(std::string_view text) {
-    return readInteger<std::uint32_t>(text, false);
+    return ReadInteger<std::uint32_t>(text, false);
 }
 
 std::optional<double> ReadNumber(std::string_view text) {
-    Cursor c = judged(text);
-    const char lead = c.peek();
+    Cursor c = Judged(text);
+    const char lead = c.Peek();
 
     bool negative = false;
-    if (c.peek() == '+' || c.peek() == '-') {
-        negative = c.peek() == '-';
+    if (c.Peek() == '+' || c.Peek() == '-') {
+        negative = c.Peek() == '-';
         ++c.pos;
     }
     // The longest prefix in decimal notation: digits, at most one point, an exponent.
@@ -111,8 +111,8 @@ std::optional<double> ReadNumber(std::string_view text) {
     std::size_t integerDigits = 0;
     bool point = false;
     for (;; ++c.pos) {
-        const char ch = c.peek();
-        if (isDigit(ch)) {
+        const char ch = c.Peek();
+        if (IsDigit(ch)) {
             if (ch != '0' && firstNonZero == std::string_view::npos) firstNonZero = digits;
             ++digits;
             if (!point) ++integerDigits;
@@ -127,17 +127,17 @@ std::optional<double> ReadNumber(std::string_view text) {
     if (digits > 0) {
         std::size_t end = c.pos;
         long long exponent = 0;
-        if (c.peek() == 'e' || c.peek() == 'E') {
+        if (c.Peek() == 'e' || c.Peek() == 'E') {
             Cursor e = c;
             ++e.pos;
             bool negativeExponent = false;
-            if (e.peek() == '+' || e.peek() == '-') {
-                negativeExponent = e.peek() == '-';
+            if (e.Peek() == '+' || e.Peek() == '-') {
+                negativeExponent = e.Peek() == '-';
                 ++e.pos;
             }
-            if (isDigit(e.peek())) {
-                while (isDigit(e.peek())) {
-                    exponent = std::min(exponent * 10 + (e.peek() - '0'), 1'000'000'000LL);
+            if (IsDigit(e.Peek())) {
+                while (IsDigit(e.Peek())) {
+                    exponent = std::min(exponent * 10 + (e.Peek() - '0'), 1'000'000'000LL);
                     ++e.pos;
                 }
                 if (negativeExponent) exponent = -exponent;
@@ -163,7 +163,7 @@ std::optional<double> ReadNumber(std::string_view text) {
     }
 
     if (value == 0 && lead != '0') return std::nullopt;
-    if (!onlyBlanksLeft(c)) return std::nullopt;
+    if (!OnlyBlanksLeft(c)) return std::nullopt;
     return value;
 }
 

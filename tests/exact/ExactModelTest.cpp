@@ -299,7 +299,7 @@ const SimParams& SmallRun(std::string_view name) {
 TEST(ExactModel, MatchesEveryPathOfSmallRuns) {
     for (const Case& c : kSmallRuns) {
         SCOPED_TRACE(c.name);
-        ASSERT_EQ(ExactRefusal({c.params}), std::nullopt);
+        ASSERT_EQ(CheckExact({c.params}), std::nullopt);
         const ExactResults e = ComputeExact({c.params});
         const ExactResults b = BruteForce(c.params);
         ExpectClose(e.averageWin, b.averageWin, "averageWin");
@@ -356,7 +356,7 @@ TEST(ExactModel, MatchesEveryPathUnderOfferTerms) {
                      " cap " + std::to_string(c.terms.maxCashout));
         const SimParams& p = SmallRun(c.run);
         ASSERT_EQ(CheckTerms({p, c.terms}), std::nullopt);
-        ASSERT_EQ(ExactRefusal({p, c.terms}), std::nullopt);
+        ASSERT_EQ(CheckExact({p, c.terms}), std::nullopt);
         const ExactResults e = ComputeExact({p, c.terms});
         const ExactResults b = BruteForce(p, c.terms);
         ExpectOfferFiguresMatch(e, b);
@@ -582,7 +582,7 @@ TEST(ExactModel, RefusesRunsThatWouldTakeHours) {
     };
     for (const Refused& r : refused) {
         SCOPED_TRACE(r.name);
-        EXPECT_EQ(ExactRefusal({r.params}), r.message);
+        EXPECT_EQ(CheckExact({r.params}), (Refusal{Input::kRun, r.message}));
     }
 
     // Inputs that look large but leave little to compute.
@@ -606,7 +606,7 @@ TEST(ExactModel, RefusesRunsThatWouldTakeHours) {
     };
     for (const Case& c : accepted) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(ExactRefusal({c.params}), std::nullopt);
+        EXPECT_EQ(CheckExact({c.params}), std::nullopt);
     }
 }
 

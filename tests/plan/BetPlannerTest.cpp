@@ -99,8 +99,7 @@ TEST(BetPlanner, LeavesOutPlansThatCannotHappen) {
     huge.bets = List("1-1000");
     huge.newBets = List("1-1000");
     huge.onBalances = List("1-1000");
-    ASSERT_TRUE(std::holds_alternative<std::string>(EnumeratePlans(huge)));
-    EXPECT_EQ(std::get<std::string>(EnumeratePlans(huge)),
+    EXPECT_EQ(std::get<sim::Refusal>(EnumeratePlans(huge)).reason,
               "these lists make more than the 1000000 plans a search takes");
 }
 

@@ -29,7 +29,7 @@ TEST(PlanList, ReadsListsRangesAndSteps) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const auto parsed = ParsePlanList(c.list);
-        ASSERT_TRUE(std::holds_alternative<Values>(parsed)) << std::get<std::string>(parsed);
+        ASSERT_TRUE(std::holds_alternative<Values>(parsed)) << std::get<sim::Refusal>(parsed).reason;
         EXPECT_EQ(std::get<Values>(parsed), c.values);
     }
 }
@@ -59,8 +59,7 @@ TEST(PlanList, SaysWhatItCannotRead) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const auto parsed = ParsePlanList(c.list);
-        ASSERT_TRUE(std::holds_alternative<std::string>(parsed));
-        EXPECT_EQ(std::get<std::string>(parsed), c.error);
+        EXPECT_EQ(parsed, (sim::Checked<Values>{sim::Refusal{sim::Input::kRun, c.error}}));
     }
 }
 

@@ -65,21 +65,21 @@ TEST(OfferTerms, RefusesWhatTheOfferForbids) {
         const char* name;
         SimParams params;
         OfferTerms terms;
-        std::optional<TermsRefusal> refusal;
+        std::optional<Refusal> refusal;
     };
     const std::string maxBet = "The offer's max bet is 5.";
     const Case cases[] = {
         {"no_contribution", test::DefaultParams(), {.contributionPercent = 0},
-         TermsRefusal{TermsField::kContribution, "Please enter a whole percent from 1 to 100."}},
+         Refusal{Input::kContribution, "Please enter a whole percent from 1 to 100."}},
         {"above_full", test::DefaultParams(), {.contributionPercent = 101},
-         TermsRefusal{TermsField::kContribution, "Please enter a whole percent from 1 to 100."}},
-        {"bet_above_max", p, {.maxBet = 5}, TermsRefusal{TermsField::kBet, maxBet}},
+         Refusal{Input::kContribution, "Please enter a whole percent from 1 to 100."}},
+        {"bet_above_max", p, {.maxBet = 5}, Refusal{Input::kBet, maxBet}},
         {"bet_at_max", p, {.maxBet = 6}, std::nullopt},
-        {"new_bet_above_max", switching, {.maxBet = 5}, TermsRefusal{TermsField::kNewBet, maxBet}},
+        {"new_bet_above_max", switching, {.maxBet = 5}, Refusal{Input::kNewBet, maxBet}},
         {"switch_off_is_no_bet", switchOff, {.maxBet = 5}, std::nullopt},
         {"switch_that_never_happens_is_no_bet", neverSwitches, {.maxBet = 5}, std::nullopt},
         {"rounds_beyond_a_count", manyRounds, {.contributionPercent = 30},
-         TermsRefusal{TermsField::kContribution,
+         Refusal{Input::kContribution,
                       "At 30 % the wagering takes 2666666666 rounds, more than the 2147483647 a run "
                       "can count."}},
         {"rounds_that_fit", manyRounds, {.contributionPercent = 40}, std::nullopt},

@@ -51,12 +51,9 @@ TEST(RunRules, JudgeScoresAFinalBalance) {
         int bucket;
     };
     const Case cases[] = {
-        {"bust", 0, 0, 0, -1},
-        {"below_zero", -3, 0, 0, -1},
-        {"at_the_bonus", 100, 0, 0, 3},
-        {"just_above_the_bonus", 101, 1, 1, 4},
-        {"capped", 400, 300, 150, 15},
-        {"last_band", 976, 876, 150, 38},
+        {"bust", 0, 0, 0, -1},          {"below_zero", -3, 0, 0, -1},
+        {"at_the_bonus", 100, 0, 0, 3}, {"just_above_the_bonus", 101, 1, 1, 4},
+        {"capped", 400, 300, 150, 15},  {"last_band", 976, 876, 150, 38},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -446,9 +446,9 @@ private slots:
         waitForExact();
         QCOMPARE(tools()->Exact().GetState(), ExactAnswer::State::kRefused);
         QCOMPARE(Q(tools()->Chart()->Svg()), cli(kRefusedOptions + std::vector<std::string>{"--annotate", "--svg", "-"}));
-        const std::optional<std::string> refusal = exact::ExactRefusal({m_dlg->LastRun()->params});
+        const std::optional<sim::Refusal> refusal = exact::CheckExact({m_dlg->LastRun()->params});
         QVERIFY(refusal.has_value());
-        QCOMPARE(tools()->Chart()->Note(), Q("No exact line: " + *refusal + "."));
+        QCOMPARE(tools()->Chart()->Note(), Q("No exact line: " + refusal->reason + "."));
     }
 
     void newRunDropsTheStaleExactAnswer() {
@@ -522,8 +522,8 @@ private slots:
         enter(kRefusedFields);
         start();
         waitForExact();
-        const std::optional<std::string> refusal = exact::ExactRefusal({m_dlg->LastRun()->params});
-        QVERIFY(figures->Text().contains(Q("Exact: none: " + *refusal)));
+        const std::optional<sim::Refusal> refusal = exact::CheckExact({m_dlg->LastRun()->params});
+        QVERIFY(figures->Text().contains(Q("Exact: none: " + refusal->reason)));
         QVERIFY(figures->Text().contains(Q("Lost (%)")));
     }
 
@@ -729,7 +729,7 @@ private slots:
     }
 
     void badTextsGetTheCalculatorsMessages_data() {
-        const auto listError = [](const char* text) { return Q(std::get<std::string>(plan::ParsePlanList(text))); };
+        const auto listError = [](const char* text) { return Q(std::get<sim::Refusal>(plan::ParsePlanList(text)).reason); };
         QTest::addColumn<QString>("field");   // a planner field, or the calculator's IDC_ one
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("message");
