@@ -1,0 +1,80 @@
+#include "game/BuiltInGames.h"
+
+#include "game/GameFile.h"
+#include "game/OutcomeText.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace dravolin::game {
+namespace {
+
+struct Paid {
+    std::int64_t returns;  // units of the stake
+    std::uint64_t weight;
+};
+
+struct BuiltIn {
+    const char* name;
+    std::vector<Paid> paytable;
+};
+
+// Roulette as weights, so 1/37 is the nearest double. Video poker: final hands under optimal
+// play out of 19,933,230,517,200. The slots' weights are millionths of a percent.
+const BuiltIn kBuiltIns[] = {
+    {"roulette-eu-straight", {{36, 1}, {0, 36}}},
+    {"roulette-eu-dozen", {{3, 12}, {0, 25}}},
+    {"roulette-eu-red", {{2, 18}, {0, 19}}},
+    {"roulette-us-straight", {{36, 1}, {0, 37}}},
+    {"roulette-us-red", {{2, 18}, {0, 20}}},
+    {"jacks-or-better-9-6",
+     {{800, 493512264}, {50, 2178883296}, {25, 47093167764}, {9, 229475482596}, {6, 219554786160},
+      {4, 223837565784}, {3, 1484003070324}, {2, 2576946164148}, {1, 4277372890968}, {0, 10872274993896}}},
+    {"bonus-poker-8-5",
+     {{800, 495443136}, {50, 2129604264}, {80, 3903775812}, {40, 10509866328}, {25, 32688417336},
+      {8, 229516869924}, {5, 216873645000}, {4, 223676319912}, {3, 1484391167856}, {2, 2577523603752},
+      {1, 4290810981444}, {0, 10860710822436}}},
+    {"slot-example-steady",
+     {{501, 1371}, {76, 13710}, {51, 102827}, {21, 514133}, {11, 2056534}, {6, 6169602}, {1, 12590792},
+      {0, 78551131}}},
+    {"slot-example-jackpot",
+     {{10001, 100}, {501, 2656}, {51, 19918}, {21, 99591}, {11, 398265}, {6, 9501178}, {1, 23174124},
+      {0, 66804168}}},
+};
+
+sim::Game GameOf(const BuiltIn& builtIn) {
+    sim::Game game{builtIn.name, {}};
+    for (const Paid& paid : builtIn.paytable) game.outcomes.push_back({paid.returns * 100, 0.0, paid.weight});
+    // Weights above 0 always finish, as a file's would.
+    FinishOutcomes(game.outcomes, /*weighted=*/true);
+    return game;
+}
+
+std::vector<sim::Game> MakeBuiltInGames() {
+    std::vector<sim::Game> games{sim::EvenGame()};
+    for (const BuiltIn& builtIn : kBuiltIns) games.push_back(GameOf(builtIn));
+    return games;
+}
+
+}  // namespace
+
+const std::vector<sim::Game>& BuiltInGames() {
+    static const std::vector<sim::Game> games = MakeBuiltInGames();
+    return games;
+}
+
+std::variant<sim::Game, std::string> FindGame(const std::string& nameOrPath) {
+    for (const sim::Game& game : BuiltInGames()) {
+        if (game.name == nameOrPath) return game;
+    }
+    std::error_code error;
+    // A file that cannot even be checked is left to the read, which says why.
+    if (!std::filesystem::exists(nameOrPath, error) && !error) {
+        std::string names;
+        for (const sim::Game& game : BuiltInGames()) names += (names.empty() ? "" : ", ") + game.name;
+        return "no game is named '" + nameOrPath + "' and there is no such file; the built-in games are " + names;
+    }
+    return ReadGameFile(nameOrPath);
+}
+
+}  // namespace dravolin::game

@@ -1,0 +1,49 @@
+#include "game/GameFile.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <memory>
+#include <system_error>
+
+namespace dravolin::game {
+namespace {
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+std::string SystemReason(int error) { return std::system_category().message(error); }
+
+bool EndsWithNoCase(std::string_view text, std::string_view ending) {
+    if (text.size() < ending.size()) return false;
+    text.remove_prefix(text.size() - ending.size());
+    for (std::size_t i = 0; i < ending.size(); ++i) {
+        const char c = text[i] >= 'A' && text[i] <= 'Z' ? static_cast<char>(text[i] - 'A' + 'a') : text[i];
+        if (c != ending[i]) return false;
+    }
+    return true;
+}
+
+bool LooksLikeJson(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(" \t\r\n\xEF\xBB\xBF");
+    return first != std::string_view::npos && text[first] == '{';
+}
+
+}  // namespace
+
+std::variant<sim::Game, std::string> ReadGameFile(const std::string& path) {
+    const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+    if (!file) return path + ": cannot read: " + SystemReason(errno);
+    // One byte past the limit tells a file at the limit from a larger one.
+    std::string text(kMaxGameFileBytes + 1, '\0');
+    errno = 0;
+    text.resize(std::fread(text.data(), 1, text.size(), file.get()));
+    if (std::ferror(file.get())) return path + ": cannot read: " + SystemReason(errno);
+    if (text.size() > kMaxGameFileBytes) {
+        return path + ": larger than " + std::to_string(kMaxGameFileBytes) + " bytes, too large for a paytable";
+    }
+    const bool json = EndsWithNoCase(path, ".json") || (!EndsWithNoCase(path, ".csv") && LooksLikeJson(text));
+    return json ? ParseGameJson(text, path) : ParseGameCsv(text, path);
+}
+
+}  // namespace dravolin::game

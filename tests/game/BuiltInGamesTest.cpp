@@ -1,0 +1,170 @@
+#include "game/BuiltInGames.h"
+
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace dravolin::game {
+namespace {
+
+const sim::Game& BuiltIn(const std::string& name) {
+    for (const sim::Game& game : BuiltInGames()) {
+        if (game.name == name) return game;
+    }
+    throw std::invalid_argument("no built-in game " + name);
+}
+
+TEST(BuiltInGames, AreTheEvenGameThenTheTablesInOrder) {
+    std::vector<std::string> names;
+    for (const sim::Game& game : BuiltInGames()) names.push_back(game.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"even", "roulette-eu-straight", "roulette-eu-dozen", "roulette-eu-red",
+                                               "roulette-us-straight", "roulette-us-red", "jacks-or-better-9-6",
+                                               "bonus-poker-8-5", "slot-example-steady", "slot-example-jackpot"}));
+    EXPECT_EQ(BuiltInGames().front(), sim::EvenGame());
+    EXPECT_TRUE(sim::IsEven(BuiltInGames().front()));
+    for (const sim::Game& game : BuiltInGames()) {
+        SCOPED_TRACE(game.name);
+        EXPECT_LE(game.outcomes.size(), sim::kMaxOutcomes);
+        for (const sim::Outcome& outcome : game.outcomes) EXPECT_TRUE(outcome.weight.has_value());
+    }
+}
+
+TEST(BuiltInGames, RouletteChancesAreTheNearestDoubles) {
+    const sim::Game& straight = BuiltIn("roulette-eu-straight");
+    ASSERT_EQ(straight.outcomes.size(), 2u);
+    EXPECT_EQ(straight.outcomes[0], (sim::Outcome{3600, 1.0 / 37.0, 1}));
+    EXPECT_EQ(straight.outcomes[1], (sim::Outcome{0, 36.0 / 37.0, 36}));
+    EXPECT_EQ(BuiltIn("roulette-us-red").outcomes[0], (sim::Outcome{200, 18.0 / 38.0, 18}));
+}
+
+TEST(BuiltInGames, VideoPokerHandsAddUpToEveryDeal) {
+    for (const char* name : {"jacks-or-better-9-6", "bonus-poker-8-5"}) {
+        SCOPED_TRACE(name);
+        std::uint64_t hands = 0;
+        for (const sim::Outcome& outcome : BuiltIn(name).outcomes) hands += *outcome.weight;
+        EXPECT_EQ(hands, 19'933'230'517'200u);
+    }
+}
+
+TEST(BuiltInGames, MatchThePublishedFigures) {
+    struct Case {
+        const char* name;
+        double returnPercent;
+        double returnTolerance;
+        double variance;
+        double varianceTolerance;
+    };
+    const Case cases[] = {
+        {"jacks-or-better-9-6", 99.5439, 0.00005, 19.5147, 0.00005},
+        {"bonus-poker-8-5", 99.1660, 0.00005, 20.9041, 0.00005},
+        {"slot-example-steady", 90.0, 0.05, 13.2003, 0.00005},
+        {"slot-example-jackpot", 90.0, 0.05, 110.968, 0.0005},
+        {"roulette-eu-straight", 97.2973, 0.00005, 34.0804, 0.00005},
+        {"roulette-us-red", 94.7368, 0.00005, 0.9972, 0.00005},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const sim::GameStats stats = sim::StatsOf(BuiltIn(c.name));
+        EXPECT_NEAR(stats.returnPercent, c.returnPercent, c.returnTolerance);
+        EXPECT_NEAR(stats.sdPerBet * stats.sdPerBet, c.variance, c.varianceTolerance);
+    }
+}
+
+// Each threshold is within half a draw of its running sum, so each chance the draw plays is
+// within one draw of the table's.
+TEST(BuiltInGames, PlayEachChanceWithinOneDrawOfTheTable) {
+    for (const sim::Game& game : BuiltInGames()) {
+        SCOPED_TRACE(game.name);
+        const std::vector<double> played = sim::PlayedProbabilities(game);
+        ASSERT_EQ(played.size(), game.outcomes.size());
+        for (std::size_t k = 0; k < played.size(); ++k) {
+            EXPECT_LE(std::abs(played[k] - game.outcomes[k].probability), 1.0 / sim::kOutcomeDrawCount) << k;
+        }
+    }
+}
+
+// The figures of the stored probabilities worked out in exact fractions and rounded to the
+// nearest double (the spread from the nearest variance): plain sums miss some by an ulp.
+TEST(BuiltInGames, FiguresKeepEveryDigitOfTheStoredChances) {
+    struct Case {
+        const char* name;
+        double returnPercent;
+        double sdPerBet;
+        double hitPercent;
+    };
+    const Case cases[] = {
+        {"jacks-or-better-9-6", 99.54390436951225, 4.417541898735777, 45.45653307669058},
+        {"bonus-poker-8-5", 99.16597318723352, 4.572098163318989, 45.514547614023215},
+        {"slot-example-steady", 89.999989000011, 3.633225437221438, 21.44894755105245},
+        {"slot-example-jackpot", 90.000092, 10.534130973364588, 33.195831999999996},
+        {"roulette-eu-dozen", 97.2972972972973, 1.4043655196504412, 32.432432432432435},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const sim::GameStats stats = sim::StatsOf(BuiltIn(c.name));
+        EXPECT_EQ(stats.returnPercent, c.returnPercent);
+        EXPECT_EQ(stats.sdPerBet, c.sdPerBet);
+        EXPECT_EQ(stats.hitPercent, c.hitPercent);
+    }
+}
+
+class FindGameFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (std::filesystem::temp_directory_path() / "dravolin-find-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        m_folder = pattern;
+    }
+    void TearDown() override { std::filesystem::remove_all(m_folder); }
+
+    std::string Write(const std::string& name, const std::string& text) const {
+        const std::string path = (m_folder / name).string();
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    }
+
+    std::filesystem::path m_folder;
+};
+
+TEST_F(FindGameFiles, FindsABuiltInNameThenAFile) {
+    for (const sim::Game& game : BuiltInGames()) {
+        SCOPED_TRACE(game.name);
+        const auto found = FindGame(game.name);
+        ASSERT_TRUE(std::holds_alternative<sim::Game>(found)) << std::get<std::string>(found);
+        EXPECT_EQ(std::get<sim::Game>(found), game);
+    }
+    const auto file = FindGame(Write("two.csv", "returns,probability\n2,0.5\n0,0.5\n"));
+    ASSERT_TRUE(std::holds_alternative<sim::Game>(file)) << std::get<std::string>(file);
+    EXPECT_EQ(std::get<sim::Game>(file), (sim::Game{"two", {{200, 0.5, std::nullopt}, {0, 0.5, std::nullopt}}}));
+
+    const std::string bad = Write("bad.csv", "returns,weight\n-1,1\n");
+    const auto refused = FindGame(bad);
+    ASSERT_TRUE(std::holds_alternative<std::string>(refused));
+    EXPECT_EQ(std::get<std::string>(refused),
+              bad + ": line 2: returns must be a number from 0 up with at most two decimal places, got '-1'");
+}
+
+TEST_F(FindGameFiles, ListsTheBuiltInNamesForAnUnknownName) {
+    const std::string names = "; the built-in games are even, roulette-eu-straight, roulette-eu-dozen, "
+                              "roulette-eu-red, roulette-us-straight, roulette-us-red, jacks-or-better-9-6, "
+                              "bonus-poker-8-5, slot-example-steady, slot-example-jackpot";
+    const std::string missing = (m_folder / "vp.json").string();
+    for (const std::string& name : {std::string("roulette"), std::string("Even"), missing}) {
+        SCOPED_TRACE(name);
+        const auto found = FindGame(name);
+        ASSERT_TRUE(std::holds_alternative<std::string>(found));
+        EXPECT_EQ(std::get<std::string>(found), "no game is named '" + name + "' and there is no such file" + names);
+    }
+}
+
+}  // namespace
+}  // namespace dravolin::game
