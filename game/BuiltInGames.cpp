@@ -63,7 +63,7 @@ const std::vector<sim::Game>& BuiltInGames() {
     return games;
 }
 
-std::variant<sim::Game, std::string> FindGame(const std::string& nameOrPath) {
+sim::Checked<sim::Game> FindGame(const std::string& nameOrPath) {
     for (const sim::Game& game : BuiltInGames()) {
         if (game.name == nameOrPath) return game;
     }
@@ -72,7 +72,8 @@ std::variant<sim::Game, std::string> FindGame(const std::string& nameOrPath) {
     if (!std::filesystem::exists(nameOrPath, error) && !error) {
         std::string names;
         for (const sim::Game& game : BuiltInGames()) names += (names.empty() ? "" : ", ") + game.name;
-        return "no game is named '" + nameOrPath + "' and there is no such file; the built-in games are " + names;
+        return GameRefusal("no game is named '" + nameOrPath + "' and there is no such file; the built-in games are " +
+                           names);
     }
     return ReadGameFile(nameOrPath);
 }

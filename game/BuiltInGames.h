@@ -1,6 +1,8 @@
 #pragma once
 
 #include "sim/Game.h"
+#include "sim/Refusal.h"
+#include "sim/Refusal.h"
 
 #include <string>
 #include <variant>
@@ -13,6 +15,6 @@ namespace dravolin::game {
 const std::vector<sim::Game>& BuiltInGames();
 
 // The built-in game named `nameOrPath`, else the game in that file, or why there is none.
-std::variant<sim::Game, std::string> FindGame(const std::string& nameOrPath);
+sim::Checked<sim::Game> FindGame(const std::string& nameOrPath);
 
 }  // namespace dravolin::game

@@ -36,11 +36,11 @@ std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"
 
 }  // namespace
 
-std::variant<sim::Game, std::string> ParseGameCsv(std::string_view text, std::string_view source) {
+sim::Checked<sim::Game> ParseGameCsv(std::string_view text, std::string_view source) {
     const std::string file(source);
     std::size_t lineNumber = 0;
     const auto refuse = [&](const std::string& reason) {
-        return file + ": line " + std::to_string(lineNumber) + ": " + reason;
+        return GameRefusal(file + ": line " + std::to_string(lineNumber) + ": " + reason);
     };
     if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) text.remove_prefix(kByteOrderMark.size());
 
@@ -88,8 +88,8 @@ std::variant<sim::Game, std::string> ParseGameCsv(std::string_view text, std::st
         }
         game.outcomes.push_back(outcome);
     }
-    if (game.outcomes.empty()) return file + ": no outcomes";
-    if (auto reason = FinishOutcomes(game.outcomes, weighted)) return file + ": " + *reason;
+    if (game.outcomes.empty()) return GameRefusal(file + ": no outcomes");
+    if (auto reason = FinishOutcomes(game.outcomes, weighted)) return GameRefusal(file + ": " + *reason);
     return game;
 }
 

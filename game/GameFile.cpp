@@ -1,5 +1,7 @@
 #include "game/GameFile.h"
 
+#include "game/OutcomeText.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <memory>
@@ -31,16 +33,17 @@ bool LooksLikeJson(std::string_view text) {
 
 }  // namespace
 
-std::variant<sim::Game, std::string> ReadGameFile(const std::string& path) {
+sim::Checked<sim::Game> ReadGameFile(const std::string& path) {
     const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-    if (!file) return path + ": cannot read: " + SystemReason(errno);
+    if (!file) return GameRefusal(path + ": cannot read: " + SystemReason(errno));
     // One byte past the limit tells a file at the limit from a larger one.
     std::string text(kMaxGameFileBytes + 1, '\0');
     errno = 0;
     text.resize(std::fread(text.data(), 1, text.size(), file.get()));
-    if (std::ferror(file.get())) return path + ": cannot read: " + SystemReason(errno);
+    if (std::ferror(file.get())) return GameRefusal(path + ": cannot read: " + SystemReason(errno));
     if (text.size() > kMaxGameFileBytes) {
-        return path + ": larger than " + std::to_string(kMaxGameFileBytes) + " bytes, too large for a paytable";
+        return GameRefusal(path + ": larger than " + std::to_string(kMaxGameFileBytes) +
+                           " bytes, too large for a paytable");
     }
     const bool json = EndsWithNoCase(path, ".json") || (!EndsWithNoCase(path, ".csv") && LooksLikeJson(text));
     return json ? ParseGameJson(text, path) : ParseGameCsv(text, path);

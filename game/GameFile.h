@@ -12,6 +12,8 @@
 // JSON outcome (1-based): "slot.csv: line 4: returns must be ...".
 
 #include "sim/Game.h"
+#include "sim/Refusal.h"
+#include "sim/Refusal.h"
 
 #include <cstddef>
 #include <string>
@@ -26,16 +28,16 @@ inline constexpr std::size_t kMaxGameFileBytes = 1 << 20;
 // The game in the file at `path`, or why it cannot be read. A name ending in .json (any case) is
 // read as JSON and one ending in .csv as CSV; any other is JSON when its first character past
 // blanks is '{', else CSV.
-std::variant<sim::Game, std::string> ReadGameFile(const std::string& path);
+sim::Checked<sim::Game> ReadGameFile(const std::string& path);
 
 // The game in JSON `text` read from `source`, or why it cannot be played. Keys other than name
 // and outcomes, or returns, weight and probability in an outcome, are refused, as are repeated
 // keys. A missing or empty name gives the game the source's file name without its extension.
-std::variant<sim::Game, std::string> ParseGameJson(std::string_view text, std::string_view source);
+sim::Checked<sim::Game> ParseGameJson(std::string_view text, std::string_view source);
 
 // The game in CSV `text` read from `source`, named after the source's file name without its
 // extension, or why it cannot be played. Header names take any case; blanks around fields, blank
 // lines, CRLF line ends and a UTF-8 byte order mark are taken in stride.
-std::variant<sim::Game, std::string> ParseGameCsv(std::string_view text, std::string_view source);
+sim::Checked<sim::Game> ParseGameCsv(std::string_view text, std::string_view source);
 
 }  // namespace dravolin::game

@@ -218,14 +218,14 @@ private:
 
 }  // namespace
 
-std::variant<sim::Game, std::string> ParseGameJson(std::string_view text, std::string_view source) {
+sim::Checked<sim::Game> ParseGameJson(std::string_view text, std::string_view source) {
     GameReader reader(text, source);
-    if (!json::sax_parse(text.begin(), text.end(), &reader)) return reader.Refusal();
+    if (!json::sax_parse(text.begin(), text.end(), &reader)) return GameRefusal(reader.Refusal());
     const bool weighted = reader.Weighted();
     sim::Game game = reader.TakeGame();
-    if (game.outcomes.empty()) return std::string(source) + ": no outcomes";
+    if (game.outcomes.empty()) return GameRefusal(std::string(source) + ": no outcomes");
     if (game.name.empty()) game.name = NameFromSource(source);
-    if (auto reason = FinishOutcomes(game.outcomes, weighted)) return std::string(source) + ": " + *reason;
+    if (auto reason = FinishOutcomes(game.outcomes, weighted)) return GameRefusal(std::string(source) + ": " + *reason);
     return game;
 }
 

@@ -4,6 +4,7 @@
 // checks on a whole paytable. Refusals come without the file and place, which the reader adds.
 
 #include "sim/Game.h"
+#include "sim/Refusal.h"
 
 #include <cstdint>
 #include <optional>
@@ -13,6 +14,9 @@
 #include <vector>
 
 namespace dravolin::game {
+
+// A paytable that cannot be played, and why: the whole message, naming the file.
+inline sim::Refusal GameRefusal(std::string message) { return {sim::Input::kGame, std::move(message)}; }
 
 // Returns stay below this many units, so the figures' sums hold them exactly in hundredths.
 inline constexpr std::int64_t kMaxReturns = 1'000'000'000'000;

@@ -12,6 +12,7 @@ enum class Input {
     kBet,
     kNewBet,
     kContribution,
+    kGame,
 };
 
 // Why an input, or a run, is refused: the one way every part of the program says no.

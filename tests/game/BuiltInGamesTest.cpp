@@ -139,17 +139,17 @@ TEST_F(FindGameFiles, FindsABuiltInNameThenAFile) {
     for (const sim::Game& game : BuiltInGames()) {
         SCOPED_TRACE(game.name);
         const auto found = FindGame(game.name);
-        ASSERT_TRUE(std::holds_alternative<sim::Game>(found)) << std::get<std::string>(found);
+        ASSERT_TRUE(std::holds_alternative<sim::Game>(found)) << std::get<sim::Refusal>(found).reason;
         EXPECT_EQ(std::get<sim::Game>(found), game);
     }
     const auto file = FindGame(Write("two.csv", "returns,probability\n2,0.5\n0,0.5\n"));
-    ASSERT_TRUE(std::holds_alternative<sim::Game>(file)) << std::get<std::string>(file);
+    ASSERT_TRUE(std::holds_alternative<sim::Game>(file)) << std::get<sim::Refusal>(file).reason;
     EXPECT_EQ(std::get<sim::Game>(file), (sim::Game{"two", {{200, 0.5, std::nullopt}, {0, 0.5, std::nullopt}}}));
 
     const std::string bad = Write("bad.csv", "returns,weight\n-1,1\n");
     const auto refused = FindGame(bad);
-    ASSERT_TRUE(std::holds_alternative<std::string>(refused));
-    EXPECT_EQ(std::get<std::string>(refused),
+    ASSERT_TRUE(std::holds_alternative<sim::Refusal>(refused));
+    EXPECT_EQ(std::get<sim::Refusal>(refused).reason,
               bad + ": line 2: returns must be a number from 0 up with at most two decimal places, got '-1'");
 }
 
@@ -161,8 +161,8 @@ TEST_F(FindGameFiles, ListsTheBuiltInNamesForAnUnknownName) {
     for (const std::string& name : {std::string("roulette"), std::string("Even"), missing}) {
         SCOPED_TRACE(name);
         const auto found = FindGame(name);
-        ASSERT_TRUE(std::holds_alternative<std::string>(found));
-        EXPECT_EQ(std::get<std::string>(found), "no game is named '" + name + "' and there is no such file" + names);
+        ASSERT_TRUE(std::holds_alternative<sim::Refusal>(found));
+        EXPECT_EQ(std::get<sim::Refusal>(found).reason, "no game is named '" + name + "' and there is no such file" + names);
     }
 }
 

@@ -28,7 +28,7 @@ Outcome Chance(std::int64_t returnsCents, double probability) { return {returnsC
 const Game kRoulette{"roulette", {Weighted(3600, 1, 1.0 / 37.0), Weighted(0, 36, 36.0 / 37.0)}};
 
 // The game `text` reads to through the reader `source`'s extension picks.
-std::variant<Game, std::string> Parse(const std::string& text, const std::string& source) {
+sim::Checked<Game> Parse(const std::string& text, const std::string& source) {
     return source.ends_with(".csv") ? ParseGameCsv(text, source) : ParseGameJson(text, source);
 }
 
@@ -90,7 +90,7 @@ TEST(GameFile, ReadsGoodFilesToTheirGames) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const auto read = Parse(c.text, c.source);
-        ASSERT_TRUE(std::holds_alternative<Game>(read)) << std::get<std::string>(read);
+        ASSERT_TRUE(std::holds_alternative<Game>(read)) << std::get<sim::Refusal>(read).reason;
         EXPECT_EQ(std::get<Game>(read), c.game);
     }
 }
@@ -110,18 +110,18 @@ TEST(GameFile, ReadsNumbersExactlyFromTheirText) {
     for (const Case& c : returns) {
         SCOPED_TRACE(c.text);
         const auto read = ParseGameCsv(std::string("returns,weight\n") + c.text + ",1\n", "r.csv");
-        ASSERT_TRUE(std::holds_alternative<Game>(read)) << std::get<std::string>(read);
+        ASSERT_TRUE(std::holds_alternative<Game>(read)) << std::get<sim::Refusal>(read).reason;
         EXPECT_EQ(std::get<Game>(read).outcomes.at(0).returnsCents, c.returnsCents);
     }
     for (const char* weight : {"18446744073709551615", "1.8446744073709551615e19"}) {
         SCOPED_TRACE(weight);
         const auto read = ParseGameCsv(std::string("returns,weight\n1,") + weight + "\n0,0\n", "w.csv");
-        ASSERT_TRUE(std::holds_alternative<Game>(read)) << std::get<std::string>(read);
+        ASSERT_TRUE(std::holds_alternative<Game>(read)) << std::get<sim::Refusal>(read).reason;
         EXPECT_EQ(std::get<Game>(read).outcomes.at(0).weight, ~std::uint64_t{0});
     }
     // Below the smallest double a probability is 0, the nearest there is.
     const auto tiny = ParseGameCsv("returns,probability\n1,+1\n2,1e-400\n", "p.csv");
-    ASSERT_TRUE(std::holds_alternative<Game>(tiny)) << std::get<std::string>(tiny);
+    ASSERT_TRUE(std::holds_alternative<Game>(tiny)) << std::get<sim::Refusal>(tiny).reason;
     EXPECT_EQ(std::get<Game>(tiny).outcomes.at(1).probability, 0.0);
 }
 
@@ -258,8 +258,8 @@ TEST(GameFile, SaysWhyABadFileCannotBePlayed) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const auto read = Parse(c.text, c.source);
-        ASSERT_TRUE(std::holds_alternative<std::string>(read));
-        EXPECT_EQ(std::get<std::string>(read), c.message);
+        ASSERT_TRUE(std::holds_alternative<sim::Refusal>(read));
+        EXPECT_EQ(std::get<sim::Refusal>(read).reason, c.message);
     }
     // The limit itself is no refusal.
     EXPECT_TRUE(std::holds_alternative<Game>(ParseGameCsv("returns,weight\n" + CsvRows(64, "1,1"), "slot.csv")));
@@ -283,12 +283,12 @@ TEST(GameFile, ReadsTheSameUnderACommaLocale) {
 
     std::locale::global(previous);
     std::setlocale(LC_ALL, "C");
-    ASSERT_TRUE(std::holds_alternative<Game>(fromJson)) << std::get<std::string>(fromJson);
+    ASSERT_TRUE(std::holds_alternative<Game>(fromJson)) << std::get<sim::Refusal>(fromJson).reason;
     EXPECT_EQ(std::get<Game>(fromJson), expected);
-    ASSERT_TRUE(std::holds_alternative<Game>(fromCsv)) << std::get<std::string>(fromCsv);
+    ASSERT_TRUE(std::holds_alternative<Game>(fromCsv)) << std::get<sim::Refusal>(fromCsv).reason;
     EXPECT_EQ(std::get<Game>(fromCsv), expected);
-    ASSERT_TRUE(std::holds_alternative<std::string>(refused));
-    EXPECT_EQ(std::get<std::string>(refused),
+    ASSERT_TRUE(std::holds_alternative<sim::Refusal>(refused));
+    EXPECT_EQ(std::get<sim::Refusal>(refused).reason,
               "c.json: outcome 1: returns must be a number from 0 up with at most two decimal places, got 0.125");
 }
 
@@ -331,15 +331,15 @@ TEST_F(GameFiles, PicksTheFormatByExtensionThenByContent) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const auto read = ReadGameFile(Write(c.file, c.text));
-        ASSERT_TRUE(std::holds_alternative<Game>(read)) << std::get<std::string>(read);
+        ASSERT_TRUE(std::holds_alternative<Game>(read)) << std::get<sim::Refusal>(read).reason;
         EXPECT_EQ(std::get<Game>(read), kRoulette);
     }
     // The extension wins over the content.
     const std::string path = Write("braces.csv", kRouletteJson);
     const auto read = ReadGameFile(path);
-    ASSERT_TRUE(std::holds_alternative<std::string>(read));
-    EXPECT_TRUE(std::get<std::string>(read).starts_with(path + ": line 1: expected the header"))
-        << std::get<std::string>(read);
+    ASSERT_TRUE(std::holds_alternative<sim::Refusal>(read));
+    EXPECT_TRUE(std::get<sim::Refusal>(read).reason.starts_with(path + ": line 1: expected the header"))
+        << std::get<sim::Refusal>(read).reason;
 }
 
 TEST_F(GameFiles, SaysWhyAFileCannotBeRead) {
@@ -359,13 +359,13 @@ TEST_F(GameFiles, SaysWhyAFileCannotBeRead) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const auto read = ReadGameFile(c.path);
-        ASSERT_TRUE(std::holds_alternative<std::string>(read));
-        EXPECT_EQ(std::get<std::string>(read), c.message);
+        ASSERT_TRUE(std::holds_alternative<sim::Refusal>(read));
+        EXPECT_EQ(std::get<sim::Refusal>(read).reason, c.message);
     }
     // A file right at the limit is read.
     const std::string padded = kRouletteJson + std::string(kMaxGameFileBytes - kRouletteJson.size(), ' ');
     const auto read = ReadGameFile(Write("padded.json", padded));
-    ASSERT_TRUE(std::holds_alternative<Game>(read)) << std::get<std::string>(read);
+    ASSERT_TRUE(std::holds_alternative<Game>(read)) << std::get<sim::Refusal>(read).reason;
     EXPECT_EQ(std::get<Game>(read), kRoulette);
 }
 
