@@ -60,15 +60,17 @@ std::string HistogramSvg(const sim::SimParams& params, const sim::SimResults& re
     plot.top = std::ceil((highest > 0.0 ? highest : 1.0) / step - 1e-9) * step;
     const int stepDecimals = StepDecimals(step);
 
-    const std::string players = std::to_string(params.simulationCount);
+    const std::string title =
+        XmlText(!options.title.empty() ? options.title
+                                       : "Final balances of " + std::to_string(params.simulationCount) +
+                                             " simulated players");
     std::string svg =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
         "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"960\" height=\"560\" "
         "viewBox=\"0 0 960 560\" font-family=\"sans-serif\" font-size=\"12\">\n"
-        "<title>Final balances of " + players + " simulated players</title>\n"
+        "<title>" + title + "</title>\n"
         "<rect width=\"960\" height=\"560\" fill=\"#ffffff\"/>\n"
-        "<text x=\"480\" y=\"32\" text-anchor=\"middle\" font-size=\"18\">Final balances of " +
-        players + " simulated players</text>\n";
+        "<text x=\"480\" y=\"32\" text-anchor=\"middle\" font-size=\"18\">" + title + "</text>\n";
     if (!options.caption.empty()) {
         svg += "<text class=\"caption\" x=\"480\" y=\"54\" text-anchor=\"middle\" fill=\"#404040\">" +
                XmlText(options.caption) + "</text>\n";

@@ -13,6 +13,8 @@ struct HistogramChartOptions {
     bool standardErrors = false;
     // Lines under the title, such as the run's inputs and seed; none when empty.
     std::string caption;
+    // The title; by default "Final balances of N simulated players".
+    std::string title = {};
 };
 
 // A self-contained SVG bar chart of a run's histogram shares, with the exact shares drawn as

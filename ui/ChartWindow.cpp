@@ -71,7 +71,7 @@ std::string ChartWindow::ChartSvg(const output::RunOutput* run, const exact::Exa
         // No players yet: every bar is empty, the legend still names the colours.
         sim::SimParams none = sim::kDialogDefaults;
         none.simulationCount = 0;
-        return chart::HistogramSvg(none, sim::SimResults{}, nullptr, {.caption = kEmptyNote});
+        return chart::HistogramSvg(none, sim::SimResults{}, nullptr, {.caption = kEmptyNote, .title = "No run yet"});
     }
     return chart::HistogramSvg(run->params, run->results, exact,
                                {.standardErrors = true,

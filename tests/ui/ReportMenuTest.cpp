@@ -409,6 +409,8 @@ private slots:
         const QString svg = Q(chart->Svg());
         QVERIFY(svg.contains("fill=\"#ec6a13\""));   // the legend's bar colour
         QVERIFY(svg.contains("The chart fills after the first run."));
+        QVERIFY(svg.contains("<title>No run yet</title>"));
+        QVERIFY(!svg.contains("simulated players"));
         QCOMPARE(chart->Note(), QString("The chart fills after the first run."));
         QVERIFY(!chart->findChild<QPushButton*>("save")->isEnabled());
     }
