@@ -4,7 +4,8 @@
 //   lines "dravolin-cli: warning: …";
 // - on 1 or 2, standard output is empty and standard error holds exactly one line
 //   "dravolin-cli: …"; after a usage error the option parser found (2), the line
-//   "Run with --help for more information." follows it.
+//   "Run with --help for more information." follows it, or for the plan command, whose
+//   help is its own, "dravolin-cli: plan: …" and "Run with plan --help for more information.".
 // A failed write to standard output is such an error: exit 1 and one line that says so.
 // The input's first byte picks whether standard output fails (bit 0); the rest, cut at NUL
 // bytes, are the arguments. Each run works in a private temporary folder, and arguments with
@@ -53,6 +54,8 @@ constexpr std::uint64_t kPlanBudget = 6;
 constexpr std::string_view kErrorStart = "dravolin-cli: ";
 constexpr std::string_view kWarningStart = "dravolin-cli: warning: ";
 constexpr std::string_view kUsageHint = "Run with --help for more information.";
+constexpr std::string_view kPlanUsageStart = "dravolin-cli: plan: ";
+constexpr std::string_view kPlanUsageHint = "Run with plan --help for more information.";
 
 std::string folder;  // the private temporary folder the runs write in
 int home = -1;       // the working directory between runs
@@ -285,7 +288,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (rest.empty()) args.clear();
     if (!StaysInFolder(args)) return -1;
-    if (!args.empty() && args.front() == "plan") {
+    const bool plan = !args.empty() && args.front() == "plan";
+    if (plan) {
         if (!SearchWithinBudget(Args(args.begin() + 1, args.end()))) return -1;
     } else if (!KeepWithinBudget(args)) {
         return -1;
@@ -321,7 +325,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!outText.empty()) fail("an error exit with something on standard output");
     if (!err.starts_with(kErrorStart) || !endsLine) fail("the error is not whole lines from dravolin-cli");
     if (err.starts_with(kWarningStart)) fail("an error exit with a warning before the error");
-    const bool hinted = lines.size() == 2 && lines[1] == kUsageHint && status == 2;
+    const bool hinted =
+        lines.size() == 2 && status == 2 &&
+        (plan ? lines[0].starts_with(kPlanUsageStart) && lines[1] == kPlanUsageHint : lines[1] == kUsageHint);
     if (lines.size() != 1 && !hinted) fail("an error exit without exactly one error line");
     return 0;
 }
