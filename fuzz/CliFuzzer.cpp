@@ -4,7 +4,8 @@
 //   lines "dravolin-cli: warning: …";
 // - on 1 or 2, standard output is empty and standard error holds exactly one line
 //   "dravolin-cli: …"; after a usage error the option parser found (2), the line
-//   "Run with --help for more information." follows it.
+//   "Run with --help for more information." follows it, or for the plan command, whose
+//   help is its own, "dravolin-cli: plan: …" and "Run with plan --help for more information.".
 // A failed write to standard output is such an error: exit 1 and one line that says so.
 // The input's first byte picks whether standard output fails (bit 0); the rest, cut at NUL
 // bytes, are the arguments. Each run works in a private temporary folder, and arguments with
@@ -13,16 +14,20 @@
 #include "FuzzSupport.h"
 
 #include "cli/Cli.h"
+#include "exact/ExactModel.h"
 #include "plan/PlanList.h"
 #include "platform/text/FieldText.h"
-#include "exact/ExactModel.h"
+#include "sim/Clock.h"
 #include "sim/RunRules.h"
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/random.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <map>
 #include <optional>
 #include <ostream>
@@ -50,12 +55,18 @@ constexpr std::uint64_t kExactRoundBudget = 1'000;
 // Plans one search may evaluate, each an exact answer within the budget above.
 constexpr std::uint64_t kPlanBudget = 6;
 
+// The time a run without --seed takes its seed from.
+constexpr std::int64_t kClockSeconds = 1'700'000'000;
+
 constexpr std::string_view kErrorStart = "dravolin-cli: ";
 constexpr std::string_view kWarningStart = "dravolin-cli: warning: ";
 constexpr std::string_view kUsageHint = "Run with --help for more information.";
+constexpr std::string_view kPlanUsageStart = "dravolin-cli: plan: ";
+constexpr std::string_view kPlanUsageHint = "Run with plan --help for more information.";
 
 std::string folder;  // the private temporary folder the runs write in
 int home = -1;       // the working directory between runs
+std::uint64_t drawn = 0;  // random words handed out during this input
 
 // What a command line asks the tool to play.
 struct Inputs {
@@ -261,6 +272,21 @@ std::string Describe(const Args& args, int status, const std::string& out, const
 
 }  // namespace
 
+// The tool names its temporary files from getrandom. Compared names reach the fuzzer's table of
+// compared strings and so its mutations: random, they would keep a seeded session from
+// repeating itself. Here every input draws the same bytes (splitmix64 of a count).
+extern "C" ssize_t getrandom(void* buffer, std::size_t length, unsigned int) {
+    auto* bytes = static_cast<unsigned char*>(buffer);
+    for (std::size_t i = 0; i < length; i += 8) {
+        std::uint64_t word = (++drawn) * 0x9E3779B97F4A7C15u;
+        word = (word ^ (word >> 30)) * 0xBF58476D1CE4E5B9u;
+        word = (word ^ (word >> 27)) * 0x94D049BB133111EBu;
+        word ^= word >> 31;
+        std::memcpy(bytes + i, &word, std::min<std::size_t>(8, length - i));
+    }
+    return static_cast<ssize_t>(length);
+}
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     char name[] = "/tmp/dravolin-cli-fuzz-XXXXXX";
     home = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -270,11 +296,15 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     }
     folder = name;
     std::atexit([] { rmdir(folder.c_str()); });
+    // A run without --seed is seeded from the clock: stopped, an input plays the same run
+    // whenever it is replayed, and a seeded fuzzing session repeats itself.
+    sim::SetClock([] { return std::int64_t{kClockSeconds}; });
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return -1;
+    drawn = 0;
     const bool stdoutFails = (data[0] & 1) != 0;
     Args args;
     const std::string_view rest(reinterpret_cast<const char*>(data) + 1, size - 1);
@@ -285,8 +315,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (rest.empty()) args.clear();
     if (!StaysInFolder(args)) return -1;
-    if (!args.empty() && args.front() == "plan") {
+    const bool plan = !args.empty() && args.front() == "plan";
+    if (plan) {
         if (!SearchWithinBudget(Args(args.begin() + 1, args.end()))) return -1;
+        // One search thread, whatever the input asks: threads bump the coverage counters in a
+        // race, and a seeded session would not repeat itself.
+        args.insert(std::find(args.begin(), args.end(), "--"), "--threads=1");
     } else if (!KeepWithinBudget(args)) {
         return -1;
     }
@@ -321,7 +355,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!outText.empty()) fail("an error exit with something on standard output");
     if (!err.starts_with(kErrorStart) || !endsLine) fail("the error is not whole lines from dravolin-cli");
     if (err.starts_with(kWarningStart)) fail("an error exit with a warning before the error");
-    const bool hinted = lines.size() == 2 && lines[1] == kUsageHint && status == 2;
+    const bool hinted =
+        lines.size() == 2 && status == 2 &&
+        (plan ? lines[0].starts_with(kPlanUsageStart) && lines[1] == kPlanUsageHint : lines[1] == kUsageHint);
     if (lines.size() != 1 && !hinted) fail("an error exit without exactly one error line");
     return 0;
 }
