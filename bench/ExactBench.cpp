@@ -1,5 +1,6 @@
 #include "HeapCounter.h"
 #include "exact/ExactModel.h"
+#include "game/BuiltInGames.h"
 
 #include <benchmark/benchmark.h>
 
@@ -7,6 +8,7 @@
 #include <bit>
 #include <cstdint>
 #include <string>
+#include <variant>
 
 namespace {
 
@@ -59,11 +61,12 @@ SimParams BigBonusLongSwitch() {
 }
 
 void RunBenchmark(benchmark::State& state, const SimParams& params, std::uint64_t expected,
-                  const dravolin::sim::OfferTerms& terms = dravolin::sim::kNoTerms) {
+                  const dravolin::sim::OfferTerms& terms = dravolin::sim::kNoTerms,
+                  const dravolin::sim::Game& game = dravolin::sim::EvenGame()) {
     std::int64_t peak = 0;
     for (auto _ : state) {
         const HeapWatch watch;
-        const ExactResults e = dravolin::exact::ComputeExact({params, terms});
+        const ExactResults e = dravolin::exact::ComputeExact({params, terms, game});
         peak = std::max(peak, watch.Peak());
         if (const std::uint64_t sum = Checksum(e); sum != expected) {
             const std::string message = "result changed: checksum " + std::to_string(sum);
@@ -83,6 +86,18 @@ void BM_ExactDefaultsContribution10(benchmark::State& state) {
     RunBenchmark(state, Defaults(), 13814342690379118147ull, {.contributionPercent = 10});
 }
 
+// Paytable games on the defaults' offer, $1 bets: 6,000 rounds a player.
+dravolin::sim::Game BuiltIn(const char* name) { return std::get<dravolin::sim::Game>(dravolin::game::FindGame(name)); }
+void BM_ExactJacksOrBetter(benchmark::State& state) {
+    RunBenchmark(state, Defaults(), 12381346204615802658ull, dravolin::sim::kNoTerms, BuiltIn("jacks-or-better-9-6"));
+}
+// Its 10,000-for-1 outcome makes the band of balances wide.
+void BM_ExactSlotJackpot(benchmark::State& state) {
+    RunBenchmark(state, Defaults(), 15331054512339250478ull, dravolin::sim::kNoTerms, BuiltIn("slot-example-jackpot"));
+}
+
+BENCHMARK(BM_ExactJacksOrBetter)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExactSlotJackpot)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExactDefaults)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExactBigBonus)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExactBigBonusSwitch)->Unit(benchmark::kMillisecond);

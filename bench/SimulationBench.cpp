@@ -1,4 +1,5 @@
 #include "engine/Engine.h"
+#include "game/BuiltInGames.h"
 #include "sim/RunRules.h"
 
 #include <benchmark/benchmark.h>
@@ -8,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <variant>
 
 namespace {
 
@@ -37,6 +39,7 @@ struct BenchRun {
     SimParams params;
     std::uint64_t checksum;
     OfferTerms terms = dravolin::sim::kNoTerms;
+    const char* game = "even";
 };
 
 const BenchRun kRuns[] = {
@@ -69,6 +72,8 @@ const BenchRun kRuns[] = {
     // The defaults with a cap that cuts about one player in six: against DefaultRun, the cost of
     // capping.
     {"DefaultRunCapped", dravolin::sim::kDialogDefaults, 13039081312014710373ull, {.maxCashout = 250}},
+    // The defaults' offer on video poker: two draws a round and a table lookup, against DefaultRun.
+    {"JacksOrBetter", dravolin::sim::kDialogDefaults, 12928580400926253747ull, {}, "jacks-or-better-9-6"},
 };
 
 // Rounds and seconds the reference took per run in this process, for the speed-up of the others.
@@ -82,12 +87,13 @@ std::map<std::string, Pace> g_referencePace;
 void RunBenchmark(benchmark::State& state, const BenchRun& run, bool reference, EnginePath path) {
     std::uint64_t rounds = 0;
     const std::clock_t start = std::clock();
+    const dravolin::sim::RunInputs inputs{run.params, run.terms,
+                                          std::get<dravolin::sim::Game>(dravolin::game::FindGame(run.game))};
     for (auto _ : state) {
         SimResults r;
-        dravolin::sim::PrepareRun({run.params, run.terms}, r);
-        rounds += reference
-                      ? dravolin::engine::RunSimulationsReference({{run.params, run.terms}, kBenchSeed, {}, {}}, r).roundsPlayed
-                      : dravolin::engine::RunSimulations({{run.params, run.terms}, kBenchSeed, {}, path}, r).roundsPlayed;
+        dravolin::sim::PrepareRun(inputs, r);
+        rounds += reference ? dravolin::engine::RunSimulationsReference({inputs, kBenchSeed, {}, {}}, r).roundsPlayed
+                            : dravolin::engine::RunSimulations({inputs, kBenchSeed, {}, path}, r).roundsPlayed;
         if (const std::uint64_t sum = Checksum(r); sum != run.checksum) {
             const std::string message = "result changed: checksum " + std::to_string(sum);
             state.SkipWithError(message.c_str());

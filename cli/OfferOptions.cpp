@@ -1,5 +1,6 @@
 #include "cli/OfferOptions.h"
 
+#include "game/BuiltInGames.h"
 #include "platform/text/FieldText.h"
 
 #include <CLI/CLI.hpp>
@@ -79,8 +80,10 @@ const CheckOption kCheckOptions[] = {
 const char* const kScreenOrder[] = {
     "--deposit", "--bonus", "--sticky", "--house-edge", "--wr", "--wr-deposit", "--wr-bonus",
     "--bet", "--simulations", "--histogram-gap", "--range-start", "--range-end", "--new-bet",
-    "--on-balance", "--contribution", "--max-cashout", "--max-bet",
+    "--on-balance", "--game", "--contribution", "--max-cashout", "--max-bet",
 };
+
+constexpr const char* kGameOption = "--game";
 
 const FieldOption* FindField(std::string_view name, Command command) {
     for (const FieldOption& f : kFieldOptions) {
@@ -94,13 +97,15 @@ const std::pair<sim::Input, const char*> kRefusedOptions[] = {
     {sim::Input::kBet, "--bet"},
     {sim::Input::kNewBet, "--new-bet"},
     {sim::Input::kContribution, "--contribution"},
+    {sim::Input::kGame, "--game"},
 };
 
+// The option a refusal names; null for one of the run as a whole.
 const char* RefusedOption(sim::Input input) {
     for (const auto& [refused, option] : kRefusedOptions) {
         if (refused == input) return option;
     }
-    return "--contribution";
+    return nullptr;
 }
 
 template <class Value>
@@ -172,6 +177,12 @@ void OfferOptions::AddTo(CLI::App& app, Flags& flags, RunInputs& inputs) {
                                       ->type_name("TEXT");
             if (std::holds_alternative<std::uint32_t OfferTerms::*>(f->target)) option->group(kTermsGroup);
         }
+        if (name == kGameOption) {
+            app.add_option(kGameOption, m_game,
+                           "the game the rounds are played on: a built-in game's name (dravolin-cli games lists "
+                           "them) or a paytable file, JSON or CSV [even]")
+                ->type_name("NAME|FILE");
+        }
         for (const CheckOption& c : kCheckOptions) {
             if (name != c.on) continue;
             sim::CheckState& state = inputs.params.*c.target;
@@ -189,8 +200,17 @@ std::optional<std::string> OfferOptions::Read(RunInputs& inputs) const {
             return std::string(f.name) + ": " + std::string(field_text::FailureMessage(f.kind));
         }
     }
+    if (!m_game.empty()) {
+        const sim::Checked<sim::Game> game = game::FindGame(m_game);
+        if (const auto* refusal = std::get_if<sim::Refusal>(&game)) return std::string(kGameOption) + ": " + refusal->reason;
+        inputs.game = std::get<sim::Game>(game);
+        if (!sim::IsEven(inputs.game) && Given("--house-edge")) {
+            return "--house-edge: the paytable of " + inputs.game.name + " sets the game's return; leave it out";
+        }
+    }
     if (const std::optional<sim::Refusal> refusal = sim::CheckTerms(inputs)) {
-        return std::string(RefusedOption(refusal->input)) + ": " + refusal->reason;
+        const char* option = RefusedOption(refusal->input);
+        return (option != nullptr ? std::string(option) + ": " : std::string()) + refusal->reason;
     }
     return std::nullopt;
 }
@@ -200,7 +220,8 @@ bool OfferOptions::Given(const std::string& name) const {
     return field != nullptr && m_texts.contains(field);
 }
 
-std::string OptionsFor(const sim::SimParams& params, const sim::OfferTerms& terms, Command command) {
+std::string OptionsFor(const sim::SimParams& params, const sim::OfferTerms& terms, Command command,
+                       const std::string& game) {
     const RunInputs defaults;
     const RunInputs given{params, terms};
     std::string options;
@@ -215,6 +236,7 @@ std::string OptionsFor(const sim::SimParams& params, const sim::OfferTerms& term
             const bool on = params.*c.target != 0;
             if (on != (defaults.params.*c.target != 0)) add(on ? c.on : c.off);
         }
+        if (name == kGameOption && !game.empty()) add(std::string(kGameOption) + " " + game);
     }
     return options;
 }

@@ -39,13 +39,19 @@ public:
     // Whether the field option `name` was given.
     bool Given(const std::string& name) const;
 
+    // The text of --game as given: a built-in game's name or a paytable file; empty for even.
+    const std::string& GameText() const { return m_game; }
+
 private:
     Command m_command;
     std::map<const FieldOption*, std::string> m_texts;  // the last text of each option given
+    std::string m_game;
 };
 
 // The options that give `params` and `terms` to dravolin-cli, those that differ from the
-// calculator's defaults, in screen order: "--deposit 50 --sticky".
-std::string OptionsFor(const sim::SimParams& params, const sim::OfferTerms& terms, Command command);
+// calculator's defaults, in screen order: "--deposit 50 --sticky", with `--game game` unless
+// `game` is empty.
+std::string OptionsFor(const sim::SimParams& params, const sim::OfferTerms& terms, Command command,
+                       const std::string& game = {});
 
 }  // namespace dravolin::cli

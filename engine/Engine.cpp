@@ -1,6 +1,7 @@
 #include "engine/Engine.h"
 
 #include "engine/FastEngine.h"
+#include "engine/PaytableEngine.h"
 #include "engine/RunAccount.h"
 #include "sim/Clock.h"
 #include "sim/CpuFeatures.h"
@@ -34,6 +35,8 @@ const char* EnginePathName(EnginePath path) {
 }
 
 RunStats RunSimulations(const RunRequest& request, sim::SimResults& r) {
+    // A paytable game has one build: every path is it.
+    if (!sim::IsEven(request.inputs.game)) return RunPaytable(request, r);
     const sim::SimParams& p = request.inputs.params;
     RunAccount account(request, r);
     const fast::RunInput in{

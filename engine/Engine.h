@@ -40,9 +40,16 @@ struct RunRequest {
 // What a run did beyond its results, gathered without touching them.
 struct RunStats {
     std::uint64_t roundsPlayed = 0;
-    // The cash each player keeps (0 when lost), summed and squared exactly.
-    std::uint64_t keptSum = 0;
+    // Draws of the generator a round takes: 1 for the even game, 2 for a paytable game.
+    std::uint32_t drawsPerRound = 1;
+    // The cash each player keeps (0 when lost), summed exactly in the game's money: dollars for
+    // the even game, cents for a paytable game.
+    unsigned __int128 keptSum = 0;
+    // Squared exactly for the even game. A paytable game's cents could overflow the squares: its
+    // spread is Welford's running sum of squared deviations, in dollars.
     unsigned __int128 keptSquareSum = 0;
+    double keptMean = 0.0;
+    double keptSpread = 0.0;
     // Players whose kept cash, less the deposit, is above 0; players whose cash the cap cut.
     std::uint64_t profitCount = 0;
     std::uint64_t cappedCount = 0;

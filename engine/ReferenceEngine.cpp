@@ -1,4 +1,5 @@
 #include "engine/Engine.h"
+#include "engine/PaytableEngine.h"
 #include "engine/RunAccount.h"
 #include "sim/RunRules.h"
 #include "sim/SimRandom.h"
@@ -9,6 +10,7 @@ using sim::AsSigned;
 using sim::AsUnsigned;
 
 RunStats RunSimulationsReference(const RunRequest& request, sim::SimResults& r) {
+    if (!sim::IsEven(request.inputs.game)) return RunPaytableReference(request, r);
     const sim::SimParams& p = request.inputs.params;
     RunAccount account(request, r);
     sim::SimRandom random;

@@ -45,13 +45,18 @@ void RunAccount::EndPlayerOf(void* account, std::int32_t index, const PlayerEnd&
     static_cast<RunAccount*>(account)->EndPlayer(index, end);
 }
 
-RunStats RunAccount::Finish() {
-    sim::SimResults& r = m_results;
-    if (m_raised) r.rounds = m_firstLimit;
-    const double n = m_params.simulationCount;
+void FinishShares(const sim::SimParams& params, sim::SimResults& r) {
+    const double n = params.simulationCount;
     r.inRangePercent = r.inRangePercent / n * 100.0;
     r.newBetPercent = r.newBetPercent / n * 100.0;
     r.lostPercent = r.lostPercent / n * 100.0;
+}
+
+RunStats RunAccount::Finish() {
+    sim::SimResults& r = m_results;
+    if (m_raised) r.rounds = m_firstLimit;
+    FinishShares(m_params, r);
+    const double n = m_params.simulationCount;
     if (m_params.simulationCount > 0) r.averageWin = m_sumOfWins / n - static_cast<double>(m_params.deposit);
     return m_stats;
 }

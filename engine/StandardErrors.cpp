@@ -33,6 +33,11 @@ FigureErrors RunStandardErrors(const SimParams& params, const SimResults& result
         errors.averageWin = kNaN;
         return errors;
     }
+    if (stats.drawsPerRound != 1) {
+        // A paytable game's spread comes as Welford's sum of squared deviations, in dollars.
+        errors.averageWin = std::sqrt(stats.keptSpread / (n - 1.0) / n);
+        return errors;
+    }
     // n Q - S^2 in integers: no cancellation. S <= 2^62 and n Q <= 2^124, so both fit.
     const auto players = static_cast<unsigned __int128>(count);
     const unsigned __int128 sum = stats.keptSum;
@@ -45,9 +50,10 @@ FigureErrors RunStandardErrors(const SimParams& params, const SimResults& result
 bool ExceedsGeneratorPeriod(const SimParams& params, const SimResults& results, const RunStats& stats) {
     const std::int64_t players = params.simulationCount;
     const std::int64_t rounds = results.rounds;
+    const std::uint64_t draws = stats.drawsPerRound;
     const bool planned =
-        players > 0 && rounds > 0 && static_cast<std::uint64_t>(players * rounds) > sim::kGeneratorPeriod;
-    return planned || stats.roundsPlayed > sim::kGeneratorPeriod;
+        players > 0 && rounds > 0 && static_cast<std::uint64_t>(players * rounds) * draws > sim::kGeneratorPeriod;
+    return planned || stats.roundsPlayed * draws > sim::kGeneratorPeriod;
 }
 
 }  // namespace dravolin::engine

@@ -1,8 +1,10 @@
 #include "exact/ExactPhases.h"
 #include "exact/Meter.h"
+#include "exact/PaytableModel.h"
 #include "exact/Percentiles.h"
 #include "exact/Schedule.h"
 #include "exact/SwitchedWalk.h"
+#include "exact/Tally.h"
 #include "exact/Walk.h"
 #include "sim/RunRules.h"
 
@@ -13,23 +15,6 @@
 namespace dravolin::exact {
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-
-// The final distribution of one halfway group, summed up. Shares are fractions.
-struct Tally {
-    double lost = 0.0;
-    double inRange = 0.0;
-    double switched = 0.0;
-    std::array<double, sim::kHistogramBuckets> buckets{};
-    double meanKept = 0.0;
-    double keptVariance = 0.0;
-    double dropped = 0.0;
-    double profit = 0.0;
-    double capped = 0.0;
-    double wagered = 0.0;  // dollars
-    double meanBalance = 0.0;
-    std::vector<std::pair<double, double>> cash;  // kept cash after the cap, probability
-};
 
 // One group's figures from its final balances: those of the players who never switched,
 // then `visitSwitched(visit)` for the rest, which played `switchedRounds` rounds at the new
@@ -84,91 +69,10 @@ Tally FinishGroup(const ExactFirstPhase& first, const ExactFirstPhase::Group& g,
     return TallyGroup(first, g, newBet, judge, visitSwitched, after.Rounds(), after.Dropped());
 }
 
-ExactResults Mix(const ExactFirstPhase& first, std::vector<Tally>& tallies) {
-    const sim::SimParams& params = first.inputs.params;
-    ExactResults exact = first.base;
-    const double n = params.simulationCount;
-    double meanKept = 0.0;
-    for (std::size_t i = 0; i < tallies.size(); ++i) {
-        meanKept += static_cast<double>(first.groups[i].players) * tallies[i].meanKept;
-    }
-    meanKept /= n;
-
-    double mixtureVariance = 0.0;
-    double keptSpread = 0.0;
-    double lost = 0.0, inRange = 0.0, switched = 0.0, dropped = 0.0;
-    double lostSpread = 0.0, inRangeSpread = 0.0, switchedSpread = 0.0;
-    double profit = 0.0, capped = 0.0, wagered = 0.0, balance = 0.0;
-    double profitSpread = 0.0, cappedSpread = 0.0;
-    std::array<double, sim::kHistogramBuckets> buckets{};
-    std::vector<WeightedRun> cash;
-    // p (1 - p), kept from going negative by a share a rounding above 1.
-    const auto bernoulli = [](double share) { return std::max(0.0, share * (1.0 - share)); };
-    for (std::size_t i = 0; i < tallies.size(); ++i) {
-        const double players = static_cast<double>(first.groups[i].players);
-        Tally& t = tallies[i];
-        const double offset = t.meanKept - meanKept;
-        mixtureVariance += players * (t.keptVariance + offset * offset);
-        keptSpread += players * t.keptVariance;
-        lost += players * t.lost;
-        inRange += players * t.inRange;
-        switched += players * t.switched;
-        dropped += players * t.dropped;
-        lostSpread += players * bernoulli(t.lost);
-        inRangeSpread += players * bernoulli(t.inRange);
-        switchedSpread += players * bernoulli(t.switched);
-        for (int k = 0; k < sim::kHistogramBuckets; ++k) buckets[k] += players * t.buckets[k];
-        profit += players * t.profit;
-        capped += players * t.capped;
-        profitSpread += players * bernoulli(t.profit);
-        cappedSpread += players * bernoulli(t.capped);
-        wagered += players * t.wagered;
-        balance += players * t.meanBalance;
-        AddSortedRuns(t.cash, players / n, cash);
-    }
-    exact.averageWin = meanKept - static_cast<double>(params.deposit);
-    exact.lostPercent = lost / n * 100.0;
-    exact.inRangePercent = inRange / n * 100.0;
-    exact.newBetPercent = switched / n * 100.0;
-    for (int k = 0; k < sim::kHistogramBuckets; ++k) exact.histogramPercent[k] = buckets[k] / n * 100.0;
-    exact.netWinSD = std::sqrt(mixtureVariance / n);
-    exact.droppedMass = dropped / n;
-    // A run of n players holds each group's players in fixed numbers: stratified errors.
-    exact.standardErrors.averageWin = std::sqrt(keptSpread) / n;
-    exact.standardErrors.lostPercent = std::sqrt(lostSpread) / n * 100.0;
-    exact.standardErrors.inRangePercent = std::sqrt(inRangeSpread) / n * 100.0;
-    exact.standardErrors.newBetPercent = std::sqrt(switchedSpread) / n * 100.0;
-
-    exact.profitPercent = profit / n * 100.0;
-    exact.cappedPercent = capped / n * 100.0;
-    exact.averageWagered = wagered / n;
-    exact.offerStandardErrors = {std::sqrt(profitSpread) / n * 100.0, std::sqrt(cappedSpread) / n * 100.0};
-    exact.wageringCost = (1.0 - 2.0 * exact.winProbability) * exact.averageWagered;
-    exact.averageFinalBalance = balance / n;
-    exact.netWinPercentiles = MergedPercentiles(std::move(cash), static_cast<double>(params.deposit));
-    return exact;
-}
-
-// What a run without players leaves: 0 / count shares, and no spread to speak of.
-ExactResults WithoutPlayers(const sim::SimParams& params, ExactResults exact) {
-    const double n = params.simulationCount;
-    exact.lostPercent = exact.inRangePercent = exact.newBetPercent = 0.0 / n * 100.0;
-    exact.histogramPercent.fill(0.0 * 100.0 / n);
-    exact.netWinSD = kNaN;
-    exact.standardErrors = {kNaN, kNaN, kNaN, kNaN};
-    exact.profitPercent = exact.cappedPercent = 0.0 / n * 100.0;
-    exact.averageWagered = 0.0 / n;
-    exact.offerStandardErrors = {kNaN, kNaN};
-    exact.wageringCost = (1.0 - 2.0 * exact.winProbability) * exact.averageWagered;
-    exact.averageFinalBalance = kNaN;
-    exact.netWinPercentiles = {kNaN, kNaN, kNaN, kNaN, kNaN};
-    return exact;
-}
-
 }  // namespace
 
 ExactResults FinishExact(const ExactFirstPhase& first, std::int32_t newBet, const ExactProgress* progress) {
-    if (first.inputs.params.simulationCount <= 0) return WithoutPlayers(first.inputs.params, first.base);
+    if (first.inputs.params.simulationCount <= 0) return WithoutPlayers(first.inputs.params, first.base, 1.0 - 2.0 * first.base.winProbability);
     sim::SimParams params = first.inputs.params;
     params.newBet = newBet;
     const sim::Judge judge(params, first.inputs.terms);
@@ -176,11 +80,17 @@ ExactResults FinishExact(const ExactFirstPhase& first, std::int32_t newBet, cons
     if (meter.Reports()) meter.SetTotal(SwitchedRounds(first, newBet));
     std::vector<Tally> tallies;
     for (const ExactFirstPhase::Group& g : first.groups) tallies.push_back(FinishGroup(first, g, newBet, judge, meter));
-    return Mix(first, tallies);
+    std::vector<std::int64_t> players;
+    for (const ExactFirstPhase::Group& g : first.groups) players.push_back(g.players);
+    return Mix(first.base, first.inputs.params, players, tallies, 1.0 - 2.0 * first.base.winProbability);
 }
 
 ExactResults ComputeExact(const sim::RunInputs& inputs, const ExactProgress* progress) {
-    if (inputs.params.simulationCount <= 0) return WithoutPlayers(inputs.params, Prepared(inputs));
+    if (!sim::IsEven(inputs.game)) return ComputePaytableExact(inputs, progress);
+    if (inputs.params.simulationCount <= 0) {
+        const ExactResults base = Prepared(inputs);
+        return WithoutPlayers(inputs.params, base, 1.0 - 2.0 * base.winProbability);
+    }
     // One meter over both phases, so the caller sees one count of rounds.
     std::int64_t firstRounds = 0;
     ExactProgress shifted;

@@ -1,6 +1,7 @@
 #include "exact/Schedule.h"
 
 #include "exact/ExactModel.h"
+#include "exact/PaytableModel.h"
 #include "sim/RunRules.h"
 
 #include <algorithm>
@@ -96,6 +97,7 @@ RoundsNeeded RoundsNeededFor(const sim::RunInputs& inputs) {
 }
 
 std::optional<sim::Refusal> CheckExact(const sim::RunInputs& inputs) {
+    if (!sim::IsEven(inputs.game)) return CheckPaytableExact(inputs);
     const RoundsNeeded needed = RoundsNeededFor(inputs);
     const std::string limit = " more than the " + std::to_string(kMaxExactRounds) + " an exact answer allows";
     if (needed.longest > kMaxExactRounds) {

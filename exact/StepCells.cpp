@@ -14,4 +14,14 @@ StepCells BestStepCells() {
     return best;
 }
 
+StepOutcomes BestStepOutcomes() {
+    static const StepOutcomes best = [] {
+#if defined(DRAVOLIN_X86_64_PATHS)
+        if (sim::HasX86_64V3()) return &StepOutcomesX86_64V3;
+#endif
+        return &StepOutcomesBaseline;
+    }();
+    return best;
+}
+
 }  // namespace dravolin::exact

@@ -19,4 +19,18 @@ void StepCellsX86_64V3(const double* in, double* out, std::size_t count, double 
 // The widest build this CPU runs.
 StepCells BestStepCells();
 
+// out[i] = sum over k of chance[k] x in[i + offset[k]] for i in 0..count-1, the products added in
+// the order of k: one round of a game with `outcomes` outcomes.
+using StepOutcomes = void (*)(const double* in, double* out, std::size_t count, const double* chance,
+                              const std::size_t* offset, std::size_t outcomes);
+
+void StepOutcomesBaseline(const double* in, double* out, std::size_t count, const double* chance,
+                          const std::size_t* offset, std::size_t outcomes);
+#if defined(DRAVOLIN_X86_64_PATHS)
+void StepOutcomesX86_64V3(const double* in, double* out, std::size_t count, const double* chance,
+                          const std::size_t* offset, std::size_t outcomes);
+#endif
+
+StepOutcomes BestStepOutcomes();
+
 }  // namespace dravolin::exact

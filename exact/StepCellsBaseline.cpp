@@ -7,4 +7,9 @@ void StepCellsBaseline(const double* in, double* out, std::size_t count, double 
     StepLoop(in, out, count, up, down);
 }
 
+void StepOutcomesBaseline(const double* in, double* out, std::size_t count, const double* chance,
+                          const std::size_t* offset, std::size_t outcomes) {
+    OutcomesLoop(in, out, count, chance, offset, outcomes);
+}
+
 }  // namespace dravolin::exact

@@ -53,12 +53,12 @@ Snapshot Take(std::int32_t index, const SimResults& r) {
             r.reportText};
 }
 
-struct Outcome {
+struct RunOutcome {
     RunStats stats;
     std::vector<Snapshot> progress;
     Snapshot final;
 
-    bool operator==(const Outcome&) const = default;
+    bool operator==(const RunOutcome&) const = default;
 };
 
 struct Case {
@@ -69,13 +69,13 @@ struct Case {
 };
 
 template <class Engine>
-Outcome Play(const Case& c, Engine engine) {
+RunOutcome Play(const Case& c, Engine engine) {
     SimParams p = c.params;
     SimResults r;
     r.reportText = "before";
     PrepareRun({p, c.terms}, r);
     if (c.betAfterPrepare) p.bet = *c.betAfterPrepare;
-    Outcome out;
+    RunOutcome out;
     const ProgressHook hook = [&](std::int32_t i) {
         out.progress.push_back(Take(i, r));
         r.reportText = "at " + std::to_string(i);
@@ -98,11 +98,11 @@ std::string Show(const Snapshot& s) {
     return text + ", report '" + s.reportText + "'";
 }
 
-std::string Difference(const Outcome& got, const Outcome& expected) {
+std::string Difference(const RunOutcome& got, const RunOutcome& expected) {
     if (!(got.stats == expected.stats)) {
         return "stats: rounds " + std::to_string(got.stats.roundsPlayed) + " vs " +
-               std::to_string(expected.stats.roundsPlayed) + ", kept " + std::to_string(got.stats.keptSum) +
-               " vs " + std::to_string(expected.stats.keptSum) + ", profit " + std::to_string(got.stats.profitCount) +
+               std::to_string(expected.stats.roundsPlayed) + ", kept " + std::to_string(static_cast<double>(got.stats.keptSum)) +
+               " vs " + std::to_string(static_cast<double>(expected.stats.keptSum)) + ", profit " + std::to_string(got.stats.profitCount) +
                " vs " + std::to_string(expected.stats.profitCount) + ", capped " +
                std::to_string(got.stats.cappedCount) + " vs " + std::to_string(expected.stats.cappedCount);
     }
@@ -187,11 +187,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         c.params.simulationCount = static_cast<std::int32_t>(kRoundBudget / perPlayer);
     }
 
-    const Outcome expected = Play(c, [&](const SimParams& p, SimResults& r, const ProgressHook& hook) {
+    const RunOutcome expected = Play(c, [&](const SimParams& p, SimResults& r, const ProgressHook& hook) {
         return RunSimulationsReference({.inputs = {p, c.terms}, .seed = c.seed, .progress = hook}, r);
     });
     for (const EnginePath path : SupportedEnginePaths()) {
-        const Outcome got = Play(c, [&](const SimParams& p, SimResults& r, const ProgressHook& hook) {
+        const RunOutcome got = Play(c, [&](const SimParams& p, SimResults& r, const ProgressHook& hook) {
             return RunSimulations({.inputs = {p, c.terms}, .seed = c.seed, .progress = hook, .path = path}, r);
         });
         if (!(got == expected)) {

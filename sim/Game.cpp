@@ -116,6 +116,15 @@ std::vector<double> PlayedProbabilities(const Game& game) {
     return played;
 }
 
+double PlayedWinProbability(const Game& game) {
+    const std::vector<double> played = PlayedProbabilities(game);
+    double win = 0.0;
+    for (std::size_t k = 0; k < played.size(); ++k) {
+        if (game.outcomes[k].returnsCents > 100) win += played[k];
+    }
+    return win;
+}
+
 GameStats StatsOf(const Game& game) {
     GameStats stats;
     if (IsEven(game)) return stats;

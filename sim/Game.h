@@ -63,6 +63,10 @@ std::size_t OutcomeOfDraw(std::uint32_t u, const std::vector<std::uint32_t>& thr
 // Each outcome's probability as the draw plays it, a multiple of 2^-30: (C_k - C_{k-1}) / 2^30.
 std::vector<double> PlayedProbabilities(const Game& game);
 
+// The chance, as the draw plays it, that a round returns more than its stake. Exact: every
+// played probability is a multiple of 2^-30.
+double PlayedWinProbability(const Game& game);
+
 // A game's figures per unit bet.
 struct GameStats {
     double returnPercent = 0.0;        // percent of the stake returned, from the paytable's probabilities

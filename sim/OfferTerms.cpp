@@ -2,6 +2,7 @@
 
 #include "sim/RunRules.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace dravolin::sim {
@@ -35,14 +36,25 @@ std::optional<Refusal> CheckTerms(const RunInputs& inputs) {
             return Refusal{Input::kNewBet, reason};
         }
     }
-    // In full, rounds wrap as the calculator stores them; a part contribution is new, and
-    // gets no such wrap.
-    if (terms.contributionPercent != kFullContribution) {
+    // In full, rounds wrap as the calculator stores them; a part contribution, or a paytable
+    // game, is new, and gets no such wrap.
+    if (terms.contributionPercent != kFullContribution || !IsEven(inputs.game)) {
         if (const std::uint64_t rounds = WageringRounds(inputs); rounds > kMostRounds) {
             return Refusal{Input::kContribution,
                                 "At " + std::to_string(terms.contributionPercent) +
                                     " % the wagering takes " + std::to_string(rounds) +
                                     " rounds, more than the 2147483647 a run can count."};
+        }
+    }
+    if (!IsEven(inputs.game)) {
+        // Dollars owed at the first bet cap what a switch can add, so the wagering bounds every
+        // gain: start + (most a dollar can win) x rounds x bet.
+        std::int64_t mostWon = 0;
+        for (const Outcome& outcome : inputs.game.outcomes) mostWon = std::max(mostWon, outcome.returnsCents - 100);
+        const auto most = static_cast<unsigned __int128>(StartCents(params)) +
+                          static_cast<unsigned __int128>(mostWon) * WageringRounds(inputs) * params.bet;
+        if (most > static_cast<unsigned __int128>(kMaxPaytableCents)) {
+            return Refusal{Input::kRun, "A player's balance could pass 2^62 cents, more than a run can count."};
         }
     }
     return std::nullopt;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sim/Game.h"
 #include "sim/Refusal.h"
 #include "sim/SimRecords.h"
 #include "sim/constants.h"
@@ -25,10 +26,12 @@ struct OfferTerms {
 
 inline constexpr OfferTerms kNoTerms{};
 
-// Everything a run is played from but its seed: the calculator's fields and the offer's terms.
+// Everything a run is played from but its seed: the calculator's fields, the offer's terms and
+// the game its rounds are played on.
 struct RunInputs {
     SimParams params = kDialogDefaults;
     OfferTerms terms = kNoTerms;
+    Game game = EvenGame();
 
     bool operator==(const RunInputs&) const = default;
 };

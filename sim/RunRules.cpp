@@ -41,6 +41,7 @@ void PrepareRun(const RunInputs& inputs, SimResults& results) {
     if (inputs.terms.contributionPercent != kFullContribution) {
         results.rounds = AsSigned(static_cast<std::uint32_t>(WageringRounds(inputs)));
     }
+    if (!IsEven(inputs.game)) results.winProbability = PlayedWinProbability(inputs.game);
 }
 
 }  // namespace dravolin::sim

@@ -41,14 +41,15 @@ constexpr std::int32_t SecondHalfRounds(std::int32_t rounds) {
 }
 
 // A player's end as the run scores it: what is kept of the final balance, before and after
-// the cap.
+// the cap, in the game's money (dollars for the even game, cents for a paytable game).
 struct PlayerScore {
-    std::int32_t kept = 0;  // the final balance, less a sticky bonus; 0 for a lost player
+    std::int64_t kept = 0;  // the final balance, less a sticky bonus; 0 for a lost player
     std::int64_t cash = 0;  // what the cap lets the player take away of it
+    bool lost = true;
 
-    bool Lost() const { return kept == 0; }
+    bool Lost() const { return lost; }
     bool Capped() const { return cash != kept; }
-    bool Profit(std::uint32_t deposit) const { return cash > std::int64_t{deposit}; }
+    bool Profit(std::int64_t deposit) const { return cash > deposit; }
 };
 
 // How a run judges final balances: the range, the histogram counter and the cash kept.
@@ -84,7 +85,7 @@ public:
 
     PlayerScore Score(std::int32_t balance) const {
         const std::int32_t kept = Kept(balance);
-        return {kept, Cash(kept)};
+        return {kept, Cash(kept), kept == 0};
     }
 
 private:
@@ -95,6 +96,77 @@ private:
     std::uint32_t m_bonus;
     bool m_sticky;
     std::uint32_t m_maxCashout;
+};
+
+// A paytable game keeps its money in cents, 64-bit, and never wraps: a run whose balances could
+// pass this many cents is refused.
+inline constexpr std::int64_t kMaxPaytableCents = std::int64_t{1} << 62;
+
+// The balance every player of a paytable game starts from, in cents.
+constexpr std::int64_t StartCents(const SimParams& p) { return (std::int64_t{p.deposit} + p.bonus) * 100; }
+
+// When a player of a paytable game switches bets: at the first round end at or above the switch
+// balance when it lies above the start, else at the first at or below it, and either only when
+// the balance covers the new bet.
+class PaytableSwitch {
+public:
+    explicit PaytableSwitch(const SimParams& p)
+        : m_on(BetSwitchOn(p)), m_up(std::int64_t{p.newBetBalance} * 100 > StartCents(p)),
+          m_at(std::int64_t{p.newBetBalance} * 100), m_cover(std::int64_t{p.newBet} * 100) {}
+
+    bool On() const { return m_on; }
+    bool Up() const { return m_up; }
+    std::int64_t At() const { return m_at; }        // cents
+    std::int64_t Cover() const { return m_cover; }  // cents
+
+    bool SwitchesAt(std::int64_t balance) const {
+        return m_on && (m_up ? balance >= m_at : balance <= m_at) && balance >= m_cover;
+    }
+
+private:
+    bool m_on;
+    bool m_up;
+    std::int64_t m_at;
+    std::int64_t m_cover;
+};
+
+// F(j) of a paytable game: the rounds a player who switched after round j plays on, 64-bit.
+constexpr std::int64_t PaytableFurther(std::uint32_t bet, std::int32_t newBet, std::int64_t limit, std::int64_t j) {
+    return (limit - j - 1) * std::int64_t{bet} / newBet;
+}
+
+// How a paytable game judges final balances, in cents: the range and histogram in dollars, a
+// player lost below the bet in force (or at or below a sticky bonus), the cap on what is kept.
+class PaytableJudge {
+public:
+    PaytableJudge(const SimParams& p, const OfferTerms& terms)
+        : m_rangeStart(std::int64_t{p.rangeStart} * 100), m_rangeEnd(std::int64_t{p.rangeEnd} * 100),
+          m_gap(std::int64_t{p.histogramGap} * 100), m_bonus(std::int64_t{p.bonus} * 100),
+          m_sticky(p.stickyBonus != 0), m_maxCashout(std::int64_t{terms.maxCashout} * 100) {}
+
+    bool InRange(std::int64_t balance) const { return m_rangeStart <= balance && balance <= m_rangeEnd; }
+
+    // The histogram counter of `balance`; -1 for a balance of 0 or below.
+    int Bucket(std::int64_t balance) const {
+        if (balance <= 0) return -1;
+        if (m_gap == 0 || (balance - 1) / m_gap >= kLastBucket) return kLastBucket;
+        return static_cast<int>((balance - 1) / m_gap);
+    }
+
+    // `bet` is the bet in force at the end, in dollars.
+    PlayerScore Score(std::int64_t balance, std::uint32_t bet) const {
+        if (balance < std::int64_t{bet} * 100 || (m_sticky && balance <= m_bonus)) return {};
+        const std::int64_t kept = m_sticky ? balance - m_bonus : balance;
+        return {kept, m_maxCashout != 0 && kept > m_maxCashout ? m_maxCashout : kept, false};
+    }
+
+private:
+    std::int64_t m_rangeStart;
+    std::int64_t m_rangeEnd;
+    std::int64_t m_gap;
+    std::int64_t m_bonus;
+    bool m_sticky;
+    std::int64_t m_maxCashout;
 };
 
 // The chance to win one round, as a fraction, for a house edge in percent.

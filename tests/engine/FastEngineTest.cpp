@@ -165,7 +165,7 @@ bool AllPathsAgree(const Case& c) {
         EXPECT_EQ(got.final, expected.final);
         EXPECT_TRUE(got.stats == expected.stats)
             << "rounds " << got.stats.roundsPlayed << " vs " << expected.stats.roundsPlayed << ", kept "
-            << got.stats.keptSum << " vs " << expected.stats.keptSum << ", profit "
+            << static_cast<double>(got.stats.keptSum) << " vs " << static_cast<double>(expected.stats.keptSum) << ", profit "
             << got.stats.profitCount << " vs " << expected.stats.profitCount << ", capped "
             << got.stats.cappedCount << " vs " << expected.stats.cappedCount << ", wagered "
             << static_cast<double>(got.stats.wageredSum) << " vs "

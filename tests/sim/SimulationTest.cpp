@@ -387,14 +387,14 @@ TEST(RunSimulations, StatsCountRoundsAndKeptCash) {
     PrepareRun(p, r);
     const RunStats three = RunSimulations(p, r, {}, 1);
     EXPECT_EQ(three.roundsPlayed, 4u);
-    EXPECT_EQ(three.keptSum, 2u);
+    EXPECT_TRUE(three.keptSum == 2u);
     EXPECT_TRUE(three.keptSquareSum == 4u);
 
     p.wagerMultiple = 5;  // 1 2 1 2 1 0; then 1 2 3 2 1 0
     PrepareRun(p, r);
     const RunStats five = RunSimulations(p, r, {}, 1);
     EXPECT_EQ(five.roundsPlayed, 10u);
-    EXPECT_EQ(five.keptSum, 0u);
+    EXPECT_TRUE(five.keptSum == 0u);
 
     // Kept cash beyond 32 bits in sum and 64 bits in squares; sticky takes the bonus off.
     SimParams big = FixedBalanceParams(0, 3);
@@ -403,7 +403,7 @@ TEST(RunSimulations, StatsCountRoundsAndKeptCash) {
     big.stickyBonus = 1;
     PrepareRun(big, r);
     const RunStats kept = RunSimulations(big, r, {}, 1);
-    EXPECT_EQ(kept.keptSum, 6'000'000'000u);
+    EXPECT_TRUE(kept.keptSum == 6'000'000'000u);
     EXPECT_TRUE(kept.keptSquareSum == 3 * static_cast<unsigned __int128>(4'000'000'000'000'000'000u));
 }
 

@@ -1,0 +1,181 @@
+#include "engine/PaytableEngine.h"
+
+#include "engine/RunAccount.h"
+#include "sim/Game.h"
+#include "sim/RunRules.h"
+#include "sim/SimRandom.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace dravolin::engine {
+namespace {
+
+// How one player of a paytable game ended.
+struct PaytableEnd {
+    std::int64_t balance = 0;  // cents
+    std::int64_t played = 0;
+    std::int64_t playedAtBet = 0;
+    bool switched = false;
+};
+
+// The tallies of a paytable run, counted as the even game's are: shares as counts until the
+// end, the progress hook after each hundredth player's range and histogram tally.
+class PaytableAccount {
+public:
+    PaytableAccount(const RunRequest& request, sim::SimResults& results)
+        : m_params(request.inputs.params), m_progress(request.progress), m_results(results),
+          m_judge(request.inputs.params, request.inputs.terms) {
+        m_results.histogram.fill(0);
+        m_stats.drawsPerRound = 2;
+    }
+
+    void EndPlayer(std::int32_t index, const PaytableEnd& end) {
+        sim::SimResults& r = m_results;
+        if (end.switched) r.newBetPercent += 1.0;
+        m_stats.roundsPlayed += static_cast<std::uint64_t>(end.played);
+        m_stats.wageredSum += static_cast<unsigned __int128>(m_params.bet) * static_cast<std::uint64_t>(end.playedAtBet) +
+                              static_cast<unsigned __int128>(sim::AsUnsigned(m_params.newBet)) *
+                                  static_cast<std::uint64_t>(end.played - end.playedAtBet);
+        if (m_judge.InRange(end.balance)) r.inRangePercent += 1.0;
+        if (const int bucket = m_judge.Bucket(end.balance); bucket >= 0) ++r.histogram[bucket];
+        if (m_progress && index % sim::kProgressInterval == 0) m_progress(index);
+
+        const std::uint32_t bet = end.switched ? sim::AsUnsigned(m_params.newBet) : m_params.bet;
+        const sim::PlayerScore score = m_judge.Score(end.balance, bet);
+        if (score.Lost()) r.lostPercent += 1.0;
+        if (score.Capped()) ++m_stats.cappedCount;
+        if (score.Profit(std::int64_t{m_params.deposit} * 100)) ++m_stats.profitCount;
+        m_stats.keptSum += static_cast<unsigned __int128>(score.cash);
+        // Welford: the spread of the kept dollars without squaring cents.
+        ++m_players;
+        const double dollars = static_cast<double>(score.cash) / 100.0;
+        const double before = dollars - m_stats.keptMean;
+        m_stats.keptMean += before / static_cast<double>(m_players);
+        m_stats.keptSpread += before * (dollars - m_stats.keptMean);
+    }
+
+    RunStats Finish() {
+        FinishShares(m_params, m_results);
+        if (m_params.simulationCount > 0) {
+            m_results.averageWin = static_cast<double>(m_stats.keptSum) / 100.0 / m_params.simulationCount -
+                                   static_cast<double>(m_params.deposit);
+        }
+        return m_stats;
+    }
+
+private:
+    const sim::SimParams& m_params;
+    const ProgressHook& m_progress;
+    sim::SimResults& m_results;
+    sim::PaytableJudge m_judge;
+    std::int64_t m_players = 0;
+    RunStats m_stats;
+};
+
+// What every player of a run shares: the outcomes' gains per dollar bet, the switch, the limits.
+struct Table {
+    explicit Table(const RunRequest& request, const sim::SimResults& results)
+        : params(request.inputs.params), thresholds(sim::DrawThresholds(request.inputs.game)),
+          switching(request.inputs.params), start(sim::StartCents(request.inputs.params)), rounds(results.rounds) {
+        for (const sim::Outcome& outcome : request.inputs.game.outcomes) gains.push_back(outcome.returnsCents - 100);
+    }
+
+    const sim::SimParams& params;
+    std::vector<std::uint32_t> thresholds;
+    std::vector<std::int64_t> gains;  // cents a dollar of stake gains, stake taken back
+    sim::PaytableSwitch switching;
+    std::int64_t start;
+    std::int64_t rounds;
+};
+
+// One player's rounds; `outcome()` gives each round's outcome in turn.
+template <class NextOutcome>
+PaytableEnd Play(const Table& t, NextOutcome&& outcome) {
+    PaytableEnd end{t.start, 0, 0, false};
+    std::int64_t bet = t.params.bet;
+    std::int64_t limit = t.rounds;
+    while (end.played < limit && end.balance >= bet * 100) {
+        end.balance += bet * t.gains[outcome()];
+        if (!end.switched && t.switching.SwitchesAt(end.balance)) {
+            end.switched = true;
+            end.playedAtBet = end.played + 1;
+            bet = t.params.newBet;
+            limit = end.played + 1 + sim::PaytableFurther(t.params.bet, t.params.newBet, t.rounds, end.played);
+        }
+        ++end.played;
+    }
+    if (!end.switched) end.playedAtBet = end.played;
+    return end;
+}
+
+// The outcome of each 30-bit draw by its top bits: most slices of the draws hold one outcome,
+// the others start the search at the first they hold.
+class OutcomeTable {
+public:
+    static constexpr int kSliceBits = 12;
+
+    explicit OutcomeTable(const std::vector<std::uint32_t>& thresholds) : m_thresholds(thresholds) {
+        constexpr int shift = sim::kOutcomeDrawBits - kSliceBits;
+        for (std::uint32_t slice = 0; slice < (1u << kSliceBits); ++slice) {
+            const std::uint32_t first = slice << shift;
+            const std::uint32_t last = first + ((1u << shift) - 1);
+            const auto low = static_cast<std::uint8_t>(sim::OutcomeOfDraw(first, thresholds));
+            m_first[slice] = low;
+            m_single[slice] = sim::OutcomeOfDraw(last, thresholds) == low;
+        }
+    }
+
+    std::size_t Of(std::uint32_t u) const {
+        const std::uint32_t slice = u >> (sim::kOutcomeDrawBits - kSliceBits);
+        std::size_t k = m_first[slice];
+        if (m_single[slice]) return k;
+        while (u >= m_thresholds[k]) ++k;
+        return k;
+    }
+
+private:
+    const std::vector<std::uint32_t>& m_thresholds;
+    std::uint8_t m_first[1u << kSliceBits];
+    bool m_single[1u << kSliceBits];
+};
+
+// The generator's states two steps apart: x -> a x + c taken twice.
+constexpr std::uint32_t kTwoStepsA = sim::SimRandom::kMultiplier * sim::SimRandom::kMultiplier;
+constexpr std::uint32_t kTwoStepsC = sim::SimRandom::kMultiplier * sim::SimRandom::kIncrement + sim::SimRandom::kIncrement;
+
+}  // namespace
+
+RunStats RunPaytableReference(const RunRequest& request, sim::SimResults& results) {
+    PaytableAccount account(request, results);
+    const Table table(request, results);
+    sim::SimRandom random;
+    random.Seed(request.seed);
+    const auto outcome = [&] {
+        const auto high = static_cast<std::uint32_t>(random.Draw());
+        const auto low = static_cast<std::uint32_t>(random.Draw());
+        return sim::OutcomeOfDraw(high * sim::kDrawCount + low, table.thresholds);
+    };
+    for (std::int32_t i = 0; i < request.inputs.params.simulationCount; ++i) account.EndPlayer(i, Play(table, outcome));
+    return account.Finish();
+}
+
+RunStats RunPaytable(const RunRequest& request, sim::SimResults& results) {
+    PaytableAccount account(request, results);
+    const Table table(request, results);
+    const OutcomeTable outcomes(table.thresholds);
+    // The states of a round's two draws advance apart, so neither waits on the other.
+    std::uint32_t first = request.seed * sim::SimRandom::kMultiplier + sim::SimRandom::kIncrement;
+    std::uint32_t second = first * sim::SimRandom::kMultiplier + sim::SimRandom::kIncrement;
+    const auto outcome = [&] {
+        const std::uint32_t u = ((first >> 16) & 0x7FFFu) << 15 | ((second >> 16) & 0x7FFFu);
+        first = first * kTwoStepsA + kTwoStepsC;
+        second = second * kTwoStepsA + kTwoStepsC;
+        return outcomes.Of(u);
+    };
+    for (std::int32_t i = 0; i < request.inputs.params.simulationCount; ++i) account.EndPlayer(i, Play(table, outcome));
+    return account.Finish();
+}
+
+}  // namespace dravolin::engine
