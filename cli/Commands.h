@@ -12,6 +12,10 @@ namespace dravolin::cli {
 int RunSimulation(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                   const Environment& environment);
 
+// `dravolin-cli games`: the games and their paytables.
+int RunGames(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+             const Environment& environment);
+
 // `dravolin-cli plan`: the bet planner.
 int RunPlanner(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                const Environment& environment);

@@ -85,9 +85,19 @@ const char* const kScreenOrder[] = {
 
 constexpr const char* kGameOption = "--game";
 
+// The games command takes the house edge alone, for the even game's figures.
+bool Takes(Command command, const FieldOption& f) {
+    switch (command) {
+    case Command::kRun: return true;
+    case Command::kPlan: return f.planned;
+    case Command::kGames: return std::string_view(f.name) == "--house-edge";
+    }
+    return false;
+}
+
 const FieldOption* FindField(std::string_view name, Command command) {
     for (const FieldOption& f : kFieldOptions) {
-        if (name == f.name && (command == Command::kRun || f.planned)) return &f;
+        if (name == f.name && Takes(command, f)) return &f;
     }
     return nullptr;
 }
@@ -177,6 +187,7 @@ void OfferOptions::AddTo(CLI::App& app, Flags& flags, RunInputs& inputs) {
                                       ->type_name("TEXT");
             if (std::holds_alternative<std::uint32_t OfferTerms::*>(f->target)) option->group(kTermsGroup);
         }
+        if (m_command == Command::kGames) continue;
         if (name == kGameOption) {
             app.add_option(kGameOption, m_game,
                            "the game the rounds are played on: a built-in game's name (dravolin-cli games lists "

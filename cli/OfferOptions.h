@@ -14,7 +14,7 @@ namespace dravolin::cli {
 using sim::RunInputs;
 
 // Which command takes an option.
-enum class Command { kRun, kPlan };
+enum class Command { kRun, kPlan, kGames };
 
 struct FieldOption;
 

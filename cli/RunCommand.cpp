@@ -63,7 +63,7 @@ int RunSimulation(const std::vector<std::string>& args, std::ostream& out, std::
     app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     app.set_version_flag("--version", std::string(kProgramName) + " " + DRAVOLIN_VERSION);
     app.get_formatter()->column_width(34);
-    app.footer("To search the bet plans of an offer: dravolin-cli plan --help");
+    app.footer("To search the bet plans of an offer: dravolin-cli plan --help\nTo list the games: dravolin-cli games");
     app.allow_extras();
 
     output::RunOutput run;
@@ -124,6 +124,7 @@ int RunSimulation(const std::vector<std::string>& args, std::ostream& out, std::
     run.seed = seed;
     run.params = params;
     run.terms = terms;
+    run.game = inputs.game;
     SimResults& results = run.results;
     sim::PrepareRun(inputs, results);
     // Simulations x rounds is known now: say so before the run, not after it.
@@ -183,7 +184,7 @@ int RunSimulation(const std::vector<std::string>& args, std::ostream& out, std::
         chart::HistogramChartOptions chartOptions;
         if (annotate) {
             chartOptions.standardErrors = true;
-            chartOptions.caption = output::RunCaption(params, terms, seed);
+            chartOptions.caption = output::RunCaption(params, terms, seed, inputs.game);
         }
         svg.content = chart::HistogramSvg(params, results, exactShown, chartOptions);
     }

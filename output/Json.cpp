@@ -2,6 +2,7 @@
 
 #include "output/Csv.h"
 #include "output/Fields.h"
+#include "sim/RunRules.h"
 
 #include <nlohmann/json.hpp>
 
@@ -45,6 +46,34 @@ void WriteJson(std::ostream& out, const Json& value) {
     }
     default: out << value.dump(); break;
     }
+}
+
+// A paytable's returns as written: a whole number, or one with its two places.
+Json ReturnsJson(std::int64_t cents) {
+    if (cents % 100 == 0) return Json(cents / 100);
+    return Json(static_cast<double>(cents) / 100.0);
+}
+
+Json GameJson(const sim::Game& game, double houseEdge) {
+    Json outcomes = Json::array();
+    sim::GameStats stats;
+    if (sim::IsEven(game)) {
+        const double win = sim::WinProbability(houseEdge);
+        stats = sim::EvenGameStats(win, sim::WinThreshold(win) / static_cast<double>(sim::kDrawCount));
+        outcomes.push_back({{"returns", 2}, {"probability", win}});
+        outcomes.push_back({{"returns", 0}, {"probability", 1.0 - win}});
+    } else {
+        stats = sim::StatsOf(game);
+        for (const sim::Outcome& outcome : game.outcomes) {
+            outcomes.push_back({{"returns", ReturnsJson(outcome.returnsCents)}, {"probability", outcome.probability}});
+        }
+    }
+    return {{"name", game.name},
+            {"returnPercent", stats.returnPercent},
+            {"playedReturnPercent", stats.playedReturnPercent},
+            {"sdPerBet", stats.sdPerBet},
+            {"hitPercent", stats.hitPercent},
+            {"outcomes", outcomes}};
 }
 
 Json ErrorsJson(const sim::FigureErrors& e) {
@@ -116,6 +145,7 @@ void WriteRunJson(std::ostream& out, const RunOutput& run) {
     Json doc = {{"seed", run.seed},
                 {"params", params},
                 {"terms", terms},
+                {"game", GameJson(run.game, p.houseEdge)},
                 {"results", results},
                 {"figures", figures},
                 {"standardErrors", ErrorsJson(run.errors)},
@@ -141,6 +171,18 @@ void WriteRunJson(std::ostream& out, const RunOutput& run) {
     }
     doc["report"] = r.reportText;
     WriteJson(out, doc);
+    out << '\n';
+}
+
+void WriteGameJson(std::ostream& out, const sim::Game& game, double houseEdge) {
+    WriteJson(out, GameJson(game, houseEdge));
+    out << '\n';
+}
+
+void WriteGamesJson(std::ostream& out, const std::vector<sim::Game>& games, double houseEdge) {
+    Json array = Json::array();
+    for (const sim::Game& game : games) array.push_back(GameJson(game, houseEdge));
+    WriteJson(out, array);
     out << '\n';
 }
 

@@ -4,6 +4,7 @@
 #include "output/RunOutput.h"
 
 #include <iosfwd>
+#include <vector>
 
 namespace dravolin::output {
 
@@ -11,6 +12,13 @@ namespace dravolin::output {
 // the exact answer when there is one, and the report. Every double in its shortest text that
 // reads back to it; not-finite ones as null.
 void WriteRunJson(std::ostream& out, const RunOutput& run);
+
+// A game as one JSON object: its name, returns and spread per unit bet, and its outcomes. The
+// even game's two outcomes follow `houseEdge`.
+void WriteGameJson(std::ostream& out, const sim::Game& game, double houseEdge);
+
+// Games as one JSON array of such objects.
+void WriteGamesJson(std::ostream& out, const std::vector<sim::Game>& games, double houseEdge);
 
 // A plan search as one JSON object on one line: the offer, the ranking's counts and every
 // ranked plan.

@@ -2,6 +2,7 @@
 
 #include "exact/ExactResults.h"
 #include "sim/Figures.h"
+#include "sim/Game.h"
 #include "sim/OfferTerms.h"
 #include "sim/SimRecords.h"
 
@@ -15,6 +16,7 @@ struct RunOutput {
     std::uint32_t seed = 0;
     sim::SimParams params = sim::kDialogDefaults;
     sim::OfferTerms terms = sim::kNoTerms;
+    sim::Game game = sim::EvenGame();
     sim::SimResults results;
     sim::FigureErrors errors;
     bool errorsValid = true;

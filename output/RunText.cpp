@@ -47,10 +47,11 @@ std::string Dollars(std::uint32_t amount) { return field_text::WriteUnsigned(amo
 
 }  // namespace
 
-std::string OfferCaption(const sim::SimParams& p, const sim::OfferTerms& terms) {
+std::string OfferCaption(const sim::SimParams& p, const sim::OfferTerms& terms, const sim::Game& game) {
     std::string text = "deposit " + Dollars(p.deposit) + ", bonus " + Dollars(p.bonus) +
-                       (p.stickyBonus != 0 ? " (sticky)" : "") + ", house edge " + WriteNumber(p.houseEdge) +
-                       "%, WR " + field_text::WriteUnsigned(p.wagerMultiple) + "x ";
+                       (p.stickyBonus != 0 ? " (sticky)" : "") +
+                       (sim::IsEven(game) ? ", house edge " + WriteNumber(p.houseEdge) + "%" : ", game " + game.name) +
+                       ", WR " + field_text::WriteUnsigned(p.wagerMultiple) + "x ";
     text += p.wagerOnDeposit != 0 && p.wagerOnBonus != 0 ? "D+B" : p.wagerOnDeposit != 0 ? "D" : p.wagerOnBonus != 0 ? "B" : "none";
     if (terms.contributionPercent != sim::kFullContribution) {
         text += ", " + field_text::WriteUnsigned(terms.contributionPercent) + "% contribution";
@@ -60,8 +61,9 @@ std::string OfferCaption(const sim::SimParams& p, const sim::OfferTerms& terms) 
     return text;
 }
 
-std::string RunCaption(const sim::SimParams& p, const sim::OfferTerms& terms, std::uint32_t seed) {
-    std::string text = OfferCaption(p, terms) + "; bet " + Dollars(p.bet);
+std::string RunCaption(const sim::SimParams& p, const sim::OfferTerms& terms, std::uint32_t seed,
+                       const sim::Game& game) {
+    std::string text = OfferCaption(p, terms, game) + "; bet " + Dollars(p.bet);
     if (sim::BetSwitchOn(p)) {
         text += ", then " + Dollars(static_cast<std::uint32_t>(p.newBet)) + " from " +
                 Dollars(static_cast<std::uint32_t>(p.newBetBalance));
@@ -78,7 +80,11 @@ std::string RunText(const RunOutput& run, const TextOptions& options) {
     out << '\n' << r.reportText;
     if (!run.exact) return out.str();
     const exact::ExactResults& exact = *run.exact;
-    out << "\nExact (independent rounds, p = " << exact.winThreshold << '/' << sim::kDrawCount << "):\n";
+    if (sim::IsEven(run.game)) {
+        out << "\nExact (independent rounds, p = " << exact.winThreshold << '/' << sim::kDrawCount << "):\n";
+    } else {
+        out << "\nExact (independent rounds, " << run.game.name << "):\n";
+    }
     PrintFigures(out, exact.winProbability, exact.rounds, exact.averageWin, exact.lostPercent, exact.inRangePercent,
                  exact.newBetPercent, options.errors ? &exact.standardErrors : nullptr);
     out << "SD of Net Win ($): " << WriteNumber(exact.netWinSD) << '\n';

@@ -16,12 +16,14 @@ struct TextOptions {
 };
 
 // The offer in words: "deposit $100, bonus $100 (sticky), house edge 0.5%, WR 30x D+B", with
-// the terms that are set.
-std::string OfferCaption(const sim::SimParams& params, const sim::OfferTerms& terms);
+// the terms that are set; a paytable game by its name in place of the house edge.
+std::string OfferCaption(const sim::SimParams& params, const sim::OfferTerms& terms,
+                         const sim::Game& game = sim::EvenGame());
 
 // A run's inputs and seed in words, for a chart's caption: the offer, the bet and its switch,
 // the players and the seed.
-std::string RunCaption(const sim::SimParams& params, const sim::OfferTerms& terms, std::uint32_t seed);
+std::string RunCaption(const sim::SimParams& params, const sim::OfferTerms& terms, std::uint32_t seed,
+                       const sim::Game& game = sim::EvenGame());
 
 // The run as text: the six figures as the calculator shows them, a blank line and the report;
 // then, with an exact answer, its section.
