@@ -6,6 +6,7 @@
 #include "cli/OfferOptions.h"
 #include "cli/Signals.h"
 #include "cli/TerminalProgress.h"
+#include "game/BuiltInGames.h"
 #include "output/Csv.h"
 #include "output/Json.h"
 #include "output/PlanOutput.h"
@@ -29,10 +30,28 @@ using plan::PlanFigures;
 using output::ObjectiveName;
 
 // The offer as dravolin-cli options, without a plan of its own.
-std::string OfferOptionsOf(sim::SimParams offer, const sim::OfferTerms& terms) {
+std::string OfferOptionsOf(sim::SimParams offer, const sim::OfferTerms& terms, const std::string& game) {
     offer.bet = sim::kDialogDefaults.bet;
     offer.newBet = offer.newBetBalance = sim::kBetSwitchOff;
-    return OptionsFor(offer, terms, Command::kRun);
+    return OptionsFor(offer, terms, Command::kRun, game);
+}
+
+// The games of --games, each as given; the error naming the option, or nullopt.
+std::optional<std::string> ReadGames(const std::string& text, std::vector<sim::Game>& games,
+                                     std::vector<std::string>& given) {
+    games.clear();
+    given.clear();
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t comma = text.find(',', start);
+        const std::string name = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        const sim::Checked<sim::Game> game = game::FindGame(name);
+        if (const auto* refusal = std::get_if<sim::Refusal>(&game)) return "--games: " + refusal->reason;
+        games.push_back(std::get<sim::Game>(game));
+        given.push_back(name);
+        if (comma == std::string::npos) return std::nullopt;
+        start = comma + 1;
+    }
 }
 
 // A plan list option; the error naming it, or nullopt.
@@ -74,6 +93,9 @@ int RunPlanner(const std::vector<std::string>& args, std::ostream& out, std::ost
     app.add_option("--max-bust", maxBustText, "leave out plans whose bust rate is above PCT")->type_name("PCT");
     app.add_option("--top", topText, "how many plans the text shows [20]")->type_name("K");
     app.add_option("--threads", threadsText, "threads to search on; 0: one per core [0]")->type_name("N");
+    std::string gamesText;
+    app.add_option("--games", gamesText, "games to plan on, such as even,jacks-or-better-9-6: every plan on each")
+        ->type_name("LIST");
     bool json = false;
     flags.Add(app, "--json", "print one JSON object with every plan", [&](bool on) { json = on; });
     Exports exports{"--csv", "--svg"};
@@ -122,6 +144,21 @@ int RunPlanner(const std::vector<std::string>& args, std::ostream& out, std::ost
     }
     request.offer = inputs.params;
     request.terms = inputs.terms;
+    request.games = {inputs.game};
+    std::vector<std::string> gameTexts = {offer.GameText()};
+    if (!gamesText.empty() || app.count("--games") > 0) {
+        std::optional<std::string> problem;
+        if (!offer.GameText().empty()) problem = "--games: give --game or --games, not both";
+        if (!problem) problem = ReadGames(gamesText, request.games, gameTexts);
+        const bool anyEven = std::any_of(request.games.begin(), request.games.end(), sim::IsEven);
+        if (!problem && !anyEven && offer.Given("--house-edge")) {
+            problem = "--house-edge: the paytables of the games set their returns; leave it out";
+        }
+        if (problem) {
+            PrintError(err, *problem);
+            return kExitUsage;
+        }
+    }
     std::optional<Plan> own;
     if (offer.Given("--bet") || offer.Given("--new-bet") || offer.Given("--on-balance")) {
         own = plan::PlanOf(inputs.params);
@@ -173,12 +210,13 @@ int RunPlanner(const std::vector<std::string>& args, std::ostream& out, std::ost
     }
 
     if (stopSignal == 0) {
-        if (csv.Wanted()) csv.content = output::PlansCsv(ranking.plans);
+        if (csv.Wanted()) csv.content = output::PlansCsv(request, ranking.plans);
         if (svg.Wanted()) {
             svg.content = output::RiskRewardChartSvg(request, ranking, objective->words, output::RankOf(ranking, own));
         }
     }
-    const std::string offerOptions = OfferOptionsOf(request.offer, request.terms);
+    const std::string offerOptions = OfferOptionsOf(
+        request.offer, request.terms, ranking.plans.empty() ? std::string() : gameTexts[ranking.plans.front().plan.game]);
     const std::string bestCommand = std::string(kProgramName) + (offerOptions.empty() ? "" : " " + offerOptions);
     const int status = exports.Deliver(
         out, err, environment,

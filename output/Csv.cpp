@@ -14,6 +14,14 @@ namespace {
 std::int32_t LowerBound(std::uint32_t gap, int k) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(k) * gap + 1u); }
 std::int32_t UpperBound(std::uint32_t gap, int k) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(k + 1) * gap); }
 
+// A field quoted when it holds a comma, quote or line break, as a game's name from a file may.
+std::string CsvText(const std::string& text) {
+    if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+    std::string quoted = "\"";
+    for (const char c : text) quoted += c == '"' ? "\"\"" : std::string(1, c);
+    return quoted + "\"";
+}
+
 std::string CsvNumber(double value) { return std::isfinite(value) ? ShortestText(value) : ""; }
 
 }  // namespace
@@ -39,14 +47,16 @@ std::string HistogramCsv(const sim::SimParams& params, const sim::SimResults& re
     return csv;
 }
 
-std::string PlansCsv(const std::vector<plan::PlanFigures>& plans) {
-    std::string csv = "rank,bet,newBet,onBalance,rounds";
+std::string PlansCsv(const plan::PlanRequest& request, const std::vector<plan::PlanFigures>& plans) {
+    const bool named = plan::NamesGames(request);
+    std::string csv = named ? "rank,game,bet,newBet,onBalance,rounds" : "rank,bet,newBet,onBalance,rounds";
     for (const PlanFigureField& field : kPlanFigureFields) csv += std::string(",") + field.key;
     for (const PercentileField& q : kPercentileFields) csv += std::string(",") + q.key;
     csv += ",frontier\r\n";
     for (std::size_t i = 0; i < plans.size(); ++i) {
         const plan::PlanFigures& f = plans[i];
-        csv += std::to_string(i + 1) + ',' + std::to_string(f.plan.bet) + ',' +
+        csv += std::to_string(i + 1) + ',' + (named ? CsvText(request.games[f.plan.game].name) + ',' : "") +
+               std::to_string(f.plan.bet) + ',' +
                (f.plan.Flat() ? "," : std::to_string(f.plan.newBet) + ',' + std::to_string(f.plan.onBalance)) + ',' +
                std::to_string(f.rounds);
         for (const PlanFigureField& field : kPlanFigureFields) csv += ',' + CsvNumber(f.*field.value);

@@ -20,6 +20,7 @@ std::string HistogramCsv(const sim::SimParams& params, const sim::SimResults& re
 
 // Plans as CSV, one row each in the order given: rank, the plan (new bet and on balance empty
 // for a flat bet), its figures and whether it is on the frontier.
-std::string PlansCsv(const std::vector<plan::PlanFigures>& plans);
+// With plans played on a game other than even, each names its game after its rank.
+std::string PlansCsv(const plan::PlanRequest& request, const std::vector<plan::PlanFigures>& plans);
 
 }  // namespace dravolin::output

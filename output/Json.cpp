@@ -89,13 +89,15 @@ Json PercentilesJson(const exact::NetWinPercentiles& percentiles) {
     return json;
 }
 
-Json PlanFiguresJson(const plan::PlanFigures& f) {
-    Json json = {
+Json PlanFiguresJson(const plan::PlanRequest& request, const plan::PlanFigures& f) {
+    Json json = Json::object();
+    if (plan::NamesGames(request)) json["game"] = request.games[f.plan.game].name;
+    json.update(Json{
         {"bet", f.plan.bet},
         {"newBet", f.plan.Flat() ? Json() : Json(f.plan.newBet)},
         {"onBalance", f.plan.Flat() ? Json() : Json(f.plan.onBalance)},
         {"rounds", f.rounds},
-    };
+    });
     for (const PlanFigureField& field : kPlanFigureFields) json[field.key] = f.*field.value;
     json["netWinPercentiles"] = PercentilesJson(f.netWinPercentiles);
     json["frontier"] = f.frontier;
@@ -203,7 +205,7 @@ void WritePlanJson(std::ostream& out, const PlanReport& report) {
         {"maxBet", t.maxBet},
     };
     Json plans = Json::array();
-    for (const plan::PlanFigures& f : report.ranking->plans) plans.push_back(PlanFiguresJson(f));
+    for (const plan::PlanFigures& f : report.ranking->plans) plans.push_back(PlanFiguresJson(*report.request, f));
     const Json doc = {
         {"offer", offer},
         {"objective", report.objective->name},

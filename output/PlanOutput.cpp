@@ -6,6 +6,7 @@
 #include "platform/text/FieldText.h"
 
 #include <algorithm>
+#include <functional>
 #include <sstream>
 
 namespace dravolin::output {
@@ -86,8 +87,8 @@ std::string PlanOptions(const plan::Plan& p) {
 std::string PlanText(const PlanReport& report, std::size_t top, const std::string& bestCommand) {
     std::ostringstream out;
     const std::vector<PlanFigures>& plans = report.ranking->plans;
-    out << "Offer: " << OfferCaption(report.request->offer, report.request->terms) << "; halfway groups of "
-        << report.request->offer.simulationCount << " players\n";
+    out << "Offer: " << OfferCaption(report.request->offer, report.request->terms, report.request->games)
+        << "; halfway groups of " << report.request->offer.simulationCount << " players\n";
     out << PlanCounts(report) << "\n";
     if (plans.empty()) {
         out << "No plan to rank.\n";
@@ -95,12 +96,20 @@ std::string PlanText(const PlanReport& report, std::size_t top, const std::strin
     }
     const std::size_t shown = std::min(top, plans.size());
     out << "The top " << shown << ", frontier plans marked *:\n\n";
-    // Right-aligned columns as wide as their widest cell.
+    // Right-aligned columns as wide as their widest cell; the game's name first when plans name one.
+    struct Column {
+        std::string heading;
+        std::function<std::string(const PlanFigures&)> cell;
+    };
+    std::vector<Column> columns;
+    if (plan::NamesGames(*report.request)) {
+        columns.push_back({"game", [&](const PlanFigures& f) { return report.request->games[f.plan.game].name; }});
+    }
+    for (const PlanColumn& c : PlanColumns()) columns.push_back({c.heading, c.cell});
     std::vector<std::size_t> widths;
     widths.push_back(std::max<std::size_t>(4, std::to_string(shown).size()));
-    const auto columns = PlanColumns();
-    for (const PlanColumn& c : columns) {
-        std::size_t w = std::string(c.heading).size();
+    for (const Column& c : columns) {
+        std::size_t w = c.heading.size();
         for (std::size_t i = 0; i < shown; ++i) w = std::max(w, c.cell(plans[i]).size());
         widths.push_back(w);
     }
@@ -132,11 +141,12 @@ std::string PlanText(const PlanReport& report, std::size_t top, const std::strin
 std::string RiskRewardChartSvg(const plan::PlanRequest& request, const plan::Ranking& ranking,
                                std::string_view objectiveWords, std::optional<std::size_t> own) {
     chart::RiskRewardChartData data;
-    data.caption = OfferCaption(request.offer, request.terms) + "; ranked by " + std::string(objectiveWords);
+    data.caption = OfferCaption(request.offer, request.terms, request.games) + "; ranked by " + std::string(objectiveWords);
+    const bool named = plan::NamesGames(request);
     for (const PlanFigures& f : ranking.plans) {
         data.points.push_back({f.lostPercent, f.averageWin, f.frontier,
-                               DescribePlan(f.plan) + ": average win $" + Money(f.averageWin) + ", bust " +
-                                   Money(f.lostPercent) + "%"});
+                               (named ? request.games[f.plan.game].name + ", " : std::string()) + DescribePlan(f.plan) +
+                                   ": average win $" + Money(f.averageWin) + ", bust " + Money(f.lostPercent) + "%"});
     }
     if (!data.points.empty()) data.best = 0;
     data.own = own;

@@ -8,6 +8,7 @@
 
 #include <sstream>
 #include <utility>
+#include <vector>
 
 namespace dravolin::output {
 namespace {
@@ -48,10 +49,23 @@ std::string Dollars(std::uint32_t amount) { return field_text::WriteUnsigned(amo
 }  // namespace
 
 std::string OfferCaption(const sim::SimParams& p, const sim::OfferTerms& terms, const sim::Game& game) {
+    return OfferCaption(p, terms, std::vector<sim::Game>{game});
+}
+
+std::string OfferCaption(const sim::SimParams& p, const sim::OfferTerms& terms, const std::vector<sim::Game>& games) {
+    std::string played;
+    for (const sim::Game& game : games) {
+        played += played.empty() ? "" : ", ";
+        played += sim::IsEven(game) ? "house edge " + WriteNumber(p.houseEdge) + "%" : game.name;
+    }
+    if (games.size() > 1) {
+        played = "games " + played;
+    } else if (!games.empty() && !sim::IsEven(games.front())) {
+        played = "game " + played;
+    }
     std::string text = "deposit " + Dollars(p.deposit) + ", bonus " + Dollars(p.bonus) +
-                       (p.stickyBonus != 0 ? " (sticky)" : "") +
-                       (sim::IsEven(game) ? ", house edge " + WriteNumber(p.houseEdge) + "%" : ", game " + game.name) +
-                       ", WR " + field_text::WriteUnsigned(p.wagerMultiple) + "x ";
+                       (p.stickyBonus != 0 ? " (sticky)" : "") + ", " + played + ", WR " +
+                       field_text::WriteUnsigned(p.wagerMultiple) + "x ";
     text += p.wagerOnDeposit != 0 && p.wagerOnBonus != 0 ? "D+B" : p.wagerOnDeposit != 0 ? "D" : p.wagerOnBonus != 0 ? "B" : "none";
     if (terms.contributionPercent != sim::kFullContribution) {
         text += ", " + field_text::WriteUnsigned(terms.contributionPercent) + "% contribution";

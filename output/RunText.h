@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace dravolin::output {
 
@@ -19,6 +20,10 @@ struct TextOptions {
 // the terms that are set; a paytable game by its name in place of the house edge.
 std::string OfferCaption(const sim::SimParams& params, const sim::OfferTerms& terms,
                          const sim::Game& game = sim::EvenGame());
+
+// The same for plans played on several games: "games house edge 0.5%, jacks-or-better-9-6".
+std::string OfferCaption(const sim::SimParams& params, const sim::OfferTerms& terms,
+                         const std::vector<sim::Game>& games);
 
 // A run's inputs and seed in words, for a chart's caption: the offer, the bet and its switch,
 // the players and the seed.

@@ -22,13 +22,14 @@ struct Unit {
     std::size_t count = 0;
 };
 
-std::vector<Unit> UnitsOf(const PlanSet& set) {
+// A paytable game's plans each walk on their own.
+std::vector<Unit> UnitsOf(const PlanRequest& request, const PlanSet& set) {
     std::vector<Unit> units;
     for (std::size_t i = 0; i < set.plans.size(); ++i) {
         const Plan& p = set.plans[i];
-        if (!units.empty() && !p.Flat()) {
+        if (!units.empty() && !p.Flat() && sim::IsEven(request.games[p.game])) {
             const Plan& head = set.plans[units.back().first];
-            if (!head.Flat() && head.bet == p.bet && head.onBalance == p.onBalance) {
+            if (!head.Flat() && head.game == p.game && head.bet == p.bet && head.onBalance == p.onBalance) {
                 ++units.back().count;
                 continue;
             }
@@ -44,11 +45,8 @@ bool OnLattice(const sim::SimParams& offer, std::int32_t bet, std::int32_t balan
     return (std::int64_t{balance} - start) % bet == 0;
 }
 
-// Whether a run of `params` can be played and answered exactly.
-bool Playable(const sim::SimParams& params, const sim::OfferTerms& terms) {
-    const sim::RunInputs inputs{params, terms};
-    return !sim::CheckTerms(inputs) && !exact::CheckExact(inputs);
-}
+// Whether a run of `inputs` can be played and answered exactly.
+bool Playable(const sim::RunInputs& inputs) { return !sim::CheckTerms(inputs) && !exact::CheckExact(inputs); }
 
 double Score(const PlanFigures& f, Objective objective) {
     switch (objective) {
@@ -77,6 +75,14 @@ sim::SimParams PlanParams(const sim::SimParams& offer, const Plan& plan) {
     return p;
 }
 
+sim::RunInputs PlanInputs(const PlanRequest& request, const Plan& plan) {
+    return {PlanParams(request.offer, plan), request.terms, request.games[plan.game]};
+}
+
+bool NamesGames(const PlanRequest& request) {
+    return request.games.size() != 1 || !sim::IsEven(request.games.front());
+}
+
 Plan PlanOf(const sim::SimParams& params) {
     const auto bet = static_cast<std::int32_t>(params.bet);
     return sim::BetSwitchOn(params) ? Plan{bet, params.newBet, params.newBetBalance} : Plan{bet, 0, 0};
@@ -85,8 +91,9 @@ Plan PlanOf(const sim::SimParams& params) {
 sim::Checked<PlanSet> EnumeratePlans(const PlanRequest& request) {
     const std::size_t combinations = request.newBets.size() * request.onBalances.size();
     const std::size_t perBet = 1 + combinations;
+    const std::size_t games = std::max<std::size_t>(request.games.size(), 1);
     if (combinations / std::max<std::size_t>(request.newBets.size(), 1) != request.onBalances.size() ||
-        request.bets.size() > kMaxPlans / perBet) {
+        request.bets.size() > kMaxPlans / perBet / games) {
         return sim::Refusal{sim::Input::kRun,
                             "these lists make more than the " + std::to_string(kMaxPlans) + " plans a search takes"};
     }
@@ -95,21 +102,25 @@ sim::Checked<PlanSet> EnumeratePlans(const PlanRequest& request) {
     const auto overMaxBet = [&](std::int32_t bet) {
         return terms.maxBet != sim::kNoMaxBet && static_cast<std::uint32_t>(bet) > terms.maxBet;
     };
-    for (const std::int32_t bet : request.bets) {
-        const Plan flat{bet, 0, 0};
-        if (overMaxBet(bet) || !Playable(PlanParams(request.offer, flat), terms)) {
-            set.leftOut += perBet;
-            continue;
-        }
-        set.plans.push_back(flat);
-        for (const std::int32_t balance : request.onBalances) {
-            for (const std::int32_t newBet : request.newBets) {
-                const Plan plan{bet, newBet, balance};
-                if (overMaxBet(newBet) || balance < newBet || !OnLattice(request.offer, bet, balance) ||
-                    !Playable(PlanParams(request.offer, plan), terms)) {
-                    ++set.leftOut;
-                } else {
-                    set.plans.push_back(plan);
+    for (std::uint32_t game = 0; game < request.games.size(); ++game) {
+        // A paytable game switches on crossing the balance, not landing on it: any balance will do.
+        const bool even = sim::IsEven(request.games[game]);
+        for (const std::int32_t bet : request.bets) {
+            const Plan flat{bet, 0, 0, game};
+            if (overMaxBet(bet) || !Playable(PlanInputs(request, flat))) {
+                set.leftOut += perBet;
+                continue;
+            }
+            set.plans.push_back(flat);
+            for (const std::int32_t balance : request.onBalances) {
+                for (const std::int32_t newBet : request.newBets) {
+                    const Plan plan{bet, newBet, balance, game};
+                    if (overMaxBet(newBet) || balance < newBet || (even && !OnLattice(request.offer, bet, balance)) ||
+                        !Playable(PlanInputs(request, plan))) {
+                        ++set.leftOut;
+                    } else {
+                        set.plans.push_back(plan);
+                    }
                 }
             }
         }
@@ -118,7 +129,7 @@ sim::Checked<PlanSet> EnumeratePlans(const PlanRequest& request) {
 }
 
 SearchResult EvaluatePlans(const PlanRequest& request, const PlanSet& set, const SearchControl& control) {
-    const std::vector<Unit> units = UnitsOf(set);
+    const std::vector<Unit> units = UnitsOf(request, set);
     std::vector<PlanFigures> figures(set.plans.size());
     std::vector<char> evaluated(set.plans.size(), 0);
     std::atomic<std::size_t> nextUnit{0};
@@ -127,8 +138,13 @@ SearchResult EvaluatePlans(const PlanRequest& request, const PlanSet& set, const
     const auto evaluate = [&](const Unit& unit, const exact::ExactProgress& progress) {
         // The walk up to the switch once: any new bet on the balance turns the switch on alike.
         const Plan& head = set.plans[unit.first];
-        const exact::ExactFirstPhase first =
-            exact::ComputeExactFirstPhase({PlanParams(request.offer, head), request.terms}, &progress);
+        if (!sim::IsEven(request.games[head.game])) {
+            figures[unit.first] = FiguresOf(head, exact::ComputeExact(PlanInputs(request, head), &progress));
+            evaluated[unit.first] = 1;
+            done.fetch_add(1, std::memory_order_relaxed);
+            return;
+        }
+        const exact::ExactFirstPhase first = exact::ComputeExactFirstPhase(PlanInputs(request, head), &progress);
         const exact::ExactPhaseSummary summary = exact::SummariseFirstPhase(first);
         for (std::size_t i = unit.first; i < unit.first + unit.count; ++i) {
             const Plan& plan = set.plans[i];

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "exact/ExactResults.h"
+#include "sim/Game.h"
 #include "sim/OfferTerms.h"
 #include "sim/Refusal.h"
 #include "sim/SimRecords.h"
@@ -23,10 +24,11 @@ struct Plan {
     std::int32_t bet = 1;
     std::int32_t newBet = 0;  // 0: flat
     std::int32_t onBalance = 0;
+    std::uint32_t game = 0;  // its game among the request's
 
     bool Flat() const { return newBet == 0; }
     // Ties rank by this order: smaller bet, then flat before any new bet, smaller new bet,
-    // smaller on balance.
+    // smaller on balance, the game listed first.
     auto operator<=>(const Plan&) const = default;
 };
 
@@ -45,6 +47,8 @@ struct PlanRequest {
     // weighs the halfway groups; the bet and the switch are the plans'.
     sim::SimParams offer = sim::kDialogDefaults;
     sim::OfferTerms terms = sim::kNoTerms;
+    // The games the plans are played on: every plan on each.
+    std::vector<sim::Game> games = {sim::EvenGame()};
     std::vector<std::int32_t> bets;
     // Both empty (flat plans only) or both given: every combination with every bet.
     std::vector<std::int32_t> newBets;
@@ -67,6 +71,12 @@ sim::Checked<PlanSet> EnumeratePlans(const PlanRequest& request);
 
 // The inputs of one plan, as a run of the calculator takes them.
 sim::SimParams PlanParams(const sim::SimParams& offer, const Plan& plan);
+
+// The whole run of one plan of `request`: its inputs, the offer's terms and the plan's game.
+sim::RunInputs PlanInputs(const PlanRequest& request, const Plan& plan);
+
+// Whether `request` plays anything but the even game: the plans then name their games.
+bool NamesGames(const PlanRequest& request);
 
 // The plan a run of `params` bets: its bet, and its switch when that is on.
 Plan PlanOf(const sim::SimParams& params);
