@@ -64,7 +64,7 @@ TEST(CliErrors, JsonCarriesTheRunsStandardErrors) {
     const auto r = RunCli(With(kSeeded, {"--json"}));
     ASSERT_EQ(r.status, 0) << r.err;
     const auto doc = nlohmann::ordered_json::parse(r.out);
-    EXPECT_EQ(Keys(doc), (std::vector<std::string>{"seed", "params", "terms", "results", "figures",
+    EXPECT_EQ(Keys(doc), (std::vector<std::string>{"seed", "params", "terms", "game", "results", "figures",
                                                    "standardErrors", "standardErrorsValid", "report"}));
     EXPECT_EQ(Keys(doc["standardErrors"]),
               (std::vector<std::string>{"averageWin", "lostPercent", "inRangePercent", "newBetPercent"}));
@@ -134,7 +134,7 @@ TEST(CliExact, JsonHoldsTheExactFigures) {
     const auto r = RunCli(args);
     ASSERT_EQ(r.status, 0) << r.err;
     const auto doc = nlohmann::ordered_json::parse(r.out);
-    EXPECT_EQ(Keys(doc), (std::vector<std::string>{"seed", "params", "terms", "results", "figures",
+    EXPECT_EQ(Keys(doc), (std::vector<std::string>{"seed", "params", "terms", "game", "results", "figures",
                                                    "standardErrors", "standardErrorsValid", "exact",
                                                    "report"}));
     const auto& exact = doc["exact"];

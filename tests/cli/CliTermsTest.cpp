@@ -114,7 +114,7 @@ TEST(CliTerms, JsonCarriesTermsAndFigures) {
                            "--max-cashout", "500", "--max-bet", "5", "--exact", "--json"});
     ASSERT_EQ(r.status, 0) << r.err;
     const auto doc = nlohmann::ordered_json::parse(r.out);
-    EXPECT_EQ(KeysOf(doc), (std::vector<std::string>{"seed", "params", "terms", "results", "figures",
+    EXPECT_EQ(KeysOf(doc), (std::vector<std::string>{"seed", "params", "terms", "game", "results", "figures",
                                                      "standardErrors", "standardErrorsValid", "exact",
                                                      "report"}));
     EXPECT_EQ(doc["terms"], nlohmann::ordered_json::parse(R"({"contributionPercent":20,"maxCashout":500,"maxBet":5})"));
