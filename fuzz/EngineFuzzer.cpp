@@ -66,6 +66,7 @@ struct Case {
     std::uint32_t seed = 0;
     std::optional<std::uint32_t> betAfterPrepare;  // a caller may change the bet after PrepareRun
     OfferTerms terms;
+    Game game = EvenGame();
 };
 
 template <class Engine>
@@ -73,7 +74,7 @@ RunOutcome Play(const Case& c, Engine engine) {
     SimParams p = c.params;
     SimResults r;
     r.reportText = "before";
-    PrepareRun({p, c.terms}, r);
+    PrepareRun({p, c.terms, c.game}, r);
     if (c.betAfterPrepare) p.bet = *c.betAfterPrepare;
     RunOutcome out;
     const ProgressHook hook = [&](std::int32_t i) {
@@ -166,6 +167,29 @@ Case MakeCase(FuzzedDataProvider& in) {
     c.terms.maxCashout = Pick<std::uint32_t>(in, {0, 1, start, start + 1, kTwo31, kMax32}, 0, 1000);
     c.terms.contributionPercent = Pick<std::uint32_t>(in, {100, 1, 10, 99}, 1, 100);
     if (CheckTerms({p, c.terms})) c.terms.contributionPercent = kFullContribution;
+    // Last of all, sometimes a paytable game: returns from a lost stake to a jackpot, some never drawn.
+    if (in.ConsumeBool()) {
+        c.game.name = "fuzzed";
+        const int outcomes = in.ConsumeIntegralInRange(1, 8);
+        WeightTotal total = 0;
+        std::vector<std::uint64_t> weights;
+        for (int k = 0; k < outcomes; ++k) {
+            // Returns as a paytable file can give them: from 0 to 10^12 times the stake.
+            auto returns = Pick<std::int64_t>(in, {0, 100, 200, 150, 3600, 80000, 1}, 0, 2000);
+            if (returns < 0) returns = -(returns + 1);
+            returns %= 100'000'000'000'001;
+            weights.push_back(Pick<std::uint64_t>(in, {1, 0, 36, 1000000}, 0, 100));
+            total += weights.back();
+            c.game.outcomes.push_back({returns, 0.0, weights.back()});
+        }
+        if (total == 0) {
+            c.game = EvenGame();  // no paytable weighs nothing
+            return c;
+        }
+        for (std::size_t k = 0; k < weights.size(); ++k) c.game.outcomes[k].probability = WeightShare(weights[k], total);
+        // A run the terms refuse is never played.
+        if (CheckTerms({p, c.terms, c.game}) || c.betAfterPrepare) c.game = EvenGame();
+    }
     return c;
 }
 
@@ -178,9 +202,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Fewer players when the run would take too long (a player costs a round even when he
     // plays none); an input whose one player would is of no use.
     SimResults prepared;
-    PrepareRun({c.params, c.terms}, prepared);
+    PrepareRun({c.params, c.terms, c.game}, prepared);
+    // A paytable game's switch owes its rounds in 64 bits, and never wraps.
+    const std::uint64_t paytableRounds =
+        static_cast<std::uint64_t>(std::max(prepared.rounds, 0)) *
+        (BetSwitchOn(c.params) ? 1 + c.params.bet / static_cast<std::uint32_t>(c.params.newBet) : 1);
     const std::uint64_t perPlayer = std::max<std::uint64_t>(
-        dravolin::fuzz::PlayerRoundBound(c.params, prepared.rounds, c.betAfterPrepare.value_or(c.params.bet)), 1);
+        IsEven(c.game) ? dravolin::fuzz::PlayerRoundBound(c.params, prepared.rounds,
+                                                          c.betAfterPrepare.value_or(c.params.bet))
+                       : paytableRounds,
+        1);
     if (perPlayer > kRoundBudget) return -1;
     const auto players = static_cast<std::uint64_t>(std::max(c.params.simulationCount, 0));
     if (perPlayer * players > kRoundBudget) {
@@ -188,18 +219,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     const RunOutcome expected = Play(c, [&](const SimParams& p, SimResults& r, const ProgressHook& hook) {
-        return RunSimulationsReference({.inputs = {p, c.terms}, .seed = c.seed, .progress = hook}, r);
+        return RunSimulationsReference({.inputs = {p, c.terms, c.game}, .seed = c.seed, .progress = hook}, r);
     });
     for (const EnginePath path : SupportedEnginePaths()) {
         const RunOutcome got = Play(c, [&](const SimParams& p, SimResults& r, const ProgressHook& hook) {
-            return RunSimulations({.inputs = {p, c.terms}, .seed = c.seed, .progress = hook, .path = path}, r);
+            return RunSimulations({.inputs = {p, c.terms, c.game}, .seed = c.seed, .progress = hook, .path = path}, r);
         });
         if (!(got == expected)) {
             std::string bet = c.betAfterPrepare ? ", then bet " + std::to_string(*c.betAfterPrepare) : "";
             Fail(std::string(EnginePathName(path)) + " differs from the reference: " +
                  dravolin::fuzz::Describe(c.params) + bet + ", contribution " +
                  std::to_string(c.terms.contributionPercent) + ", cap " + std::to_string(c.terms.maxCashout) +
-                 ", seed " + std::to_string(c.seed) + "\n" + Difference(got, expected));
+                 ", seed " + std::to_string(c.seed) + ", game " + c.game.name + " of " +
+                 std::to_string(c.game.outcomes.size()) + " outcomes\n" + Difference(got, expected));
         }
     }
     return 0;
