@@ -57,6 +57,14 @@ const FieldOption kFieldOptions[] = {
      "share of each bet that counts toward the WR (%, 1 to 100)", true},
     {"--max-cashout", &OfferTerms::maxCashout, FieldKind::Unsigned, "most cash a player may keep ($); 0: no cap", true},
     {"--max-bet", &OfferTerms::maxBet, FieldKind::Unsigned, "largest bet the offer allows ($); 0: no limit", true},
+    {"--cash-bet", &OfferTerms::cashBet, FieldKind::Unsigned,
+     "with --parachute: the bet while the player is on cash ($); 0: the bet", true},
+    {"--cash-out-at", &OfferTerms::cashOutAt, FieldKind::Unsigned,
+     "with --parachute: withdraw the cash once it reaches this ($); 0: never", true},
+    {"--cashback", &OfferTerms::cashbackPercent, FieldKind::Unsigned,
+     "pay back this whole percent of a player's net loss at the end; 0: none", true},
+    {"--cashback-max", &OfferTerms::cashbackMax, FieldKind::Unsigned, "the most cashback a player gets ($); 0: no limit",
+     true},
 };
 
 struct CheckOption {
@@ -80,8 +88,11 @@ const CheckOption kCheckOptions[] = {
 const char* const kScreenOrder[] = {
     "--deposit", "--bonus", "--sticky", "--house-edge", "--wr", "--wr-deposit", "--wr-bonus",
     "--bet", "--simulations", "--histogram-gap", "--range-start", "--range-end", "--new-bet",
-    "--on-balance", "--game", "--contribution", "--max-cashout", "--max-bet",
+    "--on-balance", "--game", "--contribution", "--max-cashout", "--max-bet", "--parachute", "--cash-bet",
+    "--cash-out-at", "--cashback", "--cashback-max",
 };
+
+constexpr const char* kParachuteOption = "--parachute";
 
 constexpr const char* kGameOption = "--game";
 
@@ -108,6 +119,10 @@ const std::pair<sim::Input, const char*> kRefusedOptions[] = {
     {sim::Input::kNewBet, "--new-bet"},
     {sim::Input::kContribution, "--contribution"},
     {sim::Input::kGame, "--game"},
+    {sim::Input::kParachute, "--parachute"},
+    {sim::Input::kCashBet, "--cash-bet"},
+    {sim::Input::kCashOutAt, "--cash-out-at"},
+    {sim::Input::kCashback, "--cashback"},
 };
 
 // The option a refusal names; null for one of the run as a whole.
@@ -188,6 +203,13 @@ void OfferOptions::AddTo(CLI::App& app, Flags& flags, RunInputs& inputs) {
             if (std::holds_alternative<std::uint32_t OfferTerms::*>(f->target)) option->group(kTermsGroup);
         }
         if (m_command == Command::kGames) continue;
+        if (name == kParachuteOption) {
+            bool& parachute = inputs.terms.parachute;
+            flags.Add(app, kParachuteOption,
+                      "the bonus is non-sticky: the deposit is played first and may be withdrawn; the bonus comes "
+                      "when the cash is gone",
+                      [&parachute](bool on) { parachute = on; });
+        }
         if (name == kGameOption) {
             app.add_option(kGameOption, m_game,
                            "the game the rounds are played on: a built-in game's name (dravolin-cli games lists "
@@ -248,6 +270,7 @@ std::string OptionsFor(const sim::SimParams& params, const sim::OfferTerms& term
             if (on != (defaults.params.*c.target != 0)) add(on ? c.on : c.off);
         }
         if (name == kGameOption && !game.empty()) add(std::string(kGameOption) + " " + game);
+        if (name == kParachuteOption && terms.parachute) add(kParachuteOption);
     }
     return options;
 }

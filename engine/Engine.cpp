@@ -35,7 +35,8 @@ const char* EnginePathName(EnginePath path) {
 }
 
 RunStats RunSimulations(const RunRequest& request, sim::SimResults& r) {
-    // A paytable game has one build: every path is it.
+    // A paytable game, and a parachute bonus, have one build: every path is it.
+    if (request.inputs.terms.parachute) return RunParachute(request, r);
     if (!sim::IsEven(request.inputs.game)) return RunPaytable(request, r);
     const sim::SimParams& p = request.inputs.params;
     RunAccount account(request, r);

@@ -50,6 +50,12 @@ struct RunStats {
     unsigned __int128 keptSquareSum = 0;
     double keptMean = 0.0;
     double keptSpread = 0.0;
+    // Whether keptSum counts cents (a paytable game, or cashback), its spread then Welford's.
+    bool keptInCents = false;
+    // A parachute bonus's players who withdrew, and who played the bonus; cents paid back.
+    std::uint64_t withdrawnCount = 0;
+    std::uint64_t bonusPlayedCount = 0;
+    unsigned __int128 cashbackSum = 0;
     // Players whose kept cash, less the deposit, is above 0; players whose cash the cap cut.
     std::uint64_t profitCount = 0;
     std::uint64_t cappedCount = 0;

@@ -11,12 +11,17 @@ sim::OfferFigures RunOfferFigures(const sim::SimParams& params, const RunStats& 
     figures.profitPercent = static_cast<double>(stats.profitCount) / n * 100.0;
     figures.cappedPercent = static_cast<double>(stats.cappedCount) / n * 100.0;
     figures.averageWagered = static_cast<double>(stats.wageredSum) / n;
+    figures.withdrawnPercent = static_cast<double>(stats.withdrawnCount) / n * 100.0;
+    figures.bonusPlayedPercent = static_cast<double>(stats.bonusPlayedCount) / n * 100.0;
+    figures.averageCashback = static_cast<double>(stats.cashbackSum) / 100.0 / n;
     return figures;
 }
 
 sim::OfferFigureErrors RunOfferFigureErrors(const sim::SimParams& params, const sim::OfferFigures& figures) {
     return {ShareStandardError(figures.profitPercent, params.simulationCount),
-            ShareStandardError(figures.cappedPercent, params.simulationCount)};
+            ShareStandardError(figures.cappedPercent, params.simulationCount),
+            ShareStandardError(figures.withdrawnPercent, params.simulationCount),
+            ShareStandardError(figures.bonusPlayedPercent, params.simulationCount)};
 }
 
 }  // namespace dravolin::engine

@@ -1,5 +1,6 @@
 #include "engine/PaytableEngine.h"
 
+#include "engine/Parachute.h"
 #include "engine/RunAccount.h"
 #include "sim/Game.h"
 #include "sim/RunRules.h"
@@ -26,42 +27,36 @@ class PaytableAccount {
 public:
     PaytableAccount(const RunRequest& request, sim::SimResults& results)
         : m_params(request.inputs.params), m_progress(request.progress), m_results(results),
-          m_judge(request.inputs.params, request.inputs.terms) {
+          m_judge(request.inputs.params, request.inputs.terms),
+          m_ledger(request.inputs.params, request.inputs.terms, true) {
         m_results.histogram.fill(0);
         m_stats.drawsPerRound = 2;
+        m_stats.keptInCents = true;
     }
 
-    void EndPlayer(std::int32_t index, const PaytableEnd& end) {
+    void EndPlayer(std::int32_t index, const PaytableEnd& end, const CashPhase& cash = {}) {
         sim::SimResults& r = m_results;
         if (end.switched) r.newBetPercent += 1.0;
-        m_stats.roundsPlayed += static_cast<std::uint64_t>(end.played);
-        m_stats.wageredSum += static_cast<unsigned __int128>(m_params.bet) * static_cast<std::uint64_t>(end.playedAtBet) +
+        m_stats.roundsPlayed += cash.rounds + static_cast<std::uint64_t>(end.played);
+        m_stats.wageredSum += cash.wagered +
+                              static_cast<unsigned __int128>(m_params.bet) * static_cast<std::uint64_t>(end.playedAtBet) +
                               static_cast<unsigned __int128>(sim::AsUnsigned(m_params.newBet)) *
                                   static_cast<std::uint64_t>(end.played - end.playedAtBet);
+        if (cash.ending == sim::Ending::kWithdrawn) ++m_stats.withdrawnCount;
+        if (cash.bonusPlayed) ++m_stats.bonusPlayedCount;
         if (m_judge.InRange(end.balance)) r.inRangePercent += 1.0;
         if (const int bucket = m_judge.Bucket(end.balance); bucket >= 0) ++r.histogram[bucket];
         if (m_progress && index % sim::kProgressInterval == 0) m_progress(index);
 
         const std::uint32_t bet = end.switched ? sim::AsUnsigned(m_params.newBet) : m_params.bet;
-        const sim::PlayerScore score = m_judge.Score(end.balance, bet);
+        const sim::PlayerScore score = sim::Settle(cash.ending, end.balance, m_judge.Score(end.balance, bet));
         if (score.Lost()) r.lostPercent += 1.0;
-        if (score.Capped()) ++m_stats.cappedCount;
-        if (score.Profit(std::int64_t{m_params.deposit} * 100)) ++m_stats.profitCount;
-        m_stats.keptSum += static_cast<unsigned __int128>(score.cash);
-        // Welford: the spread of the kept dollars without squaring cents.
-        ++m_players;
-        const double dollars = static_cast<double>(score.cash) / 100.0;
-        const double before = dollars - m_stats.keptMean;
-        m_stats.keptMean += before / static_cast<double>(m_players);
-        m_stats.keptSpread += before * (dollars - m_stats.keptMean);
+        m_ledger.Add(score, m_stats);
     }
 
     RunStats Finish() {
         FinishShares(m_params, m_results);
-        if (m_params.simulationCount > 0) {
-            m_results.averageWin = static_cast<double>(m_stats.keptSum) / 100.0 / m_params.simulationCount -
-                                   static_cast<double>(m_params.deposit);
-        }
+        if (m_params.simulationCount > 0) m_results.averageWin = m_ledger.AverageWin(m_stats);
         return m_stats;
     }
 
@@ -70,7 +65,7 @@ private:
     const ProgressHook& m_progress;
     sim::SimResults& m_results;
     sim::PaytableJudge m_judge;
-    std::int64_t m_players = 0;
+    Ledger m_ledger;
     RunStats m_stats;
 };
 
@@ -90,19 +85,20 @@ struct Table {
     std::int64_t rounds;
 };
 
-// One player's rounds; `outcome()` gives each round's outcome in turn.
+// One player's rounds from `start` cents, at most `rounds` of them; `outcome()` gives each
+// round's outcome in turn.
 template <class NextOutcome>
-PaytableEnd Play(const Table& t, NextOutcome&& outcome) {
-    PaytableEnd end{t.start, 0, 0, false};
+PaytableEnd Play(const Table& t, std::int64_t start, std::int64_t rounds, NextOutcome&& outcome) {
+    PaytableEnd end{start, 0, 0, false};
     std::int64_t bet = t.params.bet;
-    std::int64_t limit = t.rounds;
+    std::int64_t limit = rounds;
     while (end.played < limit && end.balance >= bet * 100) {
         end.balance += bet * t.gains[outcome()];
         if (!end.switched && t.switching.SwitchesAt(end.balance)) {
             end.switched = true;
             end.playedAtBet = end.played + 1;
             bet = t.params.newBet;
-            limit = end.played + 1 + sim::PaytableFurther(t.params.bet, t.params.newBet, t.rounds, end.played);
+            limit = end.played + 1 + sim::PaytableFurther(t.params.bet, t.params.newBet, rounds, end.played);
         }
         ++end.played;
     }
@@ -157,7 +153,40 @@ RunStats RunPaytableReference(const RunRequest& request, sim::SimResults& result
         const auto low = static_cast<std::uint32_t>(random.Draw());
         return sim::OutcomeOfDraw(high * sim::kDrawCount + low, table.thresholds);
     };
-    for (std::int32_t i = 0; i < request.inputs.params.simulationCount; ++i) account.EndPlayer(i, Play(table, outcome));
+    for (std::int32_t i = 0; i < request.inputs.params.simulationCount; ++i) {
+        account.EndPlayer(i, Play(table, table.start, table.rounds, outcome));
+    }
+    return account.Finish();
+}
+
+RunStats RunParachute(const RunRequest& request, sim::SimResults& results) {
+    if (sim::IsEven(request.inputs.game)) return RunEvenParachute(request, results);
+    const sim::SimParams& p = request.inputs.params;
+    const sim::OfferTerms& terms = request.inputs.terms;
+    PaytableAccount account(request, results);
+    const Table table(request, results);
+    sim::SimRandom random;
+    random.Seed(request.seed);
+    const auto outcome = [&] {
+        const auto high = static_cast<std::uint32_t>(random.Draw());
+        const auto low = static_cast<std::uint32_t>(random.Draw());
+        return sim::OutcomeOfDraw(high * sim::kDrawCount + low, table.thresholds);
+    };
+    const std::uint64_t requirement = sim::RequirementDollars(request.inputs);
+    const std::uint32_t cashBet = sim::CashBet(p, terms);
+    for (std::int32_t i = 0; i < p.simulationCount; ++i) {
+        std::int64_t balance = std::int64_t{p.deposit} * 100;
+        const CashPhase cash =
+            PlayCash(balance, std::int64_t{terms.cashOutAt} * 100, std::int64_t{cashBet} * 100, requirement, cashBet,
+                     [&](std::int64_t b) { return b + std::int64_t{cashBet} * table.gains[outcome()]; });
+        const std::int64_t withBonus = balance + std::int64_t{p.bonus} * 100;
+        PaytableEnd end{cash.ending == sim::Ending::kWithdrawn ? balance : withBonus, 0, 0, false};
+        if (cash.bonusPlayed) {
+            const auto rounds = static_cast<std::int64_t>(p.bet != 0 ? (requirement - cash.wagered) / p.bet : 0);
+            end = Play(table, withBonus, rounds, outcome);
+        }
+        account.EndPlayer(i, end, cash);
+    }
     return account.Finish();
 }
 
@@ -174,7 +203,9 @@ RunStats RunPaytable(const RunRequest& request, sim::SimResults& results) {
         second = second * kTwoStepsA + kTwoStepsC;
         return outcomes.Of(u);
     };
-    for (std::int32_t i = 0; i < request.inputs.params.simulationCount; ++i) account.EndPlayer(i, Play(table, outcome));
+    for (std::int32_t i = 0; i < request.inputs.params.simulationCount; ++i) {
+        account.EndPlayer(i, Play(table, table.start, table.rounds, outcome));
+    }
     return account.Finish();
 }
 

@@ -14,4 +14,8 @@ RunStats RunPaytableReference(const RunRequest& request, sim::SimResults& result
 // outcomes looked up by table.
 RunStats RunPaytable(const RunRequest& request, sim::SimResults& results);
 
+// A parachute bonus's run, on either game, one draw at a time: the cash phase, then the bonus's.
+RunStats RunParachute(const RunRequest& request, sim::SimResults& results);
+RunStats RunEvenParachute(const RunRequest& request, sim::SimResults& results);
+
 }  // namespace dravolin::engine

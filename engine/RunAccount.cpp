@@ -5,40 +5,75 @@ namespace dravolin::engine {
 using sim::AsSigned;
 using sim::AsUnsigned;
 
+Ledger::Ledger(const sim::SimParams& params, const sim::OfferTerms& terms, bool cents)
+    : m_params(params), m_terms(terms), m_unit(cents ? 1 : 100), m_cents(cents || terms.cashbackPercent != 0) {}
+
+void Ledger::Add(const sim::PlayerScore& score, RunStats& stats) {
+    if (score.Capped()) ++stats.cappedCount;
+    if (!m_cents) {
+        if (score.Lost()) return;
+        if (score.Profit(m_params.deposit)) ++stats.profitCount;
+        m_sumOfWins += static_cast<double>(score.cash);
+        const auto kept = static_cast<std::uint64_t>(score.cash);
+        stats.keptSum += kept;
+        stats.keptSquareSum += static_cast<unsigned __int128>(kept * kept);
+        return;
+    }
+    stats.keptInCents = true;
+    const std::int64_t deposit = std::int64_t{m_params.deposit} * 100;
+    const std::int64_t kept = score.cash * m_unit;
+    const std::int64_t back = sim::CashbackCents(m_terms, deposit, kept);
+    const std::int64_t cash = kept + back;
+    if (cash > deposit) ++stats.profitCount;
+    stats.keptSum += static_cast<unsigned __int128>(cash);
+    stats.cashbackSum += static_cast<unsigned __int128>(back);
+    // Welford: the spread of the kept dollars without squaring cents.
+    ++m_players;
+    const double dollars = static_cast<double>(cash) / 100.0;
+    const double before = dollars - stats.keptMean;
+    stats.keptMean += before / static_cast<double>(m_players);
+    stats.keptSpread += before * (dollars - stats.keptMean);
+}
+
+double Ledger::AverageWin(const RunStats& stats) const {
+    const double n = m_params.simulationCount;
+    const double deposit = static_cast<double>(m_params.deposit);
+    if (!m_cents) return m_sumOfWins / n - deposit;
+    return static_cast<double>(stats.keptSum) / 100.0 / n - deposit;
+}
+
 RunAccount::RunAccount(const RunRequest& request, sim::SimResults& results)
     : m_params(request.inputs.params), m_progress(request.progress), m_results(results),
       m_judge(request.inputs.params, request.inputs.terms), m_halfway(m_params.simulationCount / 2),
-      m_firstLimit(results.rounds), m_secondLimit(sim::SecondHalfRounds(results.rounds)) {
+      m_firstLimit(results.rounds),
+      // Every player of a parachute bonus wagers the requirement: no halfway rule.
+      m_secondLimit(request.inputs.terms.parachute ? results.rounds : sim::SecondHalfRounds(results.rounds)),
+      m_ledger(request.inputs.params, request.inputs.terms, false) {
     m_results.histogram.fill(0);
 }
 
-void RunAccount::EndPlayer(std::int32_t index, const PlayerEnd& end) {
+
+void RunAccount::EndPlayer(std::int32_t index, const PlayerEnd& end, const CashPhase& cash) {
     sim::SimResults& r = m_results;
     // The raised limit shows from the halfway player's progress call on.
-    if (index == m_halfway && sim::HalfwayRaises(r.rounds)) {
+    if (index == m_halfway && m_secondLimit != m_firstLimit) {
         r.rounds = m_secondLimit;
         m_raised = true;
     }
     if (end.switched) r.newBetPercent += 1.0;
-    m_stats.roundsPlayed += AsUnsigned(end.played);
-    m_stats.wageredSum += std::uint64_t{m_params.bet} * AsUnsigned(end.playedAtBet) +
+    m_stats.roundsPlayed += cash.rounds + AsUnsigned(end.played);
+    m_stats.wageredSum += cash.wagered + std::uint64_t{m_params.bet} * AsUnsigned(end.playedAtBet) +
                           std::uint64_t{AsUnsigned(m_params.newBet)} * AsUnsigned(end.played - end.playedAtBet);
+    if (cash.ending == sim::Ending::kWithdrawn) ++m_stats.withdrawnCount;
+    if (cash.bonusPlayed) ++m_stats.bonusPlayedCount;
 
     if (m_judge.InRange(end.balance)) r.inRangePercent += 1.0;
     if (const int bucket = m_judge.Bucket(end.balance); bucket >= 0) ++r.histogram[bucket];
     if (m_progress && index % sim::kProgressInterval == 0) m_progress(index);
 
-    const sim::PlayerScore score = m_judge.Score(end.balance);
-    if (score.Lost()) {
-        r.lostPercent += 1.0;
-        return;
-    }
-    if (score.Capped()) ++m_stats.cappedCount;
-    if (score.Profit(m_params.deposit)) ++m_stats.profitCount;
-    m_sumOfWins += static_cast<double>(score.cash);
-    const auto kept = static_cast<std::uint64_t>(score.cash);
-    m_stats.keptSum += kept;
-    m_stats.keptSquareSum += static_cast<unsigned __int128>(kept * kept);
+    const sim::PlayerScore score = sim::Settle(cash.ending, end.balance, m_judge.Score(end.balance));
+    if (score.Lost()) r.lostPercent += 1.0;
+    m_ledger.Add(score, m_stats);
 }
 
 void RunAccount::EndPlayerOf(void* account, std::int32_t index, const PlayerEnd& end) {
@@ -56,8 +91,7 @@ RunStats RunAccount::Finish() {
     sim::SimResults& r = m_results;
     if (m_raised) r.rounds = m_firstLimit;
     FinishShares(m_params, r);
-    const double n = m_params.simulationCount;
-    if (m_params.simulationCount > 0) r.averageWin = m_sumOfWins / n - static_cast<double>(m_params.deposit);
+    if (m_params.simulationCount > 0) r.averageWin = m_ledger.AverageWin(m_stats);
     return m_stats;
 }
 

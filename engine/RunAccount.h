@@ -14,6 +14,35 @@ namespace dravolin::engine {
 // Turns the counts of a finished run into shares of its players: divided first, then scaled.
 void FinishShares(const sim::SimParams& params, sim::SimResults& results);
 
+// What a parachute bonus's cash phase left beside the player's end: its rounds and dollars, and
+// how the play ended. Zero for a run without one.
+struct CashPhase {
+    std::uint64_t rounds = 0;
+    std::uint64_t wagered = 0;
+    sim::Ending ending = sim::Ending::kPlayed;
+    bool bonusPlayed = false;
+};
+
+// The money of a run: what each player keeps and is paid back, summed as the run shows it.
+// Without cashback, the even game's kept dollars are summed in a double as they always were.
+class Ledger {
+public:
+    Ledger(const sim::SimParams& params, const sim::OfferTerms& terms, bool cents);
+
+    // A player who keeps `score` (in the game's money: dollars, or cents when `cents`).
+    void Add(const sim::PlayerScore& score, RunStats& stats);
+    // The mean kept, less the deposit, in dollars.
+    double AverageWin(const RunStats& stats) const;
+
+private:
+    const sim::SimParams& m_params;
+    const sim::OfferTerms& m_terms;
+    std::int64_t m_unit;  // cents per unit of the game's money
+    bool m_cents;         // sum cents, not dollars
+    double m_sumOfWins = 0.0;
+    std::int64_t m_players = 0;
+};
+
 class RunAccount {
 public:
     // Clears the histogram. `results` must be prepared.
@@ -24,7 +53,7 @@ public:
     std::int32_t FirstLimit() const { return m_firstLimit; }
     std::int32_t SecondLimit() const { return m_secondLimit; }
 
-    void EndPlayer(std::int32_t index, const PlayerEnd& end);
+    void EndPlayer(std::int32_t index, const PlayerEnd& end, const CashPhase& cash = {});
 
     // For the builds of the fast engine, which know no classes of ours.
     static void EndPlayerOf(void* account, std::int32_t index, const PlayerEnd& end);
@@ -41,7 +70,7 @@ private:
     std::int32_t m_firstLimit;
     std::int32_t m_secondLimit;
     bool m_raised = false;
-    double m_sumOfWins = 0.0;
+    Ledger m_ledger;
     RunStats m_stats;
 };
 

@@ -33,7 +33,7 @@ FigureErrors RunStandardErrors(const SimParams& params, const SimResults& result
         errors.averageWin = kNaN;
         return errors;
     }
-    if (stats.drawsPerRound != 1) {
+    if (stats.keptInCents) {
         // A paytable game's spread comes as Welford's sum of squared deviations, in dollars.
         errors.averageWin = std::sqrt(stats.keptSpread / (n - 1.0) / n);
         return errors;

@@ -49,6 +49,7 @@ struct ExactPhaseSummary {
         double profit = 0.0;
         double capped = 0.0;
         double cash = 0.0;                              // expected cash kept, after the cap
+        double cashback = 0.0;                          // expected cashback
         std::vector<std::pair<double, double>> cashes;  // cash, probability; by cash
     };
     std::vector<Group> groups;

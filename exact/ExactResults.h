@@ -37,6 +37,10 @@ struct ExactPlanFigures {
     double averageWagered = 0.0;
     double newBetPercent = 0.0;
     NetWinPercentiles netWinPercentiles;
+    // A parachute bonus's players who withdrew, and who played the bonus; cashback per player.
+    double withdrawnPercent = 0.0;
+    double bonusPlayedPercent = 0.0;
+    double averageCashback = 0.0;
 
     bool operator==(const ExactPlanFigures&) const = default;
 };

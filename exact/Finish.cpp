@@ -1,5 +1,6 @@
 #include "exact/ExactPhases.h"
 #include "exact/Meter.h"
+#include "exact/ParachuteModel.h"
 #include "exact/PaytableModel.h"
 #include "exact/Percentiles.h"
 #include "exact/Schedule.h"
@@ -29,21 +30,16 @@ Tally TallyGroup(const ExactFirstPhase& first, const ExactFirstPhase::Group& g, 
         for (const auto& [balance, mass] : g.finals) visit(balance, mass, false);
         visitSwitched([&](std::int32_t balance, double mass) { visit(balance, mass, true); });
     };
+    const sim::OfferTerms& terms = first.inputs.terms;
+    const std::int64_t deposit = std::int64_t{p.deposit} * 100;
     Tally t;
     visitAll([&](std::int32_t balance, double mass, bool isSwitched) {
         const sim::PlayerScore score = judge.Score(balance);
-        if (score.Lost()) t.lost += mass;
-        if (judge.InRange(balance)) t.inRange += mass;
-        if (isSwitched) t.switched += mass;
-        if (const int bucket = judge.Bucket(balance); bucket >= 0) t.buckets[bucket] += mass;
-        if (score.Capped()) t.capped += mass;
-        if (score.Profit(p.deposit)) t.profit += mass;
-        t.meanKept += mass * static_cast<double>(score.cash);
-        t.meanBalance += mass * balance;
-        t.cash.emplace_back(static_cast<double>(score.cash), mass);
+        AddFinal(t, TakeHomeOf(score, terms, deposit, 100), score, balance, judge.InRange(balance),
+                 judge.Bucket(balance), isSwitched, mass);
     });
     visitAll([&](std::int32_t balance, double mass, bool) {
-        const double offset = static_cast<double>(judge.Score(balance).cash) - t.meanKept;
+        const double offset = TakeHomeOf(judge.Score(balance), terms, deposit, 100).dollars - t.meanKept;
         t.keptVariance += mass * offset * offset;
     });
     t.dropped = g.dropped + switchedDropped;
@@ -86,6 +82,7 @@ ExactResults FinishExact(const ExactFirstPhase& first, std::int32_t newBet, cons
 }
 
 ExactResults ComputeExact(const sim::RunInputs& inputs, const ExactProgress* progress) {
+    if (inputs.terms.parachute) return ComputeParachuteExact(inputs, progress);
     if (!sim::IsEven(inputs.game)) return ComputePaytableExact(inputs, progress);
     if (inputs.params.simulationCount <= 0) {
         const ExactResults base = Prepared(inputs);

@@ -37,76 +37,6 @@ std::int64_t LatticeUnit(const sim::RunInputs& inputs) {
     return unit == 0 ? 1 : unit;
 }
 
-// A round's moves at `bet` dollars in cells of `unit` cents: outcomes that move alike are one
-// move, those that are never played none. In the order of the cells they move.
-std::vector<LatticeWalk::Move> MovesOf(const sim::Game& game, const std::vector<double>& played, std::int64_t bet,
-                                       std::int64_t unit) {
-    std::vector<LatticeWalk::Move> moves;
-    for (std::size_t k = 0; k < played.size(); ++k) {
-        if (played[k] == 0.0) continue;
-        const std::int64_t cells = (game.outcomes[k].returnsCents - 100) * bet / unit;
-        const auto same = std::find_if(moves.begin(), moves.end(), [&](const auto& m) { return m.cells == cells; });
-        if (same != moves.end()) {
-            same->chance += played[k];
-        } else {
-            moves.push_back({cells, played[k]});
-        }
-    }
-    std::sort(moves.begin(), moves.end(), [](const auto& a, const auto& b) { return a.cells < b.cells; });
-    return moves;
-}
-
-std::int64_t CellAtOrAbove(std::int64_t cents, std::int64_t unit) {
-    return cents >= 0 ? (cents + unit - 1) / unit : -((-cents) / unit);
-}
-
-// Players who switched walk on from the round they switched in with F rounds to go; F falls
-// as the rounds go, so one walk counting down the rounds left serves them all.
-class CountDown {
-public:
-    CountDown(LatticeWalk walk, Meter& meter) : m_walk(std::move(walk)), m_meter(meter) {}
-
-    void Join(std::int64_t further, const std::vector<std::pair<std::int64_t, double>>& cells) {
-        if (m_remaining >= 0) Advance(m_remaining - further);
-        m_remaining = further;
-        for (const auto& [cell, mass] : cells) m_walk.Add(cell, mass);
-    }
-
-    const LatticeWalk& Finish() {
-        Advance(std::max<std::int64_t>(m_remaining, 0));
-        m_remaining = 0;
-        return m_walk;
-    }
-
-private:
-    void Advance(std::int64_t rounds) {
-        for (std::int64_t k = 0; k < rounds && !m_walk.Empty(); ++k) {
-            m_walk.Step();
-            m_walk.Trim();
-            m_meter.Round();
-        }
-    }
-
-    LatticeWalk m_walk;
-    Meter& m_meter;
-    std::int64_t m_remaining = -1;  // -1: nobody has switched yet
-};
-
-// One final balance's players into `t`, in dollars.
-void TallyFinal(const sim::PaytableJudge& judge, const sim::SimParams& p, std::int64_t cents, std::uint32_t bet,
-                double mass, bool switched, Tally& t) {
-    const sim::PlayerScore score = judge.Score(cents, bet);
-    if (score.Lost()) t.lost += mass;
-    if (judge.InRange(cents)) t.inRange += mass;
-    if (switched) t.switched += mass;
-    if (const int bucket = judge.Bucket(cents); bucket >= 0) t.buckets[bucket] += mass;
-    if (score.Capped()) t.capped += mass;
-    if (score.Profit(std::int64_t{p.deposit} * 100)) t.profit += mass;
-    const double cash = static_cast<double>(score.cash) / 100.0;
-    t.meanKept += mass * cash;
-    t.meanBalance += mass * (static_cast<double>(cents) / 100.0);
-    t.cash.emplace_back(cash, mass);
-}
 
 }  // namespace
 
@@ -146,7 +76,7 @@ ExactResults ComputePaytableExact(const sim::RunInputs& inputs, const ExactProgr
     LatticeWalk first(MovesOf(game, played, p.bet, unit), CellAtOrAbove(std::int64_t{p.bet} * 100, unit));
     first.Add(sim::StartCents(p) / unit, 1.0);
     const std::uint32_t newBet = switching.On() ? sim::AsUnsigned(p.newBet) : 1u;
-    CountDown second(LatticeWalk(MovesOf(game, played, newBet, unit), CellAtOrAbove(std::int64_t{newBet} * 100, unit)),
+    CountDown<Meter> second(LatticeWalk(MovesOf(game, played, newBet, unit), CellAtOrAbove(std::int64_t{newBet} * 100, unit)),
                      meter);
     // Cells that switch: at or above the switch balance, or between the new bet and it.
     const std::int64_t switchLow = switching.Up() ? CellAtOrAbove(switching.At(), unit)
@@ -170,12 +100,15 @@ ExactResults ComputePaytableExact(const sim::RunInputs& inputs, const ExactProgr
         first.ForEach([&](std::int64_t cell, double mass) { visit(cell * unit, p.bet, mass, false); });
         after.ForEach([&](std::int64_t cell, double mass) { visit(cell * unit, newBet, mass, true); });
     };
+    const std::int64_t deposit = std::int64_t{p.deposit} * 100;
     visitAll([&](std::int64_t cents, std::uint32_t bet, double mass, bool switched) {
-        TallyFinal(judge, p, cents, bet, mass, switched, t);
+        const sim::PlayerScore score = judge.Score(cents, bet);
+        AddFinal(t, TakeHomeOf(score, inputs.terms, deposit, 1), score, static_cast<double>(cents) / 100.0,
+                 judge.InRange(cents), judge.Bucket(cents), switched, mass);
     });
     // The spread around the mean, in a second pass.
     visitAll([&](std::int64_t cents, std::uint32_t bet, double mass, bool) {
-        const double offset = static_cast<double>(judge.Score(cents, bet).cash) / 100.0 - t.meanKept;
+        const double offset = TakeHomeOf(judge.Score(cents, bet), inputs.terms, deposit, 1).dollars - t.meanKept;
         t.keptVariance += mass * offset * offset;
     });
     t.dropped = first.Dropped() + after.Dropped();

@@ -3,6 +3,7 @@
 #include "exact/Percentiles.h"
 #include "exact/Schedule.h"
 #include "exact/SwitchedWalk.h"
+#include "exact/Tally.h"
 #include "exact/Walk.h"
 #include "sim/RunRules.h"
 
@@ -16,14 +17,16 @@ using sim::AsUnsigned;
 namespace {
 
 // Adds the players who end on `balance` to the planner's sums.
-void AddCash(const sim::Judge& judge, std::uint32_t deposit, std::int32_t balance, double mass,
-             ExactPhaseSummary::Group& into) {
+void AddCash(const sim::Judge& judge, const sim::OfferTerms& terms, std::uint32_t deposit, std::int32_t balance,
+             double mass, ExactPhaseSummary::Group& into) {
     const sim::PlayerScore score = judge.Score(balance);
+    const TakeHome home = TakeHomeOf(score, terms, std::int64_t{deposit} * 100, 100);
     if (score.Lost()) into.lost += mass;
     if (score.Capped()) into.capped += mass;
-    if (score.Profit(deposit)) into.profit += mass;
-    into.cash += mass * static_cast<double>(score.cash);
-    into.cashes.emplace_back(static_cast<double>(score.cash), mass);
+    if (home.profit) into.profit += mass;
+    into.cash += mass * home.dollars;
+    into.cashback += mass * home.cashback;
+    into.cashes.emplace_back(home.dollars, mass);
 }
 
 }  // namespace
@@ -33,7 +36,7 @@ ExactPhaseSummary SummariseFirstPhase(const ExactFirstPhase& first) {
     ExactPhaseSummary summary;
     for (const ExactFirstPhase::Group& g : first.groups) {
         ExactPhaseSummary::Group& s = summary.groups.emplace_back();
-        for (const auto& [balance, mass] : g.finals) AddCash(judge, first.inputs.params.deposit, balance, mass, s);
+        for (const auto& [balance, mass] : g.finals) AddCash(judge, first.inputs.terms, first.inputs.params.deposit, balance, mass, s);
         std::sort(s.cashes.begin(), s.cashes.end());
     }
     return summary;
@@ -46,7 +49,7 @@ ExactPlanFigures FinishExactFigures(const ExactFirstPhase& first, const ExactPha
     Meter meter(progress);
     if (meter.Reports()) meter.SetTotal(SwitchedRounds(first, newBet));
     const double n = p.simulationCount;
-    double lost = 0.0, profit = 0.0, capped = 0.0, cash = 0.0, wagered = 0.0, switched = 0.0;
+    double lost = 0.0, profit = 0.0, capped = 0.0, cash = 0.0, wagered = 0.0, switched = 0.0, cashback = 0.0;
     // Sorted runs of (cash, probability) with the share of players they stand for, merged for
     // the percentiles.
     std::vector<WeightedRun> runs;
@@ -72,7 +75,7 @@ ExactPlanFigures FinishExactFigures(const ExactFirstPhase& first, const ExactPha
         const double players = static_cast<double>(g.players);
         // The switched players' cashes start empty: the others' are the summary's own run.
         ExactPhaseSummary::Group& sum =
-            sums.emplace_back(ExactPhaseSummary::Group{s.lost, s.profit, s.capped, s.cash, {}});
+            sums.emplace_back(ExactPhaseSummary::Group{s.lost, s.profit, s.capped, s.cash, s.cashback, {}});
         double switchedShare = 0.0;
         double switchedRoundsPlayed = 0.0;
         if (first.switchOn) {
@@ -91,7 +94,7 @@ ExactPlanFigures FinishExactFigures(const ExactFirstPhase& first, const ExactPha
             SwitchedWalk& switched = *carried;
             switched.Finish();
             const auto visit = [&](std::int32_t balance, double mass) {
-                AddCash(judge, p.deposit, balance, mass, sum);
+                AddCash(judge, first.inputs.terms, p.deposit, balance, mass, sum);
                 switchedShare += mass;
             };
             switched.walk.ForEach(visit);
@@ -102,6 +105,7 @@ ExactPlanFigures FinishExactFigures(const ExactFirstPhase& first, const ExactPha
         profit += players * sum.profit;
         capped += players * sum.capped;
         cash += players * sum.cash;
+        cashback += players * sum.cashback;
         switched += players * switchedShare;
         wagered += players * (static_cast<double>(p.bet) * g.roundsAtBet +
                               (first.switchOn ? static_cast<double>(newBet) : 0.0) * switchedRoundsPlayed);
@@ -121,6 +125,7 @@ ExactPlanFigures FinishExactFigures(const ExactFirstPhase& first, const ExactPha
     f.averageWagered = wagered / n;
     f.newBetPercent = switched / n * 100.0;
     f.netWinPercentiles = MergedPercentiles(std::move(runs), static_cast<double>(p.deposit));
+    f.averageCashback = cashback / n;
     return f;
 }
 

@@ -1,6 +1,7 @@
 #include "exact/Schedule.h"
 
 #include "exact/ExactModel.h"
+#include "exact/ParachuteModel.h"
 #include "exact/PaytableModel.h"
 #include "sim/RunRules.h"
 
@@ -97,6 +98,7 @@ RoundsNeeded RoundsNeededFor(const sim::RunInputs& inputs) {
 }
 
 std::optional<sim::Refusal> CheckExact(const sim::RunInputs& inputs) {
+    if (inputs.terms.parachute) return CheckParachuteExact(inputs);
     if (!sim::IsEven(inputs.game)) return CheckPaytableExact(inputs);
     const RoundsNeeded needed = RoundsNeededFor(inputs);
     const std::string limit = " more than the " + std::to_string(kMaxExactRounds) + " an exact answer allows";

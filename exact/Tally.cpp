@@ -24,6 +24,7 @@ ExactResults Mix(const ExactResults& base, const sim::SimParams& params, const s
     double lostSpread = 0.0, inRangeSpread = 0.0, switchedSpread = 0.0;
     double profit = 0.0, capped = 0.0, wagered = 0.0, balance = 0.0;
     double profitSpread = 0.0, cappedSpread = 0.0;
+    double withdrawn = 0.0, bonusPlayed = 0.0, cashback = 0.0, withdrawnSpread = 0.0, bonusPlayedSpread = 0.0;
     std::array<double, sim::kHistogramBuckets> buckets{};
     std::vector<WeightedRun> cash;
     // p (1 - p), kept from going negative by a share a rounding above 1.
@@ -47,6 +48,11 @@ ExactResults Mix(const ExactResults& base, const sim::SimParams& params, const s
         profitSpread += groupPlayers * bernoulli(t.profit);
         cappedSpread += groupPlayers * bernoulli(t.capped);
         wagered += groupPlayers * t.wagered;
+        withdrawn += groupPlayers * t.withdrawn;
+        bonusPlayed += groupPlayers * t.bonusPlayed;
+        cashback += groupPlayers * t.cashback;
+        withdrawnSpread += groupPlayers * bernoulli(t.withdrawn);
+        bonusPlayedSpread += groupPlayers * bernoulli(t.bonusPlayed);
         balance += groupPlayers * t.meanBalance;
         AddSortedRuns(t.cash, groupPlayers / n, cash);
     }
@@ -66,7 +72,11 @@ ExactResults Mix(const ExactResults& base, const sim::SimParams& params, const s
     exact.profitPercent = profit / n * 100.0;
     exact.cappedPercent = capped / n * 100.0;
     exact.averageWagered = wagered / n;
-    exact.offerStandardErrors = {std::sqrt(profitSpread) / n * 100.0, std::sqrt(cappedSpread) / n * 100.0};
+    exact.offerStandardErrors = {std::sqrt(profitSpread) / n * 100.0, std::sqrt(cappedSpread) / n * 100.0,
+                                 std::sqrt(withdrawnSpread) / n * 100.0, std::sqrt(bonusPlayedSpread) / n * 100.0};
+    exact.withdrawnPercent = withdrawn / n * 100.0;
+    exact.bonusPlayedPercent = bonusPlayed / n * 100.0;
+    exact.averageCashback = cashback / n;
     exact.wageringCost = costPerDollar * exact.averageWagered;
     exact.averageFinalBalance = balance / n;
     exact.netWinPercentiles = MergedPercentiles(std::move(cash), static_cast<double>(params.deposit));
@@ -83,7 +93,9 @@ ExactResults WithoutPlayers(const sim::SimParams& params, ExactResults exact, do
     exact.standardErrors = {kNaN, kNaN, kNaN, kNaN};
     exact.profitPercent = exact.cappedPercent = 0.0 / n * 100.0;
     exact.averageWagered = 0.0 / n;
-    exact.offerStandardErrors = {kNaN, kNaN};
+    exact.offerStandardErrors = {kNaN, kNaN, kNaN, kNaN};
+    exact.withdrawnPercent = exact.bonusPlayedPercent = 0.0 / n * 100.0;
+    exact.averageCashback = 0.0 / n;
     exact.wageringCost = costPerDollar * exact.averageWagered;
     exact.averageFinalBalance = kNaN;
     exact.netWinPercentiles = {kNaN, kNaN, kNaN, kNaN, kNaN};

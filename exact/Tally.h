@@ -4,6 +4,8 @@
 // its final balances are judged.
 
 #include "exact/ExactResults.h"
+#include "sim/OfferTerms.h"
+#include "sim/RunRules.h"
 #include "sim/SimRecords.h"
 
 #include <array>
@@ -26,8 +28,47 @@ struct Tally {
     double capped = 0.0;
     double wagered = 0.0;  // dollars
     double meanBalance = 0.0;
-    std::vector<std::pair<double, double>> cash;  // kept cash after the cap, probability
+    std::vector<std::pair<double, double>> cash;  // kept cash after the cap, cashback added, probability
+    double withdrawn = 0.0;
+    double bonusPlayed = 0.0;
+    double cashback = 0.0;  // dollars
 };
+
+// The cash a player of `score` takes home in dollars, cashback added, and the cashback alone.
+// `centsPerUnit` is 100 for a game counted in dollars, 1 for one counted in cents.
+struct TakeHome {
+    double dollars;
+    double cashback;
+    bool profit;  // above the deposit
+};
+
+inline TakeHome TakeHomeOf(const sim::PlayerScore& score, const sim::OfferTerms& terms, std::int64_t depositCents,
+                           std::int64_t centsPerUnit) {
+    const std::int64_t kept = score.cash * centsPerUnit;
+    if (terms.cashbackPercent == 0) {
+        const double dollars =
+            centsPerUnit == 100 ? static_cast<double>(score.cash) : static_cast<double>(score.cash) / 100.0;
+        return {dollars, 0.0, kept > depositCents};
+    }
+    const std::int64_t back = sim::CashbackCents(terms, depositCents, kept);
+    return {static_cast<double>(kept + back) / 100.0, static_cast<double>(back) / 100.0, kept + back > depositCents};
+}
+
+// Adds `mass` of the players who end on `balance` to `t`, scored `score`; in range and in
+// histogram counter `bucket` as the game's judge says.
+inline void AddFinal(Tally& t, const TakeHome& home, const sim::PlayerScore& score, double balanceDollars,
+                     bool inRange, int bucket, bool switched, double mass) {
+    if (score.Lost()) t.lost += mass;
+    if (inRange) t.inRange += mass;
+    if (switched) t.switched += mass;
+    if (bucket >= 0) t.buckets[bucket] += mass;
+    if (score.Capped()) t.capped += mass;
+    if (home.profit) t.profit += mass;
+    t.meanKept += mass * home.dollars;
+    t.meanBalance += mass * balanceDollars;
+    t.cash.emplace_back(home.dollars, mass);
+    t.cashback += mass * home.cashback;
+}
 
 // The figures of a run whose groups of `players` ended as `tallies` (in dollars), on top of
 // `base` (rounds and win probability). A dollar wagered costs the players `costPerDollar` on

@@ -76,6 +76,25 @@ Json GameJson(const sim::Game& game, double houseEdge) {
             {"outcomes", outcomes}};
 }
 
+// The bonus mode and cashback, beside the terms every run shows: only when either is on, so a
+// run without them keeps its JSON.
+void AddModes(const sim::OfferTerms& t, const sim::SimParams& p, Json& terms) {
+    if (!t.parachute && t.cashbackPercent == 0) return;
+    terms["bonusMode"] = t.parachute ? "parachute" : p.stickyBonus != 0 ? "sticky" : "cashable";
+    terms["cashBet"] = sim::CashBet(p, t);
+    terms["cashOutAt"] = t.cashOutAt;
+    terms["cashbackPercent"] = t.cashbackPercent;
+    terms["cashbackMax"] = t.cashbackMax;
+}
+
+void AddModeFigures(const sim::OfferTerms& t, double withdrawn, double bonusPlayed, double cashback, Json& figures) {
+    if (t.parachute) {
+        figures["withdrawnPercent"] = withdrawn;
+        figures["bonusPlayedPercent"] = bonusPlayed;
+    }
+    if (t.cashbackPercent != 0) figures["averageCashback"] = cashback;
+}
+
 Json ErrorsJson(const sim::FigureErrors& e) {
     return {{"averageWin", e.averageWin},
             {"lostPercent", e.lostPercent},
@@ -134,16 +153,19 @@ void WriteRunJson(std::ostream& out, const RunOutput& run) {
         {"lostPercent", r.lostPercent},
         {"histogram", r.histogram},
     };
-    const Json terms = {
+    Json terms = {
         {"contributionPercent", run.terms.contributionPercent},
         {"maxCashout", run.terms.maxCashout},
         {"maxBet", run.terms.maxBet},
     };
-    const Json figures = {
+    Json figures = {
         {"profitPercent", run.figures.profitPercent},
         {"cappedPercent", run.figures.cappedPercent},
         {"averageWagered", run.figures.averageWagered},
     };
+    AddModes(run.terms, p, terms);
+    AddModeFigures(run.terms, run.figures.withdrawnPercent, run.figures.bonusPlayedPercent,
+                   run.figures.averageCashback, figures);
     Json doc = {{"seed", run.seed},
                 {"params", params},
                 {"terms", terms},
@@ -170,6 +192,11 @@ void WriteRunJson(std::ostream& out, const RunOutput& run) {
             {"netWinPercentiles", PercentilesJson(exact.netWinPercentiles)},
             {"wageringCost", exact.wageringCost},
         };
+        AddModeFigures(run.terms, exact.withdrawnPercent, exact.bonusPlayedPercent, exact.averageCashback, doc["exact"]);
+        if (run.terms.parachute) {
+            doc["exact"]["standardErrors"]["withdrawnPercent"] = exact.offerStandardErrors.withdrawnPercent;
+            doc["exact"]["standardErrors"]["bonusPlayedPercent"] = exact.offerStandardErrors.bonusPlayedPercent;
+        }
     }
     doc["report"] = r.reportText;
     WriteJson(out, doc);

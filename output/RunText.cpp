@@ -35,12 +35,20 @@ void PrintFigures(std::ostream& out, double winProbability, std::int32_t rounds,
         << '\n';
 }
 
-void PrintOfferFigures(std::ostream& out, const sim::OfferFigures& figures, const sim::OfferFigureErrors* errors) {
+void PrintOfferFigures(std::ostream& out, const sim::OfferFigures& figures, const sim::OfferFigureErrors* errors,
+                       const sim::OfferTerms& terms) {
     out << "Profit (%): " << WriteNumber(figures.profitPercent)
         << (errors != nullptr ? PlusMinus(errors->profitPercent) : "") << '\n'
         << "Capped (%): " << WriteNumber(figures.cappedPercent)
         << (errors != nullptr ? PlusMinus(errors->cappedPercent) : "") << '\n'
         << "Wagered ($): " << WriteNumber(figures.averageWagered) << '\n';
+    if (terms.parachute) {
+        out << "Withdrawn (%): " << WriteNumber(figures.withdrawnPercent)
+            << (errors != nullptr ? PlusMinus(errors->withdrawnPercent) : "") << '\n'
+            << "Bonus Played (%): " << WriteNumber(figures.bonusPlayedPercent)
+            << (errors != nullptr ? PlusMinus(errors->bonusPlayedPercent) : "") << '\n';
+    }
+    if (terms.cashbackPercent != 0) out << "Cashback ($): " << WriteNumber(figures.averageCashback) << '\n';
 }
 
 // Prepended in place: g++ 12 at -O3 takes "$" + text for an overlapping copy (-Wrestrict).
@@ -72,6 +80,15 @@ std::string OfferCaption(const sim::SimParams& p, const sim::OfferTerms& terms, 
     }
     if (terms.maxCashout != sim::kNoCashoutCap) text += ", cash-out cap " + Dollars(terms.maxCashout);
     if (terms.maxBet != sim::kNoMaxBet) text += ", max bet " + Dollars(terms.maxBet);
+    if (terms.parachute) {
+        text += ", parachute bonus";
+        if (terms.cashBet != 0) text += ", cash bet " + Dollars(terms.cashBet);
+        if (terms.cashOutAt != 0) text += ", cash-out at " + Dollars(terms.cashOutAt);
+    }
+    if (terms.cashbackPercent != 0) {
+        text += ", cashback " + field_text::WriteUnsigned(terms.cashbackPercent) + "%";
+        if (terms.cashbackMax != 0) text += " up to " + Dollars(terms.cashbackMax);
+    }
     return text;
 }
 
@@ -90,7 +107,7 @@ std::string RunText(const RunOutput& run, const TextOptions& options) {
     const sim::SimResults& r = run.results;
     PrintFigures(out, r.winProbability, r.rounds, r.averageWin, r.lostPercent, r.inRangePercent, r.newBetPercent,
                  options.errors ? &run.errors : nullptr);
-    if (options.figures) PrintOfferFigures(out, run.figures, options.errors ? &run.figureErrors : nullptr);
+    if (options.figures) PrintOfferFigures(out, run.figures, options.errors ? &run.figureErrors : nullptr, run.terms);
     out << '\n' << r.reportText;
     if (!run.exact) return out.str();
     const exact::ExactResults& exact = *run.exact;
@@ -103,8 +120,10 @@ std::string RunText(const RunOutput& run, const TextOptions& options) {
                  exact.newBetPercent, options.errors ? &exact.standardErrors : nullptr);
     out << "SD of Net Win ($): " << WriteNumber(exact.netWinSD) << '\n';
     if (options.figures) {
-        PrintOfferFigures(out, {exact.profitPercent, exact.cappedPercent, exact.averageWagered},
-                          options.errors ? &exact.offerStandardErrors : nullptr);
+        PrintOfferFigures(out,
+                          {exact.profitPercent, exact.cappedPercent, exact.averageWagered, exact.withdrawnPercent,
+                           exact.bonusPlayedPercent, exact.averageCashback},
+                          options.errors ? &exact.offerStandardErrors : nullptr, run.terms);
         for (const PercentileField& q : kPercentileFields) {
             out << "Net Win " << q.label << " ($): " << WriteNumber(exact.netWinPercentiles.*q.value) << '\n';
         }

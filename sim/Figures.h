@@ -21,14 +21,20 @@ struct OfferFigures {
     double profitPercent = 0.0;   // players whose kept cash, capped, less the deposit is above 0
     double cappedPercent = 0.0;   // players whose cash the cap cut
     double averageWagered = 0.0;  // dollars bet per player, at either bet
+    // A parachute bonus: players who withdrew their cash, players who went on to the bonus.
+    double withdrawnPercent = 0.0;
+    double bonusPlayedPercent = 0.0;
+    double averageCashback = 0.0;  // dollars paid back per player
 
     bool operator==(const OfferFigures&) const = default;
 };
 
-// Standard errors, in percentage points, of the two shares.
+// Standard errors, in percentage points, of the shares.
 struct OfferFigureErrors {
     double profitPercent = 0.0;
     double cappedPercent = 0.0;
+    double withdrawnPercent = 0.0;
+    double bonusPlayedPercent = 0.0;
 
     bool operator==(const OfferFigureErrors&) const = default;
 };

@@ -12,6 +12,14 @@ constexpr std::uint64_t kMostRounds = std::numeric_limits<std::int32_t>::max();
 
 }  // namespace
 
+std::uint64_t RequirementDollars(const RunInputs& inputs) {
+    const SimParams& params = inputs.params;
+    std::uint32_t total = 0;
+    if (params.wagerOnBonus != 0) total = params.wagerMultiple * params.bonus;
+    if (params.wagerOnDeposit != 0) total += params.wagerMultiple * params.deposit;
+    return inputs.terms.contributionPercent == 0 ? 0 : std::uint64_t{total} * 100u / inputs.terms.contributionPercent;
+}
+
 std::uint64_t WageringRounds(const RunInputs& inputs) {
     const SimParams& params = inputs.params;
     const OfferTerms& terms = inputs.terms;
@@ -29,12 +37,28 @@ std::optional<Refusal> CheckTerms(const RunInputs& inputs) {
     if (terms.contributionPercent < 1 || terms.contributionPercent > kFullContribution) {
         return Refusal{Input::kContribution, "Please enter a whole percent from 1 to 100."};
     }
+    if (terms.parachute && params.stickyBonus != 0) {
+        return Refusal{Input::kParachute, "A parachute bonus is not sticky: leave out --sticky."};
+    }
+    if (terms.cashbackPercent > 100) {
+        return Refusal{Input::kCashback, "Please enter a whole percent from 0 to 100."};
+    }
+    if (terms.parachute && terms.cashOutAt != 0 && terms.cashOutAt <= params.deposit) {
+        return Refusal{Input::kCashOutAt, "Please enter an amount above the deposit of " +
+                                              std::to_string(params.deposit) + ", or 0 for never."};
+    }
     if (terms.maxBet != kNoMaxBet) {
         const std::string reason = "The offer's max bet is " + std::to_string(terms.maxBet) + ".";
         if (params.bet > terms.maxBet) return Refusal{Input::kBet, reason};
         if (BetSwitchOn(params) && AsUnsigned(params.newBet) > terms.maxBet) {
             return Refusal{Input::kNewBet, reason};
         }
+        if (terms.parachute && CashBet(params, terms) > terms.maxBet) return Refusal{Input::kCashBet, reason};
+    }
+    if (terms.parachute && params.bet != 0 &&
+        RequirementDollars(inputs) / params.bet > static_cast<std::uint64_t>(kMostRounds)) {
+        return Refusal{Input::kRun, "The wagering takes " + std::to_string(RequirementDollars(inputs) / params.bet) +
+                                        " rounds, more than the 2147483647 a run can count."};
     }
     // In full, rounds wrap as the calculator stores them; a part contribution, or a paytable
     // game, is new, and gets no such wrap.
@@ -51,8 +75,12 @@ std::optional<Refusal> CheckTerms(const RunInputs& inputs) {
         // gain: start + (most a dollar can win) x rounds x bet.
         std::int64_t mostWon = 0;
         for (const Outcome& outcome : inputs.game.outcomes) mostWon = std::max(mostWon, outcome.returnsCents - 100);
+        // A parachute's cash rounds wager the requirement too, and at most one cash bet past it.
+        const unsigned __int128 wagered =
+            terms.parachute ? static_cast<unsigned __int128>(RequirementDollars(inputs)) + CashBet(params, terms)
+                            : static_cast<unsigned __int128>(WageringRounds(inputs)) * params.bet;
         const auto most = static_cast<unsigned __int128>(StartCents(params)) +
-                          static_cast<unsigned __int128>(mostWon) * WageringRounds(inputs) * params.bet;
+                          static_cast<unsigned __int128>(mostWon) * wagered;
         if (most > static_cast<unsigned __int128>(kMaxPaytableCents)) {
             return Refusal{Input::kRun, "A player's balance could pass 2^62 cents, more than a run can count."};
         }

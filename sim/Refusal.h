@@ -13,6 +13,10 @@ enum class Input {
     kNewBet,
     kContribution,
     kGame,
+    kParachute,
+    kCashBet,
+    kCashOutAt,
+    kCashback,
 };
 
 // Why an input, or a run, is refused: the one way every part of the program says no.

@@ -169,6 +169,30 @@ private:
     std::int64_t m_maxCashout;
 };
 
+// The cash a player is paid back at the end, in cents: `cashbackPercent` of what the kept cash
+// falls short of the deposit, rounded down, at most `cashbackMax` dollars. Amounts in cents.
+constexpr std::int64_t CashbackCents(const OfferTerms& terms, std::int64_t depositCents, std::int64_t keptCents) {
+    if (terms.cashbackPercent == 0 || keptCents >= depositCents) return 0;
+    const std::int64_t back = (depositCents - keptCents) * terms.cashbackPercent / 100;
+    const std::int64_t most = std::int64_t{terms.cashbackMax} * 100;
+    return terms.cashbackMax != 0 && back > most ? most : back;
+}
+
+// How a player's play ended, beside the final balance.
+enum class Ending : std::uint8_t {
+    kPlayed,     // the rounds ran out or the balance did: the game's rules judge what is kept
+    kWithdrawn,  // a parachute bonus's cash withdrawn at the cash-out line: kept whole, uncapped
+    kReleased,   // a parachute bonus released by the cash phase's wagering: kept under the cap
+};
+
+// What a player keeps of `balance`, scored `played` by the game's rules, after a play that ended
+// as `ending`: withdrawn cash whole and uncapped, a released bonus never lost.
+inline PlayerScore Settle(Ending ending, std::int64_t balance, PlayerScore played) {
+    if (ending == Ending::kWithdrawn) return {balance, balance, false};
+    if (ending == Ending::kReleased) played.lost = false;  // only the bonus's play loses
+    return played;
+}
+
 // The chance to win one round, as a fraction, for a house edge in percent.
 double WinProbability(double houseEdge);
 
