@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <ostream>
 #include <stop_token>
+#include <tuple>
 
 namespace dravolin::cli {
 namespace {
@@ -93,7 +94,11 @@ int RunPlanner(const std::vector<std::string>& args, std::ostream& out, std::ost
     app.add_option("--max-bust", maxBustText, "leave out plans whose bust rate is above PCT")->type_name("PCT");
     app.add_option("--top", topText, "how many plans the text shows [20]")->type_name("K");
     app.add_option("--threads", threadsText, "threads to search on; 0: one per core [0]")->type_name("N");
-    std::string gamesText;
+    std::string gamesText, cashBetsText, cashOutAtsText;
+    app.add_option("--cash-bets", cashBetsText, "with --parachute: cash bets to try, every one with every plan")
+        ->type_name("LIST");
+    app.add_option("--cash-out-ats", cashOutAtsText, "with --parachute: cash-out lines to try, every one with every plan")
+        ->type_name("LIST");
     app.add_option("--games", gamesText, "games to plan on, such as even,jacks-or-better-9-6: every plan on each")
         ->type_name("LIST");
     bool json = false;
@@ -124,6 +129,12 @@ int RunPlanner(const std::vector<std::string>& args, std::ostream& out, std::ost
              ": give --new-bets and --on-balances together, or neither for flat bets only");
     if (!error && !newBetsText.empty()) error = ReadList("--new-bets", newBetsText, request.newBets);
     if (!error && !balancesText.empty()) error = ReadList("--on-balances", balancesText, request.onBalances);
+    for (const auto& [option, text, values] :
+         {std::tuple{"--cash-bets", &cashBetsText, &request.cashBets}, std::tuple{"--cash-out-ats", &cashOutAtsText, &request.cashOutAts}}) {
+        if (text->empty() && app.count(option) == 0) continue;
+        need(inputs.terms.parachute, std::string(option) + ": give --parachute too: cash bets and lines are a parachute bonus's");
+        if (!error) error = ReadList(option, *text, *values);
+    }
     std::optional<double> maxBust;
     if (!maxBustText.empty() || app.count("--max-bust") > 0) {
         maxBust = field_text::ReadNumber(maxBustText);

@@ -67,6 +67,13 @@ public:
 
     // One round for everyone still playing; those who can no longer cover the bet stop.
     void Step() {
+        Play();
+        StopBelowCover();
+    }
+
+    // One round, the players still where it left them: a switch to a smaller bet looks at them
+    // before those who cannot cover the bet stop.
+    void Play() {
         if (Empty()) return;
         m_rounds += m_alive;
         const std::int64_t low = m_lowest + m_lowestMove;
@@ -82,7 +89,10 @@ public:
         m_cells.swap(m_next);
         m_lowest = low;
         m_count = count;
-        // Those below the cover stop where they are.
+    }
+
+    // Those below the cover stop where they are.
+    void StopBelowCover() {
         while (m_count > 0 && m_lowest < m_cover) {
             const double mass = m_cells[Position(m_lowest)];
             if (mass != 0.0) {
@@ -223,7 +233,7 @@ inline std::vector<LatticeWalk::Move> EvenMoves(std::int64_t bet, std::int64_t u
 // Players who join a walk with a number of rounds to go that falls as they join (switched
 // players, or a parachute bonus's players as their cash runs out): one walk counting down the
 // rounds left serves them all. `afterStep(remaining)` runs after each round, with the rounds
-// then left, before the edges are trimmed.
+// then left, before the players who cannot cover the bet stop.
 template <class Meter>
 class CountDown {
 public:
@@ -257,8 +267,9 @@ private:
     template <class AfterStep>
     void Advance(std::int64_t rounds, AfterStep& afterStep) {
         for (std::int64_t k = 0; k < rounds && !m_walk.Empty(); ++k) {
-            m_walk.Step();
+            m_walk.Play();
             afterStep(m_remaining - k - 1);
+            m_walk.StopBelowCover();
             m_walk.Trim();
             m_meter.Round();
         }

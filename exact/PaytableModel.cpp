@@ -83,11 +83,13 @@ ExactResults ComputePaytableExact(const sim::RunInputs& inputs, const ExactProgr
                                                   : CellAtOrAbove(switching.Cover(), unit);
     const std::int64_t switchHigh = switching.Up() ? kNoEnd : switching.At() / unit;
     for (std::int64_t j = 0; j < rounds && !first.Empty(); ++j) {
-        first.Step();
+        // The switch looks first: a balance below the bet may still cover the new one.
+        first.Play();
         if (switching.On()) {
             const auto taken = first.Take(switchLow, switchHigh);
             if (!taken.empty()) second.Join(sim::PaytableFurther(p.bet, p.newBet, rounds, j), taken);
         }
+        first.StopBelowCover();
         first.Trim();
         meter.Round();
     }

@@ -49,7 +49,10 @@ std::string HistogramCsv(const sim::SimParams& params, const sim::SimResults& re
 
 std::string PlansCsv(const plan::PlanRequest& request, const std::vector<plan::PlanFigures>& plans) {
     const bool named = plan::NamesGames(request);
+    const bool parachute = request.terms.parachute;
     std::string csv = named ? "rank,game,bet,newBet,onBalance,rounds" : "rank,bet,newBet,onBalance,rounds";
+    if (parachute) csv += ",cashBet,cashOutAt,withdrawnPercent,bonusPlayedPercent";
+    if (request.terms.cashbackPercent != 0) csv += ",averageCashback";
     for (const PlanFigureField& field : kPlanFigureFields) csv += std::string(",") + field.key;
     for (const PercentileField& q : kPercentileFields) csv += std::string(",") + q.key;
     csv += ",frontier\r\n";
@@ -59,6 +62,12 @@ std::string PlansCsv(const plan::PlanRequest& request, const std::vector<plan::P
                std::to_string(f.plan.bet) + ',' +
                (f.plan.Flat() ? "," : std::to_string(f.plan.newBet) + ',' + std::to_string(f.plan.onBalance)) + ',' +
                std::to_string(f.rounds);
+        if (parachute) {
+            csv += ',' + std::to_string(plan::PlanCashBet(request, f.plan)) + ',' +
+                   std::to_string(plan::PlanCashOutAt(request, f.plan)) + ',' +
+                   CsvNumber(f.withdrawnPercent) + ',' + CsvNumber(f.bonusPlayedPercent);
+        }
+        if (request.terms.cashbackPercent != 0) csv += ',' + CsvNumber(f.averageCashback);
         for (const PlanFigureField& field : kPlanFigureFields) csv += ',' + CsvNumber(f.*field.value);
         for (const PercentileField& q : kPercentileFields) csv += ',' + CsvNumber(f.netWinPercentiles.*q.value);
         csv += f.frontier ? ",true\r\n" : ",false\r\n";

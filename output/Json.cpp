@@ -117,8 +117,13 @@ Json PlanFiguresJson(const plan::PlanRequest& request, const plan::PlanFigures& 
         {"onBalance", f.plan.Flat() ? Json() : Json(f.plan.onBalance)},
         {"rounds", f.rounds},
     });
+    if (request.terms.parachute) {
+        json["cashBet"] = plan::PlanCashBet(request, f.plan);
+        json["cashOutAt"] = plan::PlanCashOutAt(request, f.plan);
+    }
     for (const PlanFigureField& field : kPlanFigureFields) json[field.key] = f.*field.value;
     json["netWinPercentiles"] = PercentilesJson(f.netWinPercentiles);
+    AddModeFigures(request.terms, f.withdrawnPercent, f.bonusPlayedPercent, f.averageCashback, json);
     json["frontier"] = f.frontier;
     return json;
 }
@@ -218,7 +223,7 @@ void WriteGamesJson(std::ostream& out, const std::vector<sim::Game>& games, doub
 void WritePlanJson(std::ostream& out, const PlanReport& report) {
     const sim::SimParams& p = report.request->offer;
     const sim::OfferTerms& t = report.request->terms;
-    const Json offer = {
+    Json offer = {
         {"deposit", p.deposit},
         {"bonus", p.bonus},
         {"stickyBonus", p.stickyBonus},
@@ -231,6 +236,7 @@ void WritePlanJson(std::ostream& out, const PlanReport& report) {
         {"maxCashout", t.maxCashout},
         {"maxBet", t.maxBet},
     };
+    AddModes(t, p, offer);
     Json plans = Json::array();
     for (const plan::PlanFigures& f : report.ranking->plans) plans.push_back(PlanFiguresJson(*report.request, f));
     const Json doc = {

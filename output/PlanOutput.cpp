@@ -50,9 +50,16 @@ const PlanColumn kPlanColumns[] = {
 std::span<const PlanColumn> PlanColumns() { return kPlanColumns; }
 
 std::string DescribePlan(const plan::Plan& p) {
-    return p.Flat() ? "bet $" + std::to_string(p.bet)
-                    : "bet $" + std::to_string(p.bet) + ", then $" + std::to_string(p.newBet) + " from $" +
-                          std::to_string(p.onBalance);
+    std::string text;
+    if (p.cashBet != 0 || p.cashOutAt != 0) {
+        text += "cash";
+        if (p.cashBet != 0) text += " at $" + std::to_string(p.cashBet);
+        if (p.cashOutAt != 0) text += " out at $" + std::to_string(p.cashOutAt);
+        text += ", then ";
+    }
+    text += "bet $" + std::to_string(p.bet);
+    if (!p.Flat()) text += ", then $" + std::to_string(p.newBet) + " from $" + std::to_string(p.onBalance);
+    return text;
 }
 
 std::optional<std::size_t> RankOf(const plan::Ranking& ranking, const std::optional<plan::Plan>& plan) {
@@ -81,6 +88,8 @@ std::string PlanCounts(const PlanReport& report) {
 std::string PlanOptions(const plan::Plan& p) {
     std::string options = "--bet " + std::to_string(p.bet);
     if (!p.Flat()) options += " --new-bet " + std::to_string(p.newBet) + " --on-balance " + std::to_string(p.onBalance);
+    if (p.cashBet != 0) options += " --cash-bet " + std::to_string(p.cashBet);
+    if (p.cashOutAt != 0) options += " --cash-out-at " + std::to_string(p.cashOutAt);
     return options;
 }
 
@@ -104,6 +113,15 @@ std::string PlanText(const PlanReport& report, std::size_t top, const std::strin
     std::vector<Column> columns;
     if (plan::NamesGames(*report.request)) {
         columns.push_back({"game", [&](const PlanFigures& f) { return report.request->games[f.plan.game].name; }});
+    }
+    if (report.request->terms.parachute) {
+        const plan::PlanRequest& request = *report.request;
+        columns.push_back(
+            {"cash bet", [&](const PlanFigures& f) { return std::to_string(plan::PlanCashBet(request, f.plan)); }});
+        columns.push_back({"cash out", [&](const PlanFigures& f) {
+                               const std::uint32_t at = plan::PlanCashOutAt(request, f.plan);
+                               return at != 0 ? std::to_string(at) : std::string("-");
+                           }});
     }
     for (const PlanColumn& c : PlanColumns()) columns.push_back({c.heading, c.cell});
     std::vector<std::size_t> widths;

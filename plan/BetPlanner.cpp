@@ -27,7 +27,7 @@ std::vector<Unit> UnitsOf(const PlanRequest& request, const PlanSet& set) {
     std::vector<Unit> units;
     for (std::size_t i = 0; i < set.plans.size(); ++i) {
         const Plan& p = set.plans[i];
-        if (!units.empty() && !p.Flat() && sim::IsEven(request.games[p.game])) {
+        if (!units.empty() && !p.Flat() && sim::IsEven(request.games[p.game]) && !request.terms.parachute) {
             const Plan& head = set.plans[units.back().first];
             if (!head.Flat() && head.game == p.game && head.bet == p.bet && head.onBalance == p.onBalance) {
                 ++units.back().count;
@@ -76,7 +76,19 @@ sim::SimParams PlanParams(const sim::SimParams& offer, const Plan& plan) {
 }
 
 sim::RunInputs PlanInputs(const PlanRequest& request, const Plan& plan) {
-    return {PlanParams(request.offer, plan), request.terms, request.games[plan.game]};
+    sim::RunInputs inputs{PlanParams(request.offer, plan), request.terms, request.games[plan.game]};
+    if (plan.cashBet != 0) inputs.terms.cashBet = plan.cashBet;
+    if (plan.cashOutAt != 0) inputs.terms.cashOutAt = plan.cashOutAt;
+    return inputs;
+}
+
+std::uint32_t PlanCashBet(const PlanRequest& request, const Plan& plan) {
+    const sim::RunInputs inputs = PlanInputs(request, plan);
+    return sim::CashBet(inputs.params, inputs.terms);
+}
+
+std::uint32_t PlanCashOutAt(const PlanRequest& request, const Plan& plan) {
+    return plan.cashOutAt != 0 ? plan.cashOutAt : request.terms.cashOutAt;
 }
 
 bool NamesGames(const PlanRequest& request) {
@@ -90,10 +102,15 @@ Plan PlanOf(const sim::SimParams& params) {
 
 sim::Checked<PlanSet> EnumeratePlans(const PlanRequest& request) {
     const std::size_t combinations = request.newBets.size() * request.onBalances.size();
-    const std::size_t perBet = 1 + combinations;
+    // Every plan is tried at each cash bet and cash-out line of a parachute bonus.
+    const std::vector<std::int32_t> ownLine{0};
+    const std::vector<std::int32_t>& cashBets = request.cashBets.empty() ? ownLine : request.cashBets;
+    const std::vector<std::int32_t>& cashOutAts = request.cashOutAts.empty() ? ownLine : request.cashOutAts;
+    const std::size_t lines = cashBets.size() * cashOutAts.size();
+    const std::size_t perBet = (1 + combinations) * lines;
     const std::size_t games = std::max<std::size_t>(request.games.size(), 1);
     if (combinations / std::max<std::size_t>(request.newBets.size(), 1) != request.onBalances.size() ||
-        request.bets.size() > kMaxPlans / perBet / games) {
+        lines / cashBets.size() != cashOutAts.size() || request.bets.size() > kMaxPlans / perBet / games) {
         return sim::Refusal{sim::Input::kRun,
                             "these lists make more than the " + std::to_string(kMaxPlans) + " plans a search takes"};
     }
@@ -106,21 +123,25 @@ sim::Checked<PlanSet> EnumeratePlans(const PlanRequest& request) {
         // A paytable game switches on crossing the balance, not landing on it: any balance will do.
         const bool even = sim::IsEven(request.games[game]);
         for (const std::int32_t bet : request.bets) {
-            const Plan flat{bet, 0, 0, game};
-            if (overMaxBet(bet) || !Playable(PlanInputs(request, flat))) {
-                set.leftOut += perBet;
-                continue;
-            }
-            set.plans.push_back(flat);
+            const auto add = [&](Plan plan, bool ok) {
+                for (const std::int32_t cashBet : cashBets) {
+                    for (const std::int32_t cashOutAt : cashOutAts) {
+                        plan.cashBet = static_cast<std::uint32_t>(cashBet);
+                        plan.cashOutAt = static_cast<std::uint32_t>(cashOutAt);
+                        if (ok && !(cashBet != 0 && overMaxBet(cashBet)) && Playable(PlanInputs(request, plan))) {
+                            set.plans.push_back(plan);
+                        } else {
+                            ++set.leftOut;
+                        }
+                    }
+                }
+            };
+            add(Plan{bet, 0, 0, game}, !overMaxBet(bet));
             for (const std::int32_t balance : request.onBalances) {
                 for (const std::int32_t newBet : request.newBets) {
-                    const Plan plan{bet, newBet, balance, game};
-                    if (overMaxBet(newBet) || balance < newBet || (even && !OnLattice(request.offer, bet, balance)) ||
-                        !Playable(PlanInputs(request, plan))) {
-                        ++set.leftOut;
-                    } else {
-                        set.plans.push_back(plan);
-                    }
+                    add(Plan{bet, newBet, balance, game},
+                        !overMaxBet(bet) && !overMaxBet(newBet) && balance >= newBet &&
+                            (!even || OnLattice(request.offer, bet, balance)));
                 }
             }
         }
@@ -138,7 +159,7 @@ SearchResult EvaluatePlans(const PlanRequest& request, const PlanSet& set, const
     const auto evaluate = [&](const Unit& unit, const exact::ExactProgress& progress) {
         // The walk up to the switch once: any new bet on the balance turns the switch on alike.
         const Plan& head = set.plans[unit.first];
-        if (!sim::IsEven(request.games[head.game])) {
+        if (!sim::IsEven(request.games[head.game]) || request.terms.parachute) {
             figures[unit.first] = FiguresOf(head, exact::ComputeExact(PlanInputs(request, head), &progress));
             evaluated[unit.first] = 1;
             done.fetch_add(1, std::memory_order_relaxed);

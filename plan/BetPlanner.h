@@ -25,10 +25,13 @@ struct Plan {
     std::int32_t newBet = 0;  // 0: flat
     std::int32_t onBalance = 0;
     std::uint32_t game = 0;  // its game among the request's
+    // A parachute bonus's cash bet and cash-out line, in dollars; 0 when the terms' own.
+    std::uint32_t cashBet = 0;
+    std::uint32_t cashOutAt = 0;
 
     bool Flat() const { return newBet == 0; }
     // Ties rank by this order: smaller bet, then flat before any new bet, smaller new bet,
-    // smaller on balance, the game listed first.
+    // smaller on balance, the game listed first, smaller cash bet, lower cash-out line.
     auto operator<=>(const Plan&) const = default;
 };
 
@@ -53,6 +56,10 @@ struct PlanRequest {
     // Both empty (flat plans only) or both given: every combination with every bet.
     std::vector<std::int32_t> newBets;
     std::vector<std::int32_t> onBalances;
+    // With a parachute bonus: cash bets and cash-out lines to try, every one with every plan;
+    // empty: the terms' own.
+    std::vector<std::int32_t> cashBets;
+    std::vector<std::int32_t> cashOutAts;
 };
 
 // More plans than this would take longer than anyone waits, and more memory than a desktop has.
@@ -74,6 +81,10 @@ sim::SimParams PlanParams(const sim::SimParams& offer, const Plan& plan);
 
 // The whole run of one plan of `request`: its inputs, the offer's terms and the plan's game.
 sim::RunInputs PlanInputs(const PlanRequest& request, const Plan& plan);
+
+// The cash bet and cash-out line a parachute plan plays, in dollars (cash-out 0: never).
+std::uint32_t PlanCashBet(const PlanRequest& request, const Plan& plan);
+std::uint32_t PlanCashOutAt(const PlanRequest& request, const Plan& plan);
 
 // Whether `request` plays anything but the even game: the plans then name their games.
 bool NamesGames(const PlanRequest& request);
