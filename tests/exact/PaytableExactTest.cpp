@@ -314,6 +314,11 @@ TEST(PaytableExact, MatchesEveryOutcomePathOfShortRuns) {
         {"switch_down_uncovered", "fractions", WithSwitch(Short(4, 4, 3, 2, 4, 6), 5, 5)},
         // Switch down on the start, to a smaller bet: the rounds grow.
         {"switch_down_at_start", "coin", WithSwitch(Short(2, 2, 5, 2, 0, 10), 1, 4)},
+        // A lost round from $4 at $3 leaves $1: below the bet, but at or below $2 and covering the new bet
+        // of $1, so the player switches and plays 9 more rounds at $1 instead of ending lost.
+        {"switch_down_below_old_bet", "three", WithSwitch(Short(2, 2, 6, 3, 0, 20), 1, 2)},
+        // The same in the only round: the player ends on $1 at a bet of $1, and keeps it.
+        {"switch_down_below_old_bet_last_round", "three", WithSwitch(Short(1, 3, 1, 3, 0, 20), 1, 2)},
         {"switch_sticky_cap", "fractions", Sticky(WithSwitch(Short(3, 3, 2, 1, 2, 9), 2, 7)), {.maxCashout = 5}},
         // A part contribution doubles the rounds.
         {"contribution", "three", Short(2, 2, 1, 1, 0, 3), {.contributionPercent = 50}},
