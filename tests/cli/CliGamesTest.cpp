@@ -1,0 +1,219 @@
+// dravolin-cli and its games: choosing one with --game, listing them with `games`, and the game a
+// run names in its JSON.
+
+#include "TestSupport.h"
+
+#include "cli/Cli.h"
+#include "engine/Engine.h"
+#include "game/BuiltInGames.h"
+#include "sim/Game.h"
+#include "sim/OfferTerms.h"
+#include "sim/RunRules.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <stdlib.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace dravolin::cli {
+namespace {
+
+using test::RunCli;
+using Args = std::vector<std::string>;
+
+constexpr const char* kBuiltInNames[] = {"even",
+                                         "roulette-eu-straight",
+                                         "roulette-eu-dozen",
+                                         "roulette-eu-red",
+                                         "roulette-us-straight",
+                                         "roulette-us-red",
+                                         "jacks-or-better-9-6",
+                                         "bonus-poker-8-5",
+                                         "slot-example-steady",
+                                         "slot-example-jackpot"};
+
+class CliGames : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (std::filesystem::temp_directory_path() / "dravolin-cli-games-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        m_folder = pattern;
+    }
+    void TearDown() override { std::filesystem::remove_all(m_folder); }
+
+    std::string Write(const std::string& name, const std::string& text) const {
+        const std::string path = (m_folder / name).string();
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    }
+
+    std::filesystem::path m_folder;
+};
+
+TEST_F(CliGames, RefusesGamesItCannotPlay) {
+    const std::string badFile = Write("bad.csv", "returns,weight\n2,1\n0,x\n");
+    const std::string goodFile = Write("good.csv", "returns,weight\n2,1\n0,1\n");
+    struct Case {
+        const char* name;
+        Args args;
+        std::vector<std::string> inError;  // each appears in the error
+    };
+    const Case cases[] = {
+        {"unknown_name", {"--game", "poker"}, {"--game", "'poker'"}},
+        {"bad_file", {"--game", badFile}, {badFile, "line 3"}},
+        {"house_edge_with_paytable", {"--game", "roulette-eu-red", "--house-edge", "2"}, {"--house-edge"}},
+        {"house_edge_before_game", {"--house-edge", "1", "--game", "slot-example-steady"}, {"--house-edge"}},
+        {"house_edge_with_file", {"--game", goodFile, "--house-edge", "0.5"}, {"--house-edge"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Args args = c.args;
+        args.insert(args.end(), {"--simulations", "10", "--seed", "1"});
+        const auto r = RunCli(args);
+        EXPECT_EQ(r.status, kExitUsage);
+        EXPECT_EQ(r.out, "");
+        for (const std::string& part : c.inError) EXPECT_NE(r.err.find(part), std::string::npos) << r.err;
+    }
+    // An unknown name lists every built-in game.
+    const auto unknown = RunCli({"--game", "poker"});
+    for (const char* name : kBuiltInNames) EXPECT_NE(unknown.err.find(name), std::string::npos) << name;
+}
+
+TEST_F(CliGames, EvenGameChangesNothing) {
+    for (const Args& extra :
+         {Args{}, Args{"--json"}, Args{"--house-edge", "1.5", "--new-bet", "3", "--on-balance", "250"}}) {
+        Args plain = {"--seed", "9", "--simulations", "300"};
+        plain.insert(plain.end(), extra.begin(), extra.end());
+        Args even = plain;
+        even.insert(even.end(), {"--game", "even"});
+        const auto a = RunCli(plain);
+        const auto b = RunCli(even);
+        ASSERT_EQ(a.status, kExitOk) << a.err;
+        EXPECT_EQ(b.status, kExitOk) << b.err;
+        EXPECT_EQ(b.out, a.out);
+    }
+}
+
+TEST_F(CliGames, ListsTheBuiltInGamesInOrder) {
+    const auto r = RunCli({"games"});
+    ASSERT_EQ(r.status, kExitOk) << r.err;
+    std::size_t at = 0;
+    for (const char* name : kBuiltInNames) {
+        const std::size_t found = r.out.find(std::string("\n") + name + " ", at);
+        ASSERT_NE(found, std::string::npos) << name << " missing or out of order in\n" << r.out;
+        at = found + 1;
+    }
+
+    const auto json = RunCli({"games", "--json"});
+    ASSERT_EQ(json.status, kExitOk) << json.err;
+    const auto list = nlohmann::json::parse(json.out);
+    ASSERT_TRUE(list.is_array());
+    std::vector<std::string> names;
+    for (const auto& game : list) names.push_back(game.at("name").get<std::string>());
+    EXPECT_EQ(names, std::vector<std::string>(std::begin(kBuiltInNames), std::end(kBuiltInNames)));
+}
+
+TEST_F(CliGames, ShowsOneGameInFull) {
+    const auto r = RunCli({"games", "jacks-or-better-9-6", "--json"});
+    ASSERT_EQ(r.status, kExitOk) << r.err;
+    const auto doc = nlohmann::ordered_json::parse(r.out);
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : doc.items()) keys.push_back(key);
+    EXPECT_EQ(keys, (std::vector<std::string>{"name", "returnPercent", "playedReturnPercent", "sdPerBet", "hitPercent",
+                                              "outcomes"}));
+    EXPECT_EQ(doc["name"], "jacks-or-better-9-6");
+
+    const auto found = game::FindGame("jacks-or-better-9-6");
+    ASSERT_TRUE(std::holds_alternative<sim::Game>(found));
+    const sim::Game& game = std::get<sim::Game>(found);
+    const sim::GameStats stats = sim::StatsOf(game);
+    EXPECT_EQ(doc["returnPercent"].get<double>(), stats.returnPercent);
+    EXPECT_EQ(doc["playedReturnPercent"].get<double>(), stats.playedReturnPercent);
+    EXPECT_EQ(doc["sdPerBet"].get<double>(), stats.sdPerBet);
+    EXPECT_EQ(doc["hitPercent"].get<double>(), stats.hitPercent);
+    EXPECT_NEAR(stats.returnPercent, 99.5439, 0.00005);
+
+    // Returns in units of the stake, from the royal flush's 800 down to nothing.
+    ASSERT_EQ(doc["outcomes"].size(), game.outcomes.size());
+    for (std::size_t k = 0; k < game.outcomes.size(); ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(doc["outcomes"][k]["returns"].get<double>() * 100.0,
+                  static_cast<double>(game.outcomes[k].returnsCents));
+        EXPECT_EQ(doc["outcomes"][k]["probability"].get<double>(), game.outcomes[k].probability);
+    }
+    EXPECT_EQ(doc["outcomes"][0]["returns"], 800);
+
+    // A file shows the same way, named after the file.
+    const auto file = RunCli({"games", Write("half.csv", "returns,probability\n2.5,0.4\n0,0.6\n"), "--json"});
+    ASSERT_EQ(file.status, kExitOk) << file.err;
+    const auto half = nlohmann::json::parse(file.out);
+    EXPECT_EQ(half["name"], "half");
+    EXPECT_EQ(half["outcomes"][0]["returns"].get<double>(), 2.5);
+    EXPECT_NEAR(half["returnPercent"].get<double>(), 100.0, 1e-12);
+}
+
+// The run's JSON names its game, and its results are the engine's for the same inputs.
+TEST_F(CliGames, RunJsonCarriesTheGameAndTheEnginesResults) {
+    const std::string file = Write("steps.json", R"({"name": "steps", "outcomes": [)"
+                                                 R"({"returns": 0, "weight": 5}, {"returns": 1.5, "weight": 3},)"
+                                                 R"({"returns": 3.25, "weight": 2}]})");
+    for (const std::string& gameName : {std::string("even"), std::string("slot-example-jackpot"), file}) {
+        SCOPED_TRACE(gameName);
+        const auto r = RunCli({"--game", gameName, "--seed", "31", "--simulations", "250", "--wr", "5", "--bet", "2",
+                               "--new-bet", "1", "--on-balance", "150", "--max-cashout", "300", "--json"});
+        ASSERT_EQ(r.status, kExitOk) << r.err;
+        const auto doc = nlohmann::json::parse(r.out);
+        ASSERT_TRUE(doc.contains("game"));
+        ASSERT_TRUE(doc["game"].is_object());
+
+        const auto found = game::FindGame(gameName);
+        ASSERT_TRUE(std::holds_alternative<sim::Game>(found));
+        sim::RunInputs inputs;
+        inputs.game = std::get<sim::Game>(found);
+        EXPECT_EQ(doc["game"]["name"], sim::IsEven(inputs.game) ? "even" : inputs.game.name);
+        EXPECT_EQ(doc["game"]["outcomes"].size(), sim::IsEven(inputs.game) ? 2u : inputs.game.outcomes.size());
+
+        sim::SimParams& p = inputs.params;
+        const auto& params = doc["params"];
+        p.bet = params["bet"];
+        p.histogramGap = params["histogramGap"];
+        p.newBet = params["newBet"];
+        p.newBetBalance = params["newBetBalance"];
+        p.houseEdge = params["houseEdge"];
+        p.bonus = params["bonus"];
+        p.deposit = params["deposit"];
+        p.wagerMultiple = params["wagerMultiple"];
+        p.rangeStart = params["rangeStart"];
+        p.rangeEnd = params["rangeEnd"];
+        p.wagerOnDeposit = params["wagerOnDeposit"];
+        p.wagerOnBonus = params["wagerOnBonus"];
+        p.stickyBonus = params["stickyBonus"];
+        p.simulationCount = params["simulationCount"];
+        inputs.terms.maxCashout = doc["terms"]["maxCashout"];
+        EXPECT_EQ(inputs.terms.maxCashout, 300u);
+        sim::SimResults expected;
+        sim::PrepareRun(inputs, expected);
+        engine::RunSimulations({.inputs = inputs, .seed = 31}, expected);
+
+        const auto& results = doc["results"];
+        EXPECT_EQ(results["averageWin"].get<double>(), expected.averageWin);
+        EXPECT_EQ(results["winProbability"].get<double>(), expected.winProbability);
+        EXPECT_EQ(results["lostPercent"].get<double>(), expected.lostPercent);
+        EXPECT_EQ(results["inRangePercent"].get<double>(), expected.inRangePercent);
+        EXPECT_EQ(results["newBetPercent"].get<double>(), expected.newBetPercent);
+        EXPECT_EQ(results["rounds"].get<std::int32_t>(), expected.rounds);
+        EXPECT_EQ(results["histogram"].get<std::vector<std::int32_t>>(),
+                  std::vector<std::int32_t>(expected.histogram.begin(), expected.histogram.end()));
+    }
+}
+
+}  // namespace
+}  // namespace dravolin::cli
