@@ -54,7 +54,7 @@ TextLayout LayoutText(std::string_view text, int width, UINT format, const TextM
     TextLayout out;
     int lineIndex = 0;
 
-    auto emit = [&](std::string_view line) {
+    auto addLine = [&](std::string_view line) {
         out.lineWidths.push_back(layouter.EmitLine(line, lineIndex, out));
         ++lineIndex;
     };
@@ -80,20 +80,20 @@ TextLayout LayoutText(std::string_view text, int width, UINT format, const TextM
                 x = next;
             }
             if (i == paragraph.size()) {
-                emit(paragraph.substr(lineStart));
+                addLine(paragraph.substr(lineStart));
                 break;
             }
             if (lastBlank != std::string_view::npos) {
                 std::size_t end = lastBlank;
                 while (end > lineStart && IsBreakBlank(paragraph[end - 1])) --end;
-                emit(paragraph.substr(lineStart, end - lineStart));
+                addLine(paragraph.substr(lineStart, end - lineStart));
                 lineStart = lastBlank + 1;
             } else {
                 // A word wider than the line is not broken: it runs past the edge and is
                 // clipped there, and the line breaks after it.
                 std::size_t end = i;
                 while (end < paragraph.size() && !IsBreakBlank(paragraph[end])) ++end;
-                emit(paragraph.substr(lineStart, end - lineStart));
+                addLine(paragraph.substr(lineStart, end - lineStart));
                 lineStart = end;
                 while (lineStart < paragraph.size() && IsBreakBlank(paragraph[lineStart])) ++lineStart;
             }
