@@ -49,7 +49,7 @@ public:
         if (m_progress && index % sim::kProgressInterval == 0) m_progress(index);
 
         const std::uint32_t bet = end.switched ? sim::AsUnsigned(m_params.newBet) : m_params.bet;
-        const sim::PlayerScore score = sim::Settle(cash.ending, end.balance, m_judge.Score(end.balance, bet));
+        const sim::PlayerScore score = sim::Settle(m_judge, cash.ending, end.balance, bet);
         if (score.Lost()) r.lostPercent += 1.0;
         m_ledger.Add(score, m_stats);
     }

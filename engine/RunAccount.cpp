@@ -71,7 +71,7 @@ void RunAccount::EndPlayer(std::int32_t index, const PlayerEnd& end, const CashP
     if (const int bucket = m_judge.Bucket(end.balance); bucket >= 0) ++r.histogram[bucket];
     if (m_progress && index % sim::kProgressInterval == 0) m_progress(index);
 
-    const sim::PlayerScore score = sim::Settle(cash.ending, end.balance, m_judge.Score(end.balance));
+    const sim::PlayerScore score = sim::Settle(m_judge, cash.ending, end.balance, m_params.bet);
     if (score.Lost()) r.lostPercent += 1.0;
     m_ledger.Add(score, m_stats);
 }

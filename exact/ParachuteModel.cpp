@@ -216,9 +216,8 @@ ExactResults ComputeParachuteExact(const sim::RunInputs& inputs, const ExactProg
     std::vector<Tally> tallies(1);
     Tally& t = tallies.front();
     const auto scoreOf = [&](std::int64_t balance, std::uint32_t bet, sim::Ending ending) {
-        const sim::PlayerScore played =
-            money.even ? evenJudge.Score(static_cast<std::int32_t>(balance)) : paytableJudge.Score(balance, bet);
-        return sim::Settle(ending, balance, played);
+        return money.even ? sim::Settle(evenJudge, ending, balance, bet)
+                          : sim::Settle(paytableJudge, ending, balance, bet);
     };
     const auto visitAll = [&](auto&& visit) {
         for (const auto& [cell, mass] : withdrawn) visit(cell * money.unit, p.bet, mass, sim::Ending::kWithdrawn, false);

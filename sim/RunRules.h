@@ -88,6 +88,14 @@ public:
         return {kept, Cash(kept), kept == 0};
     }
 
+    // The even game's score needs no bet: a balance above 0 plays on whatever the bet.
+    PlayerScore Score(std::int64_t balance, std::uint32_t) const { return Score(static_cast<std::int32_t>(balance)); }
+
+    PlayerScore Released(std::int64_t balance) const {
+        const std::int64_t kept = balance > 0 ? balance : 0;
+        return {kept, kept > std::int64_t{m_maxCashout} && m_maxCashout != kNoCashoutCap ? m_maxCashout : kept, false};
+    }
+
 private:
     std::int32_t m_rangeStart;
     std::int32_t m_rangeEnd;
@@ -153,6 +161,10 @@ public:
         return static_cast<int>((balance - 1) / m_gap);
     }
 
+    PlayerScore Released(std::int64_t balance) const {
+        return {balance, m_maxCashout != 0 && balance > m_maxCashout ? m_maxCashout : balance, false};
+    }
+
     // `bet` is the bet in force at the end, in dollars.
     PlayerScore Score(std::int64_t balance, std::uint32_t bet) const {
         if (balance < std::int64_t{bet} * 100 || (m_sticky && balance <= m_bonus)) return {};
@@ -185,12 +197,17 @@ enum class Ending : std::uint8_t {
     kReleased,   // a parachute bonus released by the cash phase's wagering: kept under the cap
 };
 
-// What a player keeps of `balance`, scored `played` by the game's rules, after a play that ended
-// as `ending`: withdrawn cash whole and uncapped, a released bonus never lost.
-inline PlayerScore Settle(Ending ending, std::int64_t balance, PlayerScore played) {
-    if (ending == Ending::kWithdrawn) return {balance, balance, false};
-    if (ending == Ending::kReleased) played.lost = false;  // only the bonus's play loses
-    return played;
+// What a player keeps of `balance` after a play that ended as `ending`, by the game's `judge`:
+// withdrawn cash whole and uncapped, a released bonus whole under the cap, never lost (only the
+// bonus's play loses), else as the game's rules judge it at the bet in force.
+template <class Judge>
+PlayerScore Settle(const Judge& judge, Ending ending, std::int64_t balance, std::uint32_t bet) {
+    switch (ending) {
+    case Ending::kWithdrawn: return {balance, balance, false};
+    case Ending::kReleased: return judge.Released(balance);
+    case Ending::kPlayed: break;
+    }
+    return judge.Score(balance, bet);
 }
 
 // The chance to win one round, as a fraction, for a house edge in percent.
