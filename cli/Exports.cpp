@@ -27,6 +27,13 @@ ExportTarget& Exports::operator[](const char* option) {
 }
 
 std::optional<int> Exports::Check(const char* stdoutTaken, std::ostream& err) {
+    // A name for standard output is standard output: it takes the place of the results, as "-".
+    for (ExportTarget& target : m_targets) {
+        if (target.ToFile() && NamesStandardOutput(target.path)) {
+            target.shown = target.path;
+            target.path = "-";
+        }
+    }
     const ExportTarget* onStdout = nullptr;
     for (const ExportTarget& target : m_targets) {
         if (target.path.empty() && target.given) {
@@ -35,9 +42,9 @@ std::optional<int> Exports::Check(const char* stdoutTaken, std::ostream& err) {
         }
         if (!target.ToStdout()) continue;
         if (onStdout != nullptr || stdoutTaken != nullptr) {
-            PrintError(err,
-                       std::string(target.option) + " -: standard output already carries " +
-                           (stdoutTaken != nullptr ? std::string(stdoutTaken) : std::string(onStdout->option) + " -"));
+            PrintError(err, std::string(target.option) + " " + target.shown + ": standard output already carries " +
+                                (stdoutTaken != nullptr ? std::string(stdoutTaken)
+                                                        : std::string(onStdout->option) + " " + onStdout->shown));
             return kExitUsage;
         }
         onStdout = &target;

@@ -241,7 +241,13 @@ std::optional<std::string> OfferOptions::Read(RunInputs& inputs) const {
             return "--house-edge: the paytable of " + inputs.game.name + " sets the game's return; leave it out";
         }
     }
-    if (const std::optional<sim::Refusal> refusal = sim::CheckTerms(inputs)) {
+    // The planner judges the terms on each plan's bets: here only what holds for every bet.
+    sim::RunInputs judged = inputs;
+    if (m_command == Command::kPlan) {
+        judged.params.bet = 0;
+        judged.params.newBet = judged.params.newBetBalance = sim::kBetSwitchOff;
+    }
+    if (const std::optional<sim::Refusal> refusal = sim::CheckTerms(judged)) {
         const char* option = RefusedOption(refusal->input);
         return (option != nullptr ? std::string(option) + ": " : std::string()) + refusal->reason;
     }

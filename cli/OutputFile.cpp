@@ -363,6 +363,13 @@ std::optional<Identity> Identify(const std::string& path) {
 
 }  // namespace
 
+bool NamesStandardOutput(const std::string& path) {
+    struct stat output {};
+    const std::optional<Identity> named = Identify(path);
+    return named && named->exists && ::fstat(STDOUT_FILENO, &output) == 0 && named->device == output.st_dev &&
+           named->inode == output.st_ino;
+}
+
 bool NameSameFile(const std::string& first, const std::string& second) {
     const std::optional<Identity> a = Identify(first);
     const std::optional<Identity> b = Identify(second);

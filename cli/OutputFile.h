@@ -52,6 +52,9 @@ private:
     std::string m_temporary;    // the temporary file's name there, once it has one
 };
 
+// Whether `path` leads to what this process's standard output writes to: /dev/stdout, say.
+bool NamesStandardOutput(const std::string& path);
+
 // Whether two names lead to one file: the same device and inode for a file that exists, the
 // same name in the same directory for one that does not. Symbolic links are followed.
 bool NameSameFile(const std::string& first, const std::string& second);

@@ -68,6 +68,14 @@ std::optional<std::string> ReadList(const char* option, const std::string& text,
 int RunPlanner(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, const Environment& environment) {
     OfferOptions offer(Command::kPlan);
     std::vector<std::string> rest = offer.Split(args);
+    // A percent such as -0 would read as an option to the parser: bind it to its option first.
+    for (std::size_t i = 0; i + 1 < rest.size(); ++i) {
+        if (rest[i] == "--") break;
+        if (rest[i] == "--max-bust") {
+            rest[i] += "=" + rest[i + 1];
+            rest.erase(rest.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+        }
+    }
     CLI::App app{"Searches the bet plans of an offer: flat bets, and bets that switch to a new bet on landing on a "
                  "balance. Each plan is evaluated exactly, for independent rounds, as --exact does; the plans are "
                  "ranked, and those no other plan beats on both average win and bust rate form the frontier.\n"
@@ -124,11 +132,13 @@ int RunPlanner(const std::vector<std::string>& args, std::ostream& out, std::ost
     need(inputs.params.simulationCount > 0,
          "--simulations: the planner weighs its halfway groups by a count of at least 1");
     if (!error) error = ReadList("--bets", betsText, request.bets);
-    need(newBetsText.empty() == balancesText.empty(),
-         std::string(newBetsText.empty() ? "--on-balances" : "--new-bets") +
-             ": give --new-bets and --on-balances together, or neither for flat bets only");
-    if (!error && !newBetsText.empty()) error = ReadList("--new-bets", newBetsText, request.newBets);
-    if (!error && !balancesText.empty()) error = ReadList("--on-balances", balancesText, request.onBalances);
+    // Given empty, a list is refused as an empty --bets is.
+    const bool newBetsGiven = !newBetsText.empty() || app.count("--new-bets") > 0;
+    const bool balancesGiven = !balancesText.empty() || app.count("--on-balances") > 0;
+    need(newBetsGiven == balancesGiven, std::string(newBetsGiven ? "--new-bets" : "--on-balances") +
+                                            ": give --new-bets and --on-balances together, or neither for flat bets only");
+    if (!error && newBetsGiven) error = ReadList("--new-bets", newBetsText, request.newBets);
+    if (!error && balancesGiven) error = ReadList("--on-balances", balancesText, request.onBalances);
     for (const auto& [option, text, values] :
          {std::tuple{"--cash-bets", &cashBetsText, &request.cashBets}, std::tuple{"--cash-out-ats", &cashOutAtsText, &request.cashOutAts}}) {
         if (text->empty() && app.count(option) == 0) continue;
@@ -137,8 +147,8 @@ int RunPlanner(const std::vector<std::string>& args, std::ostream& out, std::ost
     }
     std::optional<double> maxBust;
     if (!maxBustText.empty() || app.count("--max-bust") > 0) {
-        maxBust = field_text::ReadNumber(maxBustText);
-        need(maxBust && *maxBust >= 0.0 && *maxBust <= 100.0, "--max-bust: Please enter a percent from 0 to 100.");
+        maxBust = plan::ReadPercent(maxBustText);
+        need(maxBust.has_value(), "--max-bust: Please enter a percent from 0 to 100.");
     }
     const std::optional<std::uint32_t> top = field_text::ReadUnsigned(topText);
     need(top && *top >= 1, "--top: Please enter a positive integer.");
@@ -177,7 +187,16 @@ int RunPlanner(const std::vector<std::string>& args, std::ostream& out, std::ost
 
     const auto enumerated = plan::EnumeratePlans(request);
     if (const auto* tooMany = std::get_if<sim::Refusal>(&enumerated)) {
-        PrintError(err, "--bets: " + tooMany->reason);
+        // Name the lists that multiply into too many.
+        std::string lists = "--bets";
+        for (const auto& [option, given] : {std::pair{"--new-bets", !request.newBets.empty()},
+                                            std::pair{"--on-balances", !request.onBalances.empty()},
+                                            std::pair{"--games", request.games.size() > 1},
+                                            std::pair{"--cash-bets", !request.cashBets.empty()},
+                                            std::pair{"--cash-out-ats", !request.cashOutAts.empty()}}) {
+            if (given) lists += std::string(", ") + option;
+        }
+        PrintError(err, lists + ": " + tooMany->reason);
         return kExitUsage;
     }
     const plan::PlanSet& set = std::get<plan::PlanSet>(enumerated);

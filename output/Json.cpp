@@ -245,6 +245,7 @@ void WritePlanJson(std::ostream& out, const PlanReport& report) {
         {"maxBustPercent", report.maxBust ? Json(*report.maxBust) : Json()},
         {"evaluated", report.search->plans.size()},
         {"leftOut", report.search->leftOut},
+        {"leftOutBy", report.search->leftOutBy},
         {"aboveMaxBust", report.ranking->aboveMaxBust},
         {"partial", report.search->partial},
         {"plans", plans},

@@ -78,6 +78,13 @@ std::string PlanCounts(const PlanReport& report) {
                 " plans; ranked are those.\n";
     }
     text += "Plans: " + std::to_string(s.plans.size()) + " evaluated, " + std::to_string(s.leftOut) + " left out";
+    if (!s.leftOutBy.empty()) {
+        std::string reasons;
+        for (const auto& [reason, count] : s.leftOutBy) {
+            reasons += (reasons.empty() ? "" : ", ") + reason + ": " + std::to_string(count);
+        }
+        text += " (" + reasons + ")";
+    }
     if (report.maxBust) {
         text += ", " + std::to_string(report.ranking->aboveMaxBust) + " above the max bust of " +
                 field_text::WriteNumber(*report.maxBust) + "%";

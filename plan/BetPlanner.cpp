@@ -45,16 +45,52 @@ bool OnLattice(const sim::SimParams& offer, std::int32_t bet, std::int32_t balan
     return (std::int64_t{balance} - start) % bet == 0;
 }
 
-// Whether a run of `inputs` can be played and answered exactly.
-bool Playable(const sim::RunInputs& inputs) { return !sim::CheckTerms(inputs) && !exact::CheckExact(inputs); }
+// Why a plan cannot be played, before any walk; nullptr when it can. The exact answer's own
+// refusal can take a walk over the switch rounds to find: the workers ask it.
+const char* Unplayable(const PlanRequest& request, const Plan& plan) {
+    const sim::RunInputs inputs = PlanInputs(request, plan);
+    const sim::SimParams& p = inputs.params;
+    const sim::OfferTerms& terms = inputs.terms;
+    const auto over = [&](std::int64_t bet) { return terms.maxBet != sim::kNoMaxBet && bet > terms.maxBet; };
+    if (over(plan.bet) || (!plan.Flat() && over(plan.newBet)) || (plan.cashBet != 0 && over(plan.cashBet))) {
+        return kOverMaxBet;
+    }
+    // No casino takes a bet the player cannot cover.
+    const std::int64_t start = std::int64_t{p.deposit} + p.bonus;
+    if (plan.bet > start) return kBetAboveStart;
+    if (sim::CheckTerms(inputs)) return kRefusedByTerms;
+    sim::SimResults prepared;
+    sim::PrepareRun(inputs, prepared);
+    if (prepared.rounds <= 0 && !terms.parachute) return kNoRounds;
+    if (plan.Flat()) return nullptr;
+    if (plan.onBalance < plan.newBet) return kSwitchBelowNewBet;
+    if (sim::IsEven(inputs.game) && !OnLattice(request.offer, plan.bet, plan.onBalance)) return kSwitchOffLattice;
+    // A round moves the even game's balance by the bet; a paytable game's by at most its best
+    // payout, and down by at most the bet.
+    std::int64_t mostUp = 1;
+    for (const sim::Outcome& outcome : inputs.game.outcomes) mostUp = std::max(mostUp, (outcome.returnsCents - 100 + 99) / 100);
+    const std::int64_t distance = std::int64_t{plan.onBalance} - start;
+    const std::int64_t reach = std::int64_t{std::max(prepared.rounds, 0)} * plan.bet * (distance > 0 ? mostUp : 1);
+    if (!terms.parachute && std::abs(distance) > reach) return kSwitchOutOfReach;
+    return nullptr;
+}
+
+// `value` to 40 bits of mantissa, about 1e-12 of it: figures of plans that differ by less, the
+// rounding of two ways to the same sum, tie. Exact in binary, so every machine ties alike.
+double Tied(double value) {
+    if (!std::isfinite(value) || value == 0.0) return value;
+    int exponent = 0;
+    const double mantissa = std::frexp(value, &exponent);
+    return std::ldexp(std::round(std::ldexp(mantissa, 40)), exponent - 40);
+}
 
 double Score(const PlanFigures& f, Objective objective) {
     switch (objective) {
-    case Objective::kAverageWin: return f.averageWin;
-    case Objective::kProfit: return f.profitPercent;
-    case Objective::kMedian: return f.netWinPercentiles.p50;
+    case Objective::kAverageWin: return Tied(f.averageWin);
+    case Objective::kProfit: return Tied(f.profitPercent);
+    case Objective::kMedian: return Tied(f.netWinPercentiles.p50);
     }
-    return f.averageWin;
+    return Tied(f.averageWin);
 }
 
 // Not-a-number ranks below every number.
@@ -115,33 +151,27 @@ sim::Checked<PlanSet> EnumeratePlans(const PlanRequest& request) {
                             "these lists make more than the " + std::to_string(kMaxPlans) + " plans a search takes"};
     }
     PlanSet set;
-    const sim::OfferTerms& terms = request.terms;
-    const auto overMaxBet = [&](std::int32_t bet) {
-        return terms.maxBet != sim::kNoMaxBet && static_cast<std::uint32_t>(bet) > terms.maxBet;
-    };
     for (std::uint32_t game = 0; game < request.games.size(); ++game) {
-        // A paytable game switches on crossing the balance, not landing on it: any balance will do.
-        const bool even = sim::IsEven(request.games[game]);
         for (const std::int32_t bet : request.bets) {
-            const auto add = [&](Plan plan, bool ok) {
+            const auto add = [&](Plan plan) {
                 for (const std::int32_t cashBet : cashBets) {
                     for (const std::int32_t cashOutAt : cashOutAts) {
                         plan.cashBet = static_cast<std::uint32_t>(cashBet);
                         plan.cashOutAt = static_cast<std::uint32_t>(cashOutAt);
-                        if (ok && !(cashBet != 0 && overMaxBet(cashBet)) && Playable(PlanInputs(request, plan))) {
-                            set.plans.push_back(plan);
-                        } else {
+                        if (const char* reason = Unplayable(request, plan)) {
                             ++set.leftOut;
+                            ++set.leftOutBy[reason];
+                        } else {
+                            set.plans.push_back(plan);
                         }
                     }
                 }
             };
-            add(Plan{bet, 0, 0, game}, !overMaxBet(bet));
+            add(Plan{bet, 0, 0, game});
             for (const std::int32_t balance : request.onBalances) {
                 for (const std::int32_t newBet : request.newBets) {
-                    add(Plan{bet, newBet, balance, game},
-                        !overMaxBet(bet) && !overMaxBet(newBet) && balance >= newBet &&
-                            (!even || OnLattice(request.offer, bet, balance)));
+                    // Switching to the bet itself is the flat plan, listed once.
+                    if (newBet != bet) add(Plan{bet, newBet, balance, game});
                 }
             }
         }
@@ -156,18 +186,30 @@ SearchResult EvaluatePlans(const PlanRequest& request, const PlanSet& set, const
     std::atomic<std::size_t> nextUnit{0};
     std::atomic<std::size_t> done{0};
 
+    // Plans whose exact answer is refused, found by the workers.
+    std::vector<char> refused(set.plans.size(), 0);
     const auto evaluate = [&](const Unit& unit, const exact::ExactProgress& progress) {
-        // The walk up to the switch once: any new bet on the balance turns the switch on alike.
-        const Plan& head = set.plans[unit.first];
+        std::vector<std::size_t> playable;
+        for (std::size_t i = unit.first; i < unit.first + unit.count; ++i) {
+            if (exact::CheckExact(PlanInputs(request, set.plans[i]))) {
+                refused[i] = 1;
+                done.fetch_add(1, std::memory_order_relaxed);
+            } else {
+                playable.push_back(i);
+            }
+        }
+        if (playable.empty()) return;
+        const Plan& head = set.plans[playable.front()];
         if (!sim::IsEven(request.games[head.game]) || request.terms.parachute) {
-            figures[unit.first] = FiguresOf(head, exact::ComputeExact(PlanInputs(request, head), &progress));
-            evaluated[unit.first] = 1;
+            figures[playable.front()] = FiguresOf(head, exact::ComputeExact(PlanInputs(request, head), &progress));
+            evaluated[playable.front()] = 1;
             done.fetch_add(1, std::memory_order_relaxed);
             return;
         }
+        // The walk up to the switch once: any new bet on the balance turns the switch on alike.
         const exact::ExactFirstPhase first = exact::ComputeExactFirstPhase(PlanInputs(request, head), &progress);
         const exact::ExactPhaseSummary summary = exact::SummariseFirstPhase(first);
-        for (std::size_t i = unit.first; i < unit.first + unit.count; ++i) {
+        for (const std::size_t i : playable) {
             const Plan& plan = set.plans[i];
             figures[i] = {exact::FinishExactFigures(first, summary, plan.newBet, &progress), plan};
             evaluated[i] = 1;
@@ -218,10 +260,17 @@ SearchResult EvaluatePlans(const PlanRequest& request, const PlanSet& set, const
     SearchResult result;
     result.total = set.plans.size();
     result.leftOut = set.leftOut;
+    result.leftOutBy = set.leftOutBy;
+    std::size_t answered = 0;
     for (std::size_t i = 0; i < figures.size(); ++i) {
         if (evaluated[i] != 0) result.plans.push_back(figures[i]);
+        if (refused[i] != 0) {
+            ++result.leftOut;
+            ++result.leftOutBy[kTooLongExact];
+        }
+        answered += evaluated[i] != 0 || refused[i] != 0 ? 1 : 0;
     }
-    result.partial = result.plans.size() != set.plans.size();
+    result.partial = answered != set.plans.size();
     return result;
 }
 
@@ -233,19 +282,21 @@ Ranking RankPlans(std::vector<PlanFigures> plans, Objective objective, std::opti
         std::erase_if(plans, above);
     }
     // The frontier: walk the plans from the lowest bust rate up; a plan is beaten when one with
-    // a strictly lower bust rate has a strictly higher average win.
+    // a strictly lower bust rate has a strictly higher average win. On the tied figures, so equal
+    // plans are on it or off it together.
     std::vector<std::size_t> byBust(plans.size());
     for (std::size_t i = 0; i < byBust.size(); ++i) byBust[i] = i;
-    std::sort(byBust.begin(), byBust.end(),
-              [&](std::size_t a, std::size_t b) { return plans[a].lostPercent < plans[b].lostPercent; });
+    const auto bust = [&](std::size_t i) { return Tied(plans[i].lostPercent); };
+    std::stable_sort(byBust.begin(), byBust.end(), [&](std::size_t a, std::size_t b) { return bust(a) < bust(b); });
     double bestBelow = -std::numeric_limits<double>::infinity();
     for (std::size_t i = 0; i < byBust.size();) {
         std::size_t end = i;
         double bestHere = bestBelow;
-        while (end < byBust.size() && plans[byBust[end]].lostPercent == plans[byBust[i]].lostPercent) {
+        while (end < byBust.size() && bust(byBust[end]) == bust(byBust[i])) {
             PlanFigures& f = plans[byBust[end]];
-            f.frontier = !(bestBelow > f.averageWin) && !std::isnan(f.averageWin);
-            if (Better(f.averageWin, bestHere)) bestHere = f.averageWin;
+            const double win = Tied(f.averageWin);
+            f.frontier = !(bestBelow > win) && !std::isnan(win);
+            if (Better(win, bestHere)) bestHere = win;
             ++end;
         }
         bestBelow = bestHere;

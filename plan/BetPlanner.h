@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <stop_token>
 #include <string>
@@ -71,7 +72,18 @@ inline constexpr std::size_t kMaxPlans = 1'000'000;
 struct PlanSet {
     std::vector<Plan> plans;
     std::size_t leftOut = 0;
+    std::map<std::string, std::size_t> leftOutBy;  // by reason; the counts add up to leftOut
 };
+
+// Why plans are left out, in the words the outputs show.
+inline constexpr const char* kOverMaxBet = "over the max bet";
+inline constexpr const char* kBetAboveStart = "bet above the start balance";
+inline constexpr const char* kNoRounds = "no rounds to play";
+inline constexpr const char* kSwitchBelowNewBet = "switch balance below the new bet";
+inline constexpr const char* kSwitchOffLattice = "switch balance off the bet's steps";
+inline constexpr const char* kSwitchOutOfReach = "switch balance out of reach";
+inline constexpr const char* kRefusedByTerms = "refused by the terms";
+inline constexpr const char* kTooLongExact = "too long to answer exactly";
 
 // The plans of `request`, or why there would be too many.
 sim::Checked<PlanSet> EnumeratePlans(const PlanRequest& request);
@@ -102,7 +114,8 @@ struct SearchControl {
 struct SearchResult {
     std::vector<PlanFigures> plans;  // in the order of the plan set, the evaluated ones
     std::size_t total = 0;           // plans in the set
-    std::size_t leftOut = 0;
+    std::size_t leftOut = 0;         // the set's, and those too long to answer exactly
+    std::map<std::string, std::size_t> leftOutBy;
     bool partial = false;            // stopped before every plan was evaluated
 };
 

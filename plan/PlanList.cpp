@@ -23,6 +23,15 @@ bool ReadNumber(std::string_view text, std::int64_t& value) {
 
 }  // namespace
 
+std::optional<double> ReadPercent(std::string_view text) {
+    text = Trimmed(text);
+    double value = 0.0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
+    if (!(value >= 0.0 && value <= 100.0)) return std::nullopt;
+    return value == 0.0 ? 0.0 : value;
+}
+
 sim::Checked<std::vector<std::int32_t>> ParsePlanList(std::string_view list) {
     const auto refuse = [](std::string reason) { return sim::Refusal{sim::Input::kRun, std::move(reason)}; };
     const std::string usage = "expected a list such as 1,2,5 or 1-200 or 10-100/10, got '";
@@ -51,10 +60,19 @@ sim::Checked<std::vector<std::int32_t>> ParsePlanList(std::string_view list) {
         }
         if (last < first) return refuse("the range '" + shown + "' runs backwards");
         if (step < 1) return refuse("the step of '" + shown + "' must be at least 1");
-        if (static_cast<std::uint64_t>((last - first) / step) + 1 > kListMaxValues - values.size()) {
+        // The limit counts distinct values: items that overlap are one list.
+        const auto distinct = [&] {
+            std::sort(values.begin(), values.end());
+            values.erase(std::unique(values.begin(), values.end()), values.end());
+            return values.size() <= kListMaxValues;
+        };
+        if (static_cast<std::uint64_t>((last - first) / step) + 1 > kListMaxValues) {
             return refuse("more than " + std::to_string(kListMaxValues) + " values");
         }
         for (std::int64_t v = first; v <= last; v += step) values.push_back(static_cast<std::int32_t>(v));
+        if (values.size() > kListMaxValues && !distinct()) {
+            return refuse("more than " + std::to_string(kListMaxValues) + " values");
+        }
         if (comma == std::string_view::npos) break;
         start = comma + 1;
     }

@@ -3,6 +3,7 @@
 #include "sim/Refusal.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -16,6 +17,9 @@ inline constexpr std::int64_t kListMin = 1;
 inline constexpr std::int64_t kListMax = 2'147'483'647;
 // More values than this in one list is surely a typing slip, and would fill the memory.
 inline constexpr std::size_t kListMaxValues = 1'000'000;
+
+// A percent from 0 to 100 in decimal notation, blanks around it allowed; -0 is 0.
+std::optional<double> ReadPercent(std::string_view text);
 
 // The values of `list` in increasing order without repeats, or the reason it cannot be read.
 sim::Checked<std::vector<std::int32_t>> ParsePlanList(std::string_view list);

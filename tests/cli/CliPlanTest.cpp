@@ -101,12 +101,13 @@ TEST(CliPlan, ThreadsChangeNothing) {
 }
 
 TEST(CliPlan, TextShowsTheTopPlansAndTheBestAsACommand) {
-    // 250 is off the lattices of bets 3 and 4 from 200: their switches are left out.
+    // 250 is off the lattices of bets 3 and 4 from 200: their switches are left out. Bet 1's switch
+    // to 1 is its flat plan, listed once.
     const auto r = RunCli({"plan", "--bets", "1-5", "--new-bets", "1", "--on-balances", "250", "--top", "3", "--bet", "2"});
     ASSERT_EQ(r.status, 0) << r.err;
     const std::string& out = r.out;
     EXPECT_EQ(out.rfind("Offer: deposit $100, bonus $100, house edge 0.5%, WR 30x D+B; halfway groups of 10000 players\n"
-                        "Plans: 8 evaluated, 2 left out; ranked by average win\n"
+                        "Plans: 7 evaluated, 2 left out (switch balance off the bet's steps: 2); ranked by average win\n"
                         "The top 3, frontier plans marked *:\n\n"
                         "  rank  bet  new bet  on balance  avg win $  bust %  profit %  P10 $  P50 $  P90 $  wagered $\n",
                         0),
@@ -147,7 +148,7 @@ TEST(CliPlan, UsageErrorsNameTheirOption) {
         {"no_players", {"--bets", "1", "--simulations", "0"},
          "--simulations: the planner weighs its halfway groups by a count of at least 1"},
         {"too_many", {"--bets", "1-1000", "--new-bets", "1-1000", "--on-balances", "1-1000"},
-         "--bets: these lists make more than the 1000000 plans a search takes"},
+         "--bets, --new-bets, --on-balances: these lists make more than the 1000000 plans a search takes"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

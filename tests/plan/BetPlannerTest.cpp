@@ -89,11 +89,15 @@ TEST(BetPlanner, LeavesOutPlansThatCannotHappen) {
     const PlanSet set = Plans(r);
     const std::vector<Plan> expected = {
         {2, 0, 0}, {2, 1, 202}, {2, 1, 250},  // 201 is off the lattice of 2 from 200
-        {5, 0, 0}, {5, 1, 250},               // 6 is over the max bet, 300 above every balance
+        {5, 0, 0}, {5, 1, 250},               // 6 and 300 are over the max bet
     };
     EXPECT_EQ(set.plans, expected);
-    // Bet 6: its flat plan and its nine two-tier plans; bets 2 and 5: the other fifteen.
-    EXPECT_EQ(set.leftOut, 10u + 15u);
+    // Bet 6: its flat plan and six two-tier plans (switching to 6 is its flat plan, listed once);
+    // bets 2 and 5: the other fifteen.
+    EXPECT_EQ(set.leftOut, 7u + 15u);
+    // New bets 6 and 300 are over the max bet too; 201 and 202 are off the steps of 5 from 200.
+    const std::map<std::string, std::size_t> reasons = {{kOverMaxBet, 7u + 12u}, {kSwitchOffLattice, 3u}};
+    EXPECT_EQ(set.leftOutBy, reasons);
 
     PlanRequest huge;
     huge.bets = List("1-1000");

@@ -32,6 +32,10 @@ TEST(PlanList, ReadsListsRangesAndSteps) {
         ASSERT_TRUE(std::holds_alternative<Values>(parsed)) << std::get<sim::Refusal>(parsed).reason;
         EXPECT_EQ(std::get<Values>(parsed), c.values);
     }
+    // The limit counts distinct values: the same million twice is a million.
+    const auto twice = ParsePlanList("1-1000000,1-1000000");
+    ASSERT_TRUE(std::holds_alternative<Values>(twice));
+    EXPECT_EQ(std::get<Values>(twice).size(), 1'000'000u);
 }
 
 TEST(PlanList, SaysWhatItCannotRead) {
