@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <ostream>
+#include <sstream>
 
 namespace dravolin::output {
 namespace {
@@ -237,9 +238,7 @@ void WritePlanJson(std::ostream& out, const PlanReport& report) {
         {"maxBet", t.maxBet},
     };
     AddModes(t, p, offer);
-    Json plans = Json::array();
-    for (const plan::PlanFigures& f : report.ranking->plans) plans.push_back(PlanFiguresJson(*report.request, f));
-    const Json doc = {
+    const Json head = {
         {"offer", offer},
         {"objective", report.objective->name},
         {"maxBustPercent", report.maxBust ? Json(*report.maxBust) : Json()},
@@ -248,10 +247,21 @@ void WritePlanJson(std::ostream& out, const PlanReport& report) {
         {"leftOutBy", report.search->leftOutBy},
         {"aboveMaxBust", report.ranking->aboveMaxBust},
         {"partial", report.search->partial},
-        {"plans", plans},
     };
-    WriteJson(out, doc);
-    out << '\n';
+    // The plans one at a time, as they are written: a million of them as one document would
+    // take gigabytes.
+    std::ostringstream opening;
+    WriteJson(opening, head);
+    std::string text = opening.str();
+    text.pop_back();  // the head's closing brace: the plans come before it
+    out << text << ",\"plans\":[";
+    const char* separator = "";
+    for (const plan::PlanFigures& f : report.ranking->plans) {
+        out << separator;
+        WriteJson(out, PlanFiguresJson(*report.request, f));
+        separator = ",";
+    }
+    out << "]}\n";
 }
 
 }  // namespace dravolin::output
