@@ -601,6 +601,9 @@ TEST(BonusModeEngine, ParachuteOnPaytableGamesMatchesTheModel) {
         // Half the stake back every round: the cash falls 50 cents a round to below the cash bet.
         {"half_back", "half_back", OnBonusOnly(Offer(10, 20, 3, 2, 120)), Parachute(3, 0), 39},
         {"many_players", "fractions", Offer(10, 10, 2, 1, 1001), Parachute(2, 14), 40},
+        // Ten cash rounds of $1 at half back leave $5, released with the $1 bonus: the $6 is kept whole,
+        // though it would not cover the bonus phase's bet of $7.
+        {"released_below_the_bet", "half_back", OnDepositOnly(Offer(10, 1, 1, 7, 20)), Parachute(1, 0), 41},
     };
     for (const Case& c : cases) CheckCase(c);
 }
