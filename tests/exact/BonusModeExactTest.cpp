@@ -565,6 +565,9 @@ TEST(BonusModeExact, ParachuteMatchesEveryPathOfPaytableGames) {
          Parachute(2, 5, {.contributionPercent = 75, .maxCashout = 5})},
         {"coin_cashback", "coin", Short(4, 4, 1, 1, 0, 10), Parachute(4, 8, Cashback(40, 0))},
         {"fractions_cashback", "fractions", OnBonusOnly(Short(3, 2, 2, 1, 2, 5)), Parachute(1, 4, Cashback(33, 1))},
+        // Released after three cash rounds of $1 with the $1 bonus: whatever is left is kept whole, though below
+        // $5 it would not cover the bonus phase's bet.
+        {"coin_released_below_the_bet", "coin", OnDepositOnly(Short(3, 1, 1, 5, 0, 10)), Parachute(1, 0)},
     };
     for (const Case& c : cases) CheckAgainstPaths(c);
 }
@@ -781,6 +784,9 @@ TEST(BonusModeExact, CashbackPaysTheCentsCountedByHand) {
         // The bonus of $1 released after ten $1 cash rounds at half back: $5 + $1 kept, 20 % of $4 back.
         {"half_back_parachute", "half_back", OnDepositOnly(Short(10, 1, 1, 1, 0, 10)), Parachute(1, 0, Cashback(20, 0)),
          80, 6 + 0.8 - 10, 0, 0},
+        // The same at a bet of $7: the released $6 is still kept, though it would not cover the bet.
+        {"half_back_parachute_bet_seven", "half_back", OnDepositOnly(Short(10, 1, 1, 7, 0, 10)),
+         Parachute(1, 0, Cashback(20, 0)), 80, 6 + 0.8 - 10, 0, 0},
     };
     for (const HandCase& c : cases) {
         SCOPED_TRACE(c.name);
