@@ -5,8 +5,13 @@
 
 #include <array>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 namespace dravolin::exact {
+
+// Steps of the net win's distribution an answer keeps: enough to draw it, few enough to carry.
+inline constexpr std::size_t kDistributionPoints = 2048;
 
 // Beyond this many rounds for one player an exact answer would take minutes to hours.
 inline constexpr std::int64_t kMaxExactRounds = 10'000'000;
@@ -63,6 +68,9 @@ struct ExactResults : ExactPlanFigures {
     double wageringCost = 0.0;
     // The mean final balance, before the sticky bonus and the cap.
     double averageFinalBalance = 0.0;
+    // The net win's distribution as steps: (x dollars, P(net win <= x)), x rising; at most
+    // kDistributionPoints of them, the last reaching 1 up to what the edges dropped.
+    std::vector<std::pair<double, double>> netWinDistribution;
 
     bool operator==(const ExactResults&) const = default;
 };

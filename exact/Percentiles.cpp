@@ -32,6 +32,34 @@ NetWinPercentiles MergedPercentiles(std::vector<WeightedRun> runs, double deposi
     return {found[0], found[1], found[2], found[3], found[4]};
 }
 
+std::vector<std::pair<double, double>> MergedDistribution(std::vector<WeightedRun> runs, double deposit,
+                                                          std::size_t points) {
+    std::vector<std::pair<double, double>> steps;
+    double below = 0.0;
+    for (;;) {
+        double value = std::numeric_limits<double>::infinity();
+        bool any = false;
+        for (const WeightedRun& r : runs) {
+            if (r.begin != r.end && (!any || r.begin->first < value)) {
+                value = r.begin->first;
+                any = true;
+            }
+        }
+        if (!any) break;
+        for (WeightedRun& r : runs) {
+            for (; r.begin != r.end && r.begin->first == value; ++r.begin) below += r.begin->second * r.weight;
+        }
+        steps.emplace_back(value - deposit, below);
+    }
+    if (steps.size() <= points || points < 2) return steps;
+    // Every k-th step and the last: the shape stays, the size is bounded.
+    std::vector<std::pair<double, double>> thinned;
+    const std::size_t stride = (steps.size() + points - 2) / (points - 1);
+    for (std::size_t i = 0; i + 1 < steps.size(); i += stride) thinned.push_back(steps[i]);
+    thinned.push_back(steps.back());
+    return thinned;
+}
+
 void AddSortedRuns(std::vector<std::pair<double, double>>& values, double weight, std::vector<WeightedRun>& runs) {
     constexpr std::size_t kMostRuns = 8;
     std::size_t breaks = 0;

@@ -79,6 +79,7 @@ ExactResults Mix(const ExactResults& base, const sim::SimParams& params, const s
     exact.averageCashback = cashback / n;
     exact.wageringCost = costPerDollar * exact.averageWagered;
     exact.averageFinalBalance = balance / n;
+    exact.netWinDistribution = MergedDistribution(cash, static_cast<double>(params.deposit), kDistributionPoints);
     exact.netWinPercentiles = MergedPercentiles(std::move(cash), static_cast<double>(params.deposit));
     return exact;
 }
