@@ -96,6 +96,18 @@ void BM_ExactSlotJackpot(benchmark::State& state) {
     RunBenchmark(state, Defaults(), 15331054512339250478ull, dravolin::sim::kNoTerms, BuiltIn("slot-example-jackpot"));
 }
 
+// A $100 deposit played all in against a cash-out at $200, then the $100 bonus at $1: against
+// BM_ExactDefaults, the cost of the cash phase and the bonus walk joined by rounds left.
+void BM_ExactParachute(benchmark::State& state) {
+    RunBenchmark(state, Defaults(), 17028619141937454565ull, {.parachute = true, .cashBet = 100, .cashOutAt = 200});
+}
+// The same with $1 on cash: the cash runs out over thousands of rounds, each joining the bonus.
+void BM_ExactParachuteFlat(benchmark::State& state) {
+    RunBenchmark(state, Defaults(), 18060466926595347518ull, {.parachute = true});
+}
+
+BENCHMARK(BM_ExactParachute)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExactParachuteFlat)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExactJacksOrBetter)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExactSlotJackpot)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExactDefaults)->Unit(benchmark::kMillisecond);

@@ -15,6 +15,14 @@ inline void StepLoop(const double* __restrict in, double* __restrict out, std::s
 // adds to them; within a cell the outcomes add in their order, in every build alike.
 inline void OutcomesLoop(const double* __restrict in, double* __restrict out, std::size_t count,
                          const double* __restrict chance, const std::size_t* __restrict offset, std::size_t outcomes) {
+    if (outcomes == 2) {
+        // Win or lose, in one pass: the same two products and one sum as the blocks make.
+        const double* first = in + offset[0];
+        const double* second = in + offset[1];
+        const double p = chance[0], q = chance[1];
+        for (std::size_t i = 0; i < count; ++i) out[i] = p * first[i] + q * second[i];
+        return;
+    }
     constexpr std::size_t kBlock = 512;
     for (std::size_t start = 0; start < count; start += kBlock) {
         const std::size_t end = count - start < kBlock ? count : start + kBlock;
