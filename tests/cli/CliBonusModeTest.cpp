@@ -1,6 +1,7 @@
 // The parachute bonus and cashback on the command line: what is refused, the lines and keys they add,
 // and figures that are the engine's own.
 
+#include "CliSupport.h"
 #include "TestSupport.h"
 
 #include "engine/Engine.h"

@@ -1,6 +1,7 @@
 // dravolin-cli and its games: choosing one with --game, listing them with `games`, and the game a
 // run names in its JSON.
 
+#include "CliSupport.h"
 #include "TestSupport.h"
 
 #include "cli/Cli.h"

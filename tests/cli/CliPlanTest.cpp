@@ -1,4 +1,4 @@
-#include "TestSupport.h"
+#include "CliSupport.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -1,4 +1,4 @@
-#include "TestSupport.h"
+#include "CliSupport.h"
 
 #include "cli/Cli.h"
 

@@ -1,20 +1,7 @@
 #include "TestSupport.h"
 
-#include "cli/Cli.h"
 #include "engine/Engine.h"
 #include "sim/RunRules.h"
-
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <thread>
 
 namespace dravolin::test {
 
@@ -38,62 +25,6 @@ sim::SimResults PlayRun(const sim::SimParams& params, std::uint32_t seed) {
     sim::PrepareRun(params, r);
     engine::RunSimulations(params, r, {}, seed);
     return r;
-}
-
-CliResult RunCli(std::vector<std::string> args) {
-    std::ostringstream out;
-    std::ostringstream err;
-    const int status = cli::Run(std::move(args), out, err);
-    return {status, out.str(), err.str()};
-}
-
-namespace {
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-}  // namespace
-
-CliResult RunCliProcess(const std::vector<std::string>& args, const ProcessOptions& options) {
-    namespace fs = std::filesystem;
-    std::string scratch = (fs::temp_directory_path() / "dravolin-process-XXXXXX").string();
-    if (::mkdtemp(scratch.data()) == nullptr) return {-1, "", "no scratch directory"};
-    const std::string outPath = options.stdoutPath.empty() ? scratch + "/out" : options.stdoutPath;
-    const std::string errPath = scratch + "/err";
-    std::vector<std::string> argv = {DRAVOLIN_CLI_BINARY};
-    argv.insert(argv.end(), args.begin(), args.end());
-    std::vector<char*> pointers;
-    for (std::string& a : argv) pointers.push_back(a.data());
-    pointers.push_back(nullptr);
-
-    const pid_t child = ::fork();
-    if (child == 0) {
-        if (!options.directory.empty() && ::chdir(options.directory.c_str()) != 0) ::_exit(126);
-        const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (out < 0 || err < 0) ::_exit(126);
-        ::dup2(out, 1);
-        ::dup2(err, 2);
-        if (options.closeStdout) ::close(1);
-        ::execv(pointers[0], pointers.data());
-        ::_exit(127);
-    }
-    if (options.signal != 0) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(options.signalAfterMs));
-        ::kill(child, options.signal);
-    }
-    int wait = 0;
-    // A process that a signal should have stopped, but did not, is ended after a minute.
-    for (int tenths = 0; ::waitpid(child, &wait, WNOHANG) == 0; ++tenths) {
-        if (tenths == 600) ::kill(child, SIGKILL);
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    CliResult result{WIFEXITED(wait) ? WEXITSTATUS(wait) : 128 + WTERMSIG(wait),
-                     options.stdoutPath.empty() ? ReadAll(outPath) : "", ReadAll(errPath)};
-    fs::remove_all(scratch);
-    return result;
 }
 
 }  // namespace dravolin::test

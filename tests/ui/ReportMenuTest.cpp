@@ -1,5 +1,5 @@
+#include "CliSupport.h"
 #include "QtTestSupport.h"
-#include "TestSupport.h"
 
 #include "decimal/DecimalText.h"
 #include "output/PlanOutput.h"
