@@ -26,14 +26,11 @@
 namespace dravolin::cli {
 namespace {
 
+using test::Args;
 using test::RunCli;
-using Args = std::vector<std::string>;
+using test::RunCliJson;
+using test::With;
 namespace fs = std::filesystem;
-
-Args With(Args args, const Args& more) {
-    args.insert(args.end(), more.begin(), more.end());
-    return args;
-}
 
 // An RFC 4180 reader: records end in CRLF, quoted fields may hold commas, quotes and breaks.
 std::vector<std::vector<std::string>> ParseCsv(const std::string& text) {
@@ -138,7 +135,7 @@ protected:
 const Args kRun = {"--seed", "11", "--simulations", "2000", "--new-bet", "2", "--on-balance", "250"};
 
 TEST(CliCsv, ReadsBackAsTheHistogram) {
-    const auto json = nlohmann::json::parse(RunCli(With(kRun, {"--exact", "--json"})).out);
+    const auto json = RunCliJson(With(kRun, {"--exact", "--json"}));
     const auto csv = RunCli(With(kRun, {"--exact", "--csv", "-"}));
     ASSERT_EQ(csv.status, 0) << csv.err;
     const auto rows = ParseCsv(csv.out);
@@ -205,7 +202,7 @@ Chart ParseSvg(const std::string& svg) {
 }
 
 TEST(CliSvg, DrawsEveryBucketToScale) {
-    const auto json = nlohmann::json::parse(RunCli(With(kRun, {"--exact", "--json"})).out);
+    const auto json = RunCliJson(With(kRun, {"--exact", "--json"}));
     const auto r = RunCli(With(kRun, {"--exact", "--svg", "-"}));
     ASSERT_EQ(r.status, 0) << r.err;
     const Chart chart = ParseSvg(r.out);
@@ -275,25 +272,24 @@ TEST_F(CliFiles, ReportsWhatCannotBeWrittenAndLeavesNoPieces) {
     const std::string tooLong = Path(std::string(NAME_MAX + 1, 'x'));
     fs::create_symlink("loop.csv", m_dir / "loop.csv");
     const Case cases[] = {
-        {"missing_directory", {"--csv", missing},
-         "dravolin-cli: --csv: cannot write '" + missing + "': No such file or directory"},
-        {"directory", {"--svg", folder}, "dravolin-cli: --svg: cannot write '" + folder + "': Is a directory"},
+        {"missing_directory", {"--csv", missing}, "--csv: cannot write '" + missing + "': No such file or directory"},
+        {"directory", {"--svg", folder}, "--svg: cannot write '" + folder + "': Is a directory"},
         // The run's files are not touched when another cannot be written.
-        {"second_fails", {"--csv", Path("kept.csv"), "--svg", missing},
-         "dravolin-cli: --svg: cannot write '" + missing + "': No such file or directory"},
+        {"second_fails",
+         {"--csv", Path("kept.csv"), "--svg", missing},
+         "--svg: cannot write '" + missing + "': No such file or directory"},
         // A device is written in place, and fails as it writes.
-        {"device_full", {"--csv", Path("kept.csv"), "--svg", "/dev/full"},
-         "dravolin-cli: --svg: cannot write '/dev/full': No space left on device"},
-        {"name_too_long", {"--csv", tooLong}, "dravolin-cli: --csv: cannot write '" + tooLong + "': File name too long"},
-        {"link_loop", {"--csv", Path("loop.csv")},
-         "dravolin-cli: --csv: cannot write '" + Path("loop.csv") + "': Too many levels of symbolic links"},
+        {"device_full",
+         {"--csv", Path("kept.csv"), "--svg", "/dev/full"},
+         "--svg: cannot write '/dev/full': No space left on device"},
+        {"name_too_long", {"--csv", tooLong}, "--csv: cannot write '" + tooLong + "': File name too long"},
+        {"link_loop",
+         {"--csv", Path("loop.csv")},
+         "--csv: cannot write '" + Path("loop.csv") + "': Too many levels of symbolic links"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto r = RunCli(With({"--seed", "1", "--simulations", "10"}, c.args));
-        EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(r.out, "");
-        EXPECT_EQ(r.err, c.line + "\n");
+        EXPECT_TRUE(test::Refused(RunCli(With({"--seed", "1", "--simulations", "10"}, c.args)), kExitFailure, c.line));
         EXPECT_EQ(Entries(), (std::vector<std::string>{"folder", "kept.csv", "loop.csv"}));
         EXPECT_EQ(ReadFile(Path("kept.csv")), "old");
     }
@@ -361,8 +357,7 @@ TEST_F(CliFiles, RefusesAReadOnlyFileAsTheShellDoes) {
         EXPECT_EQ(fs::status(locked).permissions(), kReadOnly);
         GTEST_SKIP() << "root may write a read-only file, as the shell's '>' lets it";
     }
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "dravolin-cli: --csv: cannot write '" + locked + "': Permission denied\n");
+    EXPECT_TRUE(test::Refused(r, kExitFailure, "--csv: cannot write '" + locked + "': Permission denied"));
     EXPECT_EQ(ReadFile(locked), "old");
     EXPECT_EQ(fs::status(locked).permissions(), kReadOnly);
     EXPECT_EQ(Entries(), std::vector<std::string>{"locked.csv"});
@@ -389,10 +384,8 @@ TEST_F(CliFiles, RefusesTwoNamesOfOneFile) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto r = RunCli({"--seed", "1", "--simulations", "10", "--csv", c.csv, "--svg", c.svg});
-        EXPECT_EQ(r.status, 2);
-        EXPECT_EQ(r.out, "");
-        EXPECT_EQ(r.err, "dravolin-cli: --csv and --svg name the same file\n");
+        EXPECT_TRUE(test::Refused(RunCli({"--seed", "1", "--simulations", "10", "--csv", c.csv, "--svg", c.svg}),
+                                  kExitUsage, "--csv and --svg name the same file"));
         EXPECT_EQ(Entries(), (std::vector<std::string>{"dangling.csv", "hard.csv", "link.csv", "old.csv", "sub"}));
         EXPECT_EQ(ReadFile(Path("old.csv")), "old");
     }
@@ -488,10 +481,7 @@ TEST(CliExportUsage, StandardOutputCarriesOneThing) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto r = RunCli(With({"--seed", "1", "--simulations", "10"}, c.args));
-        EXPECT_EQ(r.status, 2);
-        EXPECT_EQ(r.out, "");
-        EXPECT_EQ(r.err, std::string("dravolin-cli: ") + c.line + "\n");
+        EXPECT_TRUE(test::Refused(RunCli(With({"--seed", "1", "--simulations", "10"}, c.args)), kExitUsage, c.line));
     }
 }
 

@@ -13,25 +13,16 @@
 namespace dravolin::cli {
 namespace {
 
+using test::Args;
 using test::RunCli;
-using Args = std::vector<std::string>;
-
-Args With(Args args, const Args& more) {
-    args.insert(args.end(), more.begin(), more.end());
-    return args;
-}
+using test::RunCliJson;
+using test::With;
 
 // A small offer: 1,000 dollars of wagering from 100.
 const Args kOffer = {"--deposit", "50", "--bonus", "50", "--wr", "10", "--house-edge", "1.35", "--sticky",
                      "--max-cashout", "170", "--contribution", "50"};
 
-nlohmann::json PlanJson(const Args& args) {
-    const auto r = RunCli(With({"plan"}, args));
-    EXPECT_EQ(r.status, 0) << r.err;
-    return r.status == 0 ? nlohmann::json::parse(r.out) : nlohmann::json();
-}
-
-void ExpectSame(const nlohmann::json& planned, const nlohmann::json& exact, const char* key) {
+void ExpectSame(const nlohmann::ordered_json& planned, const nlohmann::ordered_json& exact, const char* key) {
     if (exact.is_null()) {
         EXPECT_TRUE(planned.is_null()) << key;
         return;
@@ -42,7 +33,8 @@ void ExpectSame(const nlohmann::json& planned, const nlohmann::json& exact, cons
 
 // Each plan's figures are those of a run of dravolin-cli --exact with the same inputs.
 TEST(CliPlan, FiguresAreThoseOfTheExactRun) {
-    const auto doc = PlanJson(With(kOffer, {"--bets", "1-3,5", "--new-bets", "1,4", "--on-balances", "104,110", "--json"}));
+    const auto doc = RunCliJson(
+        With({"plan"}, With(kOffer, {"--bets", "1-3,5", "--new-bets", "1,4", "--on-balances", "104,110", "--json"})));
     ASSERT_FALSE(doc["plans"].empty());
     for (const auto& plan : doc["plans"]) {
         Args run = With(kOffer, {"--seed", "1", "--simulations", "1", "--exact", "--json", "--bet",
@@ -54,21 +46,20 @@ TEST(CliPlan, FiguresAreThoseOfTheExactRun) {
         SCOPED_TRACE(plan.dump());
         // The halfway weighting follows --simulations: the default 10,000 in both.
         run[std::find(run.begin(), run.end(), "--simulations") - run.begin() + 1] = "10000";
-        const auto r = RunCli(run);
-        ASSERT_EQ(r.status, 0) << r.err;
-        const auto exact = nlohmann::json::parse(r.out)["exact"];
+        const auto r = RunCliJson(run);
+        const auto exact = r["exact"];
         for (const char* key : {"averageWin", "lostPercent", "profitPercent", "cappedPercent", "averageWagered",
                                 "newBetPercent"}) {
             ExpectSame(plan[key], exact[key], key);
         }
         EXPECT_EQ(plan["netWinPercentiles"], exact["netWinPercentiles"]);
-        EXPECT_EQ(plan["rounds"], nlohmann::json::parse(r.out)["results"]["rounds"]);
+        EXPECT_EQ(plan["rounds"], r["results"]["rounds"]);
     }
 }
 
 TEST(CliPlan, JsonListsEveryPlanByTheObjective) {
-    const auto doc = PlanJson({"--bets", "1-4", "--new-bets", "1,2", "--on-balances", "202,204", "--objective", "profit",
-                               "--max-bust", "40", "--max-bet", "3", "--json"});
+    const auto doc = RunCliJson({"plan", "--bets", "1-4", "--new-bets", "1,2", "--on-balances", "202,204",
+                                 "--objective", "profit", "--max-bust", "40", "--max-bet", "3", "--json"});
     EXPECT_EQ(doc["objective"], "profit");
     EXPECT_EQ(doc["maxBustPercent"], 40.0);
     EXPECT_EQ(doc["offer"]["maxBet"], 3);
@@ -152,13 +143,10 @@ TEST(CliPlan, UsageErrorsNameTheirOption) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto r = RunCli(With({"plan"}, c.args));
-        EXPECT_EQ(r.status, 2);
-        EXPECT_EQ(r.out, "");
-        EXPECT_EQ(r.err, "dravolin-cli: " + c.line + "\n");
+        EXPECT_TRUE(test::Refused(RunCli(With({"plan"}, c.args)), kExitUsage, c.line));
     }
     const auto missing = RunCli({"plan"});
-    EXPECT_EQ(missing.status, 2);
+    EXPECT_EQ(missing.status, kExitUsage);
     EXPECT_NE(missing.err.find("--bets is required"), std::string::npos) << missing.err;
 }
 
@@ -166,7 +154,7 @@ TEST(CliPlan, ExportsEveryPlanAsCsvAndAChart) {
     const Args args = {"plan", "--bets", "1-6", "--new-bets", "1,2", "--on-balances", "210,220", "--bet", "3"};
     const auto csv = RunCli(With(args, {"--csv", "-"}));
     ASSERT_EQ(csv.status, 0) << csv.err;
-    const auto doc = nlohmann::json::parse(RunCli(With(args, {"--json"})).out);
+    const auto doc = RunCliJson(With(args, {"--json"}));
     const std::size_t plans = doc["plans"].size();
     EXPECT_EQ(static_cast<std::size_t>(std::count(csv.out.begin(), csv.out.end(), '\n')), plans + 1);
     EXPECT_EQ(csv.out.rfind("rank,bet,newBet,onBalance,rounds,averageWin,", 0), 0u);

@@ -16,16 +16,13 @@
 namespace dravolin::cli {
 namespace {
 
+using test::Args;
 using test::RunCli;
-using Args = std::vector<std::string>;
+using test::With;
 namespace fs = std::filesystem;
 
-nlohmann::json Params(const Args& flags) {
-    Args args = {"--seed", "1", "--simulations", "10", "--json"};
-    args.insert(args.end(), flags.begin(), flags.end());
-    const auto r = RunCli(args);
-    EXPECT_EQ(r.status, 0) << r.err;
-    return r.status == 0 ? nlohmann::json::parse(r.out)["params"] : nlohmann::json();
+nlohmann::ordered_json Params(const Args& flags) {
+    return test::RunCliJson(With({"--seed", "1", "--simulations", "10", "--json"}, flags))["params"];
 }
 
 TEST(CliFlags, TakeTheValueGiven) {

@@ -17,15 +17,13 @@
 namespace dravolin::cli {
 namespace {
 
+using test::Args;
+using test::KeysOf;
 using test::RunCli;
-using Args = std::vector<std::string>;
+using test::RunCliJson;
+using test::With;
 
 const Args kSeeded = {"--seed", "20261216", "--simulations", "1000"};
-
-Args With(Args args, const Args& more) {
-    args.insert(args.end(), more.begin(), more.end());
-    return args;
-}
 
 // The text with every " ± …" cut from the end of its lines.
 std::string WithoutErrors(const std::string& text) {
@@ -36,12 +34,6 @@ std::string WithoutErrors(const std::string& text) {
         kept.append(text, begin, at - begin);
     }
     return kept + text.substr(begin);
-}
-
-std::vector<std::string> Keys(const nlohmann::ordered_json& object) {
-    std::vector<std::string> keys;
-    for (const auto& [key, value] : object.items()) keys.push_back(key);
-    return keys;
 }
 
 TEST(CliErrors, AddAStandardErrorToTheFourFiguresOnly) {
@@ -62,12 +54,10 @@ TEST(CliErrors, AddAStandardErrorToTheFourFiguresOnly) {
 }
 
 TEST(CliErrors, JsonCarriesTheRunsStandardErrors) {
-    const auto r = RunCli(With(kSeeded, {"--json"}));
-    ASSERT_EQ(r.status, 0) << r.err;
-    const auto doc = nlohmann::ordered_json::parse(r.out);
-    EXPECT_EQ(Keys(doc), (std::vector<std::string>{"seed", "params", "terms", "game", "results", "figures",
-                                                   "standardErrors", "standardErrorsValid", "report"}));
-    EXPECT_EQ(Keys(doc["standardErrors"]),
+    const auto doc = RunCliJson(With(kSeeded, {"--json"}));
+    EXPECT_EQ(KeysOf(doc), (std::vector<std::string>{"seed", "params", "terms", "game", "results", "figures",
+                                                     "standardErrors", "standardErrorsValid", "report"}));
+    EXPECT_EQ(KeysOf(doc["standardErrors"]),
               (std::vector<std::string>{"averageWin", "lostPercent", "inRangePercent", "newBetPercent"}));
     EXPECT_EQ(doc["standardErrorsValid"], true);
 
@@ -132,18 +122,14 @@ TEST(CliExact, PrintsItsOwnSectionAndReport) {
 TEST(CliExact, JsonHoldsTheExactFigures) {
     const Args args = {"--seed", "9", "--simulations", "333", "--new-bet", "2", "--on-balance", "250",
                        "--sticky", "--exact", "--json"};
-    const auto r = RunCli(args);
-    ASSERT_EQ(r.status, 0) << r.err;
-    const auto doc = nlohmann::ordered_json::parse(r.out);
-    EXPECT_EQ(Keys(doc), (std::vector<std::string>{"seed", "params", "terms", "game", "results", "figures",
-                                                   "standardErrors", "standardErrorsValid", "exact",
-                                                   "report"}));
+    const auto doc = RunCliJson(args);
+    EXPECT_EQ(KeysOf(doc), (std::vector<std::string>{"seed", "params", "terms", "game", "results", "figures",
+                                                     "standardErrors", "standardErrorsValid", "exact", "report"}));
     const auto& exact = doc["exact"];
-    EXPECT_EQ(Keys(exact), (std::vector<std::string>{"averageWin", "lostPercent", "inRangePercent",
-                                                     "newBetPercent", "netWinSD", "histogramPercent",
-                                                     "droppedMass", "winProbability", "standardErrors",
-                                                     "profitPercent", "cappedPercent", "averageWagered",
-                                                     "netWinPercentiles", "wageringCost"}));
+    EXPECT_EQ(KeysOf(exact), (std::vector<std::string>{"averageWin", "lostPercent", "inRangePercent", "newBetPercent",
+                                                       "netWinSD", "histogramPercent", "droppedMass", "winProbability",
+                                                       "standardErrors", "profitPercent", "cappedPercent",
+                                                       "averageWagered", "netWinPercentiles", "wageringCost"}));
 
     sim::SimParams p = test::DefaultParams(333);
     p.newBet = 2;
@@ -164,7 +150,7 @@ TEST(CliExact, JsonHoldsTheExactFigures) {
     EXPECT_GT(e.newBetPercent, 0.0);
 
     // No players: the shares are not numbers, as the run's are.
-    const auto none = nlohmann::json::parse(RunCli({"--seed", "1", "--simulations", "0", "--exact", "--json"}).out);
+    const auto none = RunCliJson({"--seed", "1", "--simulations", "0", "--exact", "--json"});
     EXPECT_TRUE(none["exact"]["lostPercent"].is_null());
     EXPECT_TRUE(none["exact"]["netWinSD"].is_null());
     EXPECT_EQ(none["exact"]["averageWin"], 0.0);
@@ -185,10 +171,7 @@ TEST(CliExact, RefusesWhatWouldTakeHours) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto r = RunCli(With(c.args, {"--seed", "1", "--exact"}));
-        EXPECT_EQ(r.status, 2);
-        EXPECT_EQ(r.out, "");
-        EXPECT_EQ(r.err, std::string("dravolin-cli: ") + c.line + "\n");
+        EXPECT_TRUE(test::Refused(RunCli(With(c.args, {"--seed", "1", "--exact"})), kExitUsage, c.line));
     }
 }
 

@@ -9,14 +9,10 @@
 namespace dravolin::cli {
 namespace {
 
+using test::Args;
+using test::KeysOf;
 using test::RunCli;
-using Args = std::vector<std::string>;
-
-std::vector<std::string> KeysOf(const nlohmann::ordered_json& object) {
-    std::vector<std::string> keys;
-    for (const auto& [key, value] : object.items()) keys.push_back(key);
-    return keys;
-}
+using test::With;
 
 TEST(CliTerms, AtTheirDefaultsChangeNothing) {
     const Args runs[] = {
@@ -28,12 +24,8 @@ TEST(CliTerms, AtTheirDefaultsChangeNothing) {
     };
     for (const Args& args : runs) {
         SCOPED_TRACE(args.back());
-        Args explicitDefaults = args;
-        for (const char* option : {"--contribution=100", "--max-cashout=0", "--max-bet=0"}) {
-            explicitDefaults.push_back(option);
-        }
         const auto plain = RunCli(args);
-        const auto withTerms = RunCli(explicitDefaults);
+        const auto withTerms = RunCli(With(args, {"--contribution=100", "--max-cashout=0", "--max-bet=0"}));
         ASSERT_EQ(plain.status, 0) << plain.err;
         EXPECT_EQ(withTerms.status, 0);
         EXPECT_EQ(withTerms.out, plain.out);
@@ -63,12 +55,7 @@ TEST(CliTerms, RefuseWhatTheOfferForbids) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Args args = c.args;
-        args.insert(args.end(), {"--seed", "1", "--simulations", "10"});
-        const auto r = RunCli(args);
-        EXPECT_EQ(r.status, 2);
-        EXPECT_EQ(r.out, "");
-        EXPECT_EQ(r.err, "dravolin-cli: " + c.message + "\n");
+        EXPECT_TRUE(test::Refused(RunCli(With(c.args, {"--seed", "1", "--simulations", "10"})), kExitUsage, c.message));
     }
     // A switch that is off bets nothing above the limit.
     EXPECT_EQ(RunCli({"--seed", "1", "--simulations", "10", "--new-bet", "10", "--max-bet", "5"}).status, 0);
@@ -110,10 +97,8 @@ TEST(CliTerms, FiguresFollowTheSixLinesInBothSections) {
 }
 
 TEST(CliTerms, JsonCarriesTermsAndFigures) {
-    const auto r = RunCli({"--seed", "2", "--simulations", "400", "--contribution", "20",
-                           "--max-cashout", "500", "--max-bet", "5", "--exact", "--json"});
-    ASSERT_EQ(r.status, 0) << r.err;
-    const auto doc = nlohmann::ordered_json::parse(r.out);
+    const auto doc = test::RunCliJson({"--seed", "2", "--simulations", "400", "--contribution", "20", "--max-cashout",
+                                       "500", "--max-bet", "5", "--exact", "--json"});
     EXPECT_EQ(KeysOf(doc), (std::vector<std::string>{"seed", "params", "terms", "game", "results", "figures",
                                                      "standardErrors", "standardErrorsValid", "exact",
                                                      "report"}));

@@ -9,8 +9,11 @@
 namespace dravolin::cli {
 namespace {
 
+using test::Args;
+using test::KeysOf;
 using test::RunCli;
-using Args = std::vector<std::string>;
+using test::RunCliJson;
+using test::With;
 
 TEST(Cli, PrintsResultsThenTheReport) {
     const auto r = RunCli({"--seed", "20261216", "--simulations", "1000"});
@@ -37,29 +40,23 @@ TEST(Cli, SameSeedSameOutput) {
 }
 
 TEST(Cli, JsonHoldsParamsResultsAndReport) {
-    const auto r = RunCli({"--seed", "5", "--simulations", "200", "--new-bet", "-5", "--sticky",
-                           "--no-wr-bonus", "--house-edge", "1e0", "--json"});
-    ASSERT_EQ(r.status, 0) << r.err;
-    const auto doc = nlohmann::ordered_json::parse(r.out);
+    const auto doc = RunCliJson({"--seed", "5", "--simulations", "200", "--new-bet", "-5", "--sticky", "--no-wr-bonus",
+                                 "--house-edge", "1e0", "--json"});
     EXPECT_EQ(doc["seed"], 5);
 
-    std::vector<std::string> keys;
-    for (const auto& [key, value] : doc["params"].items()) keys.push_back(key);
-    EXPECT_EQ(keys, (std::vector<std::string>{
-                        "bet", "histogramGap", "newBet", "newBetBalance", "houseEdge", "bonus",
-                        "deposit", "wagerMultiple", "rangeStart", "rangeEnd", "wagerOnDeposit",
-                        "wagerOnBonus", "stickyBonus", "simulationCount"}));
+    EXPECT_EQ(KeysOf(doc["params"]),
+              (std::vector<std::string>{"bet", "histogramGap", "newBet", "newBetBalance", "houseEdge", "bonus",
+                                        "deposit", "wagerMultiple", "rangeStart", "rangeEnd", "wagerOnDeposit",
+                                        "wagerOnBonus", "stickyBonus", "simulationCount"}));
     EXPECT_EQ(doc["params"]["newBet"], -5);
     EXPECT_EQ(doc["params"]["stickyBonus"], 1);
     EXPECT_EQ(doc["params"]["wagerOnBonus"], 0);
     EXPECT_EQ(doc["params"]["houseEdge"], 1.0);
     EXPECT_TRUE(doc["params"]["houseEdge"].is_number_float());
 
-    keys.clear();
-    for (const auto& [key, value] : doc["results"].items()) keys.push_back(key);
-    EXPECT_EQ(keys, (std::vector<std::string>{"averageWin", "winProbability", "inRangePercent",
-                                              "newBetPercent", "rounds", "lostPercent",
-                                              "histogram"}));
+    EXPECT_EQ(KeysOf(doc["results"]),
+              (std::vector<std::string>{"averageWin", "winProbability", "inRangePercent", "newBetPercent", "rounds",
+                                        "lostPercent", "histogram"}));
     EXPECT_EQ(doc["results"]["rounds"], 3000);
     EXPECT_EQ(doc["results"]["winProbability"], 0.495);
     EXPECT_EQ(doc["results"]["histogram"].size(), 39u);
@@ -115,11 +112,8 @@ TEST(Cli, FieldTextsAreTakenAsTyped) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Args args = c.args;
-        args.insert(args.end(), {"--seed", "1", "--simulations", "1", "--json"});
-        const auto r = RunCli(args);
-        ASSERT_EQ(r.status, 0) << r.err;
-        EXPECT_EQ(nlohmann::json::parse(r.out)["params"][c.key].get<double>(), c.value);
+        const auto params = RunCliJson(With(c.args, {"--seed", "1", "--simulations", "1", "--json"}))["params"];
+        EXPECT_EQ(params[c.key].get<double>(), c.value);
     }
 }
 
@@ -151,12 +145,7 @@ TEST(Cli, BadFieldTextStopsBeforeTheRun) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Args args = c.args;
-        args.insert(args.end(), {"--seed", "1"});
-        const auto r = RunCli(args);
-        EXPECT_EQ(r.status, 2);
-        EXPECT_EQ(r.out, "");
-        EXPECT_EQ(r.err, std::string("dravolin-cli: ") + c.line + "\n");
+        EXPECT_TRUE(test::Refused(RunCli(With(c.args, {"--seed", "1"})), kExitUsage, c.line));
     }
 }
 

@@ -16,11 +16,37 @@
 
 namespace dravolin::test {
 
+Args With(Args args, const Args& more) {
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+}
+
 CliResult RunCli(std::vector<std::string> args) {
     std::ostringstream out;
     std::ostringstream err;
     const int status = cli::Run(std::move(args), out, err);
     return {status, out.str(), err.str()};
+}
+
+nlohmann::ordered_json RunCliJson(const Args& args) {
+    const CliResult r = RunCli(args);
+    EXPECT_EQ(r.status, cli::kExitOk) << r.err;
+    return r.status == cli::kExitOk ? nlohmann::ordered_json::parse(r.out) : nlohmann::ordered_json();
+}
+
+std::vector<std::string> KeysOf(const nlohmann::ordered_json& object) {
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : object.items()) keys.push_back(key);
+    return keys;
+}
+
+::testing::AssertionResult Refused(const CliResult& result, int status, const std::string& line) {
+    const std::string err = "dravolin-cli: " + line + "\n";
+    if (result.status == status && result.out.empty() && result.err == err) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "status " << result.status << " (expected " << status
+                                         << ")\nout: " << ::testing::PrintToString(result.out)
+                                         << "\nerr: " << ::testing::PrintToString(result.err)
+                                         << "\nexpected err: " << ::testing::PrintToString(err);
 }
 
 namespace {

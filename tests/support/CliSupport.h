@@ -1,9 +1,19 @@
 #pragma once
 
+#include "cli/Cli.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
 #include <string>
 #include <vector>
 
 namespace dravolin::test {
+
+using Args = std::vector<std::string>;
+
+// `args`, then `more`.
+Args With(Args args, const Args& more);
 
 struct CliResult {
     int status;
@@ -13,6 +23,17 @@ struct CliResult {
 
 // Runs dravolin-cli in-process.
 CliResult RunCli(std::vector<std::string> args);
+
+// Runs dravolin-cli in-process and reads what it printed as JSON; fails the test, and gives
+// null, when it does not succeed.
+nlohmann::ordered_json RunCliJson(const Args& args);
+
+// The keys of a JSON object in the order they were written.
+std::vector<std::string> KeysOf(const nlohmann::ordered_json& object);
+
+// Whether a run ended with `status`, printed nothing and wrote exactly `line` to standard error,
+// after the tool's name, as its one line.
+::testing::AssertionResult Refused(const CliResult& result, int status, const std::string& line);
 
 // How RunCliProcess starts the built dravolin-cli.
 struct ProcessOptions {

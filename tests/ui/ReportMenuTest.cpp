@@ -44,6 +44,7 @@
 
 using dravolin::test::MessageBoxAnswerer;
 using dravolin::test::RunCli;
+using dravolin::test::With;
 using dravolin::ui::ChartWindow;
 using dravolin::ui::CSimulatorDlg;
 using dravolin::ui::ExactAnswer;
@@ -82,11 +83,6 @@ const std::vector<std::string> kStickyOptions = {"--bonus", "200", "--sticky", "
 // Wagering long enough that an exact answer is refused: 20,000,000 rounds.
 const QStringList kRefusedFields = {"IDC_WR=100000", "IDC_NUM_SIMULATIONS=20"};
 const std::vector<std::string> kRefusedOptions = {"--wr", "100000", "--simulations", "20"};
-
-std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
 
 std::vector<std::string> ToStd(const QStringList& list) {
     std::vector<std::string> out;
@@ -195,7 +191,7 @@ private:
 
     // dravolin-cli's output for the last run's seed and `options`.
     QString cli(const std::vector<std::string>& options) const {
-        const dravolin::test::CliResult result = RunCli(std::vector<std::string>{"--seed", std::to_string(lastSeed())} + options);
+        const dravolin::test::CliResult result = RunCli(With({"--seed", std::to_string(lastSeed())}, options));
         if (result.status != 0) qWarning("dravolin-cli: %s", result.err.c_str());
         return Q(result.out);
     }
@@ -436,7 +432,7 @@ private slots:
             start();
             waitForExact();
             QCOMPARE(tools()->Exact().GetState(), ExactAnswer::State::kReady);
-            QCOMPARE(Q(tools()->Chart()->Svg()), cli(ToStd(options) + std::vector<std::string>{"--exact", "--annotate", "--svg", "-"}));
+            QCOMPARE(Q(tools()->Chart()->Svg()), cli(With(ToStd(options), {"--exact", "--annotate", "--svg", "-"})));
             QCOMPARE(tools()->Chart()->Note(), QString("The blue line shows the exact shares for independent rounds."));
         }
     }
@@ -447,7 +443,7 @@ private slots:
         start();
         waitForExact();
         QCOMPARE(tools()->Exact().GetState(), ExactAnswer::State::kRefused);
-        QCOMPARE(Q(tools()->Chart()->Svg()), cli(kRefusedOptions + std::vector<std::string>{"--annotate", "--svg", "-"}));
+        QCOMPARE(Q(tools()->Chart()->Svg()), cli(With(kRefusedOptions, {"--annotate", "--svg", "-"})));
         const std::optional<sim::Refusal> refusal = exact::CheckExact({m_dlg->LastRun()->params});
         QVERIFY(refusal.has_value());
         QCOMPARE(tools()->Chart()->Note(), Q("No exact line: " + refusal->reason + "."));
@@ -553,7 +549,7 @@ private slots:
         QApplication::clipboard()->clear();
         m_chosenPath = file.isEmpty() ? QString() : dir.filePath(file);
         action(entry)->trigger();
-        const QString expected = cli(kStickyOptions + ToStd(options));
+        const QString expected = cli(With(kStickyOptions, ToStd(options)));
         QVERIFY(!expected.isEmpty());
         QCOMPARE(file.isEmpty() ? QApplication::clipboard()->text() : ReadFile(m_chosenPath), expected);
         QCOMPARE(m_askedFilters.size(), file.isEmpty() ? 0 : 1);
@@ -672,7 +668,7 @@ private slots:
                                                       "--contribution", "50", "--max-cashout", "600",
                                                       "--bets", "1,2,5", "--new-bets", "2,10", "--on-balances",
                                                       "150,250", "--bet", "1", "--svg", "-"};
-        const dravolin::test::CliResult svg = RunCli(planOptions + ToStd(options));
+        const dravolin::test::CliResult svg = RunCli(With(planOptions, ToStd(options)));
         QCOMPARE(svg.status, 0);
         QCOMPARE(Q(planner->ChartSvg()), Q(svg.out));
     }
