@@ -1,4 +1,5 @@
 #include "CliSupport.h"
+#include "TestSupport.h"
 
 #include "cli/OutputFile.h"
 
@@ -9,7 +10,6 @@
 #include <QXmlStreamReader>
 
 #include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -27,6 +27,7 @@ namespace dravolin::cli {
 namespace {
 
 using test::Args;
+using test::ReadFile;
 using test::RunCli;
 using test::RunCliJson;
 using test::With;
@@ -64,13 +65,6 @@ std::vector<std::vector<std::string>> ParseCsv(const std::string& text) {
     return rows;
 }
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // How a child process ended, as waitpid tells it, and the text it sent back.
 struct ChildEnd {
     int status;
@@ -100,37 +94,8 @@ ChildEnd RunInChild(const std::function<int(std::string& report)>& body) {
     return {status, report};
 }
 
-// Files of this process cannot grow past `bytes`: a write beyond fails with EFBIG, as a full
-// file system fails with ENOSPC, but without root or a mount.
-void LimitFileSize(rlim_t bytes) {
-    ::signal(SIGXFSZ, SIG_IGN);
-    const rlimit limit{bytes, bytes};
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-}
-
 // A directory of its own for each test, removed afterwards.
-class CliFiles : public ::testing::Test {
-protected:
-    void SetUp() override {
-        m_dir = fs::temp_directory_path() /
-                ("dravolin-cli-test-" + std::to_string(::getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir);
-    }
-    void TearDown() override { fs::remove_all(m_dir); }
-
-    std::string Path(const std::string& name) const { return (m_dir / name).string(); }
-
-    std::vector<std::string> Entries() const {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(m_dir)) names.push_back(entry.path().filename());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
-    fs::path m_dir;
-};
+class CliFiles : public ::testing::Test, protected test::TempFolder {};
 
 const Args kRun = {"--seed", "11", "--simulations", "2000", "--new-bet", "2", "--on-balance", "250"};
 
@@ -260,7 +225,7 @@ TEST_F(CliFiles, WritesBothFilesBesideTheResults) {
 }
 
 TEST_F(CliFiles, ReportsWhatCannotBeWrittenAndLeavesNoPieces) {
-    fs::create_directory(m_dir / "folder");
+    fs::create_directory(Root() / "folder");
     std::ofstream(Path("kept.csv")) << "old";
     struct Case {
         const char* name;
@@ -270,7 +235,7 @@ TEST_F(CliFiles, ReportsWhatCannotBeWrittenAndLeavesNoPieces) {
     const std::string missing = Path("missing/out.csv");
     const std::string folder = Path("folder");
     const std::string tooLong = Path(std::string(NAME_MAX + 1, 'x'));
-    fs::create_symlink("loop.csv", m_dir / "loop.csv");
+    fs::create_symlink("loop.csv", Root() / "loop.csv");
     const Case cases[] = {
         {"missing_directory", {"--csv", missing}, "--csv: cannot write '" + missing + "': No such file or directory"},
         {"directory", {"--svg", folder}, "--svg: cannot write '" + folder + "': Is a directory"},
@@ -303,7 +268,7 @@ TEST_F(CliFiles, WritesDevicesInPlace) {
 }
 
 TEST_F(CliFiles, TakesTheLongestNameTheFileSystemDoes) {
-    const std::string name(static_cast<std::size_t>(::pathconf(m_dir.c_str(), _PC_NAME_MAX)), 'x');
+    const std::string name(static_cast<std::size_t>(::pathconf(Root().c_str(), _PC_NAME_MAX)), 'x');
     for (const char* pass : {"new", "replaced"}) {
         SCOPED_TRACE(pass);
         const auto r = RunCli({"--seed", "1", "--simulations", "10", "--csv", Path(name)});
@@ -315,14 +280,14 @@ TEST_F(CliFiles, TakesTheLongestNameTheFileSystemDoes) {
 // A link is not replaced by a file: the file it leads to is, in its own directory, so that a
 // failure there leaves it whole.
 TEST_F(CliFiles, ReplacesTheFileALinkLeadsTo) {
-    fs::create_directory(m_dir / "small");
+    fs::create_directory(Root() / "small");
     std::ofstream(Path("small/target.svg")) << "old";
-    fs::create_symlink("small/target.svg", m_dir / "link.svg");
-    fs::create_symlink("small/new.csv", m_dir / "dangling.csv");
+    fs::create_symlink("small/target.svg", Root() / "link.svg");
+    fs::create_symlink("small/new.csv", Root() / "dangling.csv");
     const Args run = {"--seed", "1", "--simulations", "10", "--svg", Path("link.svg")};
 
     const ChildEnd full = RunInChild([&](std::string& report) {
-        LimitFileSize(100);
+        const test::FileSizeLimit limit(100);
         const auto r = RunCli(run);
         report = r.err;
         return r.status;
@@ -334,12 +299,12 @@ TEST_F(CliFiles, ReplacesTheFileALinkLeadsTo) {
     EXPECT_EQ(Entries(), (std::vector<std::string>{"dangling.csv", "link.svg", "small"}));
 
     ASSERT_EQ(RunCli(With(run, {"--csv", Path("dangling.csv")})).status, 0);
-    EXPECT_TRUE(fs::is_symlink(m_dir / "link.svg"));
-    EXPECT_TRUE(fs::is_symlink(m_dir / "dangling.csv"));
+    EXPECT_TRUE(fs::is_symlink(Root() / "link.svg"));
+    EXPECT_TRUE(fs::is_symlink(Root() / "dangling.csv"));
     EXPECT_EQ(ReadFile(Path("small/target.svg")), RunCli({"--seed", "1", "--simulations", "10", "--svg", "-"}).out);
     EXPECT_EQ(ReadFile(Path("small/new.csv")), RunCli({"--seed", "1", "--simulations", "10", "--csv", "-"}).out);
     std::vector<std::string> small;
-    for (const auto& entry : fs::directory_iterator(m_dir / "small")) small.push_back(entry.path().filename());
+    for (const auto& entry : fs::directory_iterator(Root() / "small")) small.push_back(entry.path().filename());
     std::sort(small.begin(), small.end());
     EXPECT_EQ(small, (std::vector<std::string>{"new.csv", "target.svg"}));
 }
@@ -364,11 +329,11 @@ TEST_F(CliFiles, RefusesAReadOnlyFileAsTheShellDoes) {
 }
 
 TEST_F(CliFiles, RefusesTwoNamesOfOneFile) {
-    fs::create_directory(m_dir / "sub");
+    fs::create_directory(Root() / "sub");
     std::ofstream(Path("old.csv")) << "old";
-    fs::create_symlink("old.csv", m_dir / "link.csv");
-    fs::create_symlink("sub/../new.csv", m_dir / "dangling.csv");
-    fs::create_hard_link(m_dir / "old.csv", m_dir / "hard.csv");
+    fs::create_symlink("old.csv", Root() / "link.csv");
+    fs::create_symlink("sub/../new.csv", Root() / "dangling.csv");
+    fs::create_hard_link(Root() / "old.csv", Root() / "hard.csv");
     struct Case {
         const char* name;
         std::string csv;
@@ -432,7 +397,7 @@ TEST_F(OutputFiles, LeaveNothingWhenAWriteFails) {
         SCOPED_TRACE(static_cast<int>(temporary));
         std::ofstream(Path("out.csv")) << "old";
         const ChildEnd end = RunInChild([&](std::string& report) {
-            LimitFileSize(100);
+            const test::FileSizeLimit limit(100);
             OutputFile file(temporary);
             if (!file.Open(Path("out.csv"), report)) return 1;
             return file.Write(std::string(1000, 'x'), report) ? 0 : 2;

@@ -1,4 +1,5 @@
 #include "CliSupport.h"
+#include "TestSupport.h"
 
 #include "cli/Cli.h"
 
@@ -7,7 +8,6 @@
 
 #include <signal.h>
 
-#include <filesystem>
 #include <sstream>
 #include <streambuf>
 #include <string>
@@ -19,7 +19,6 @@ namespace {
 using test::Args;
 using test::RunCli;
 using test::With;
-namespace fs = std::filesystem;
 
 nlohmann::ordered_json Params(const Args& flags) {
     return test::RunCliJson(With({"--seed", "1", "--simulations", "10", "--json"}, flags))["params"];
@@ -131,23 +130,7 @@ TEST(CliOutput, SaysWhenStandardOutputFails) {
 }
 
 // A scratch directory the tool runs in, removed afterwards.
-class CliSignals : public testing::Test {
-protected:
-    void SetUp() override {
-        std::string name = (fs::temp_directory_path() / "dravolin-signals-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(name.data()), nullptr);
-        m_dir = name;
-    }
-    void TearDown() override { fs::remove_all(m_dir); }
-
-    std::vector<std::string> Entries() const {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(m_dir)) names.push_back(entry.path().filename().string());
-        return names;
-    }
-
-    fs::path m_dir;
-};
+class CliSignals : public testing::Test, protected test::TempFolder {};
 
 // Two billion players at 6,000 rounds: the warning comes at once, and the run would take hours.
 // The signal comes once the tool, slow to start under the sanitizers, is surely at work.
@@ -155,7 +138,7 @@ TEST_F(CliSignals, StopARunAndLeaveNoFile) {
     for (const int signal : {SIGINT, SIGTERM}) {
         SCOPED_TRACE(signal);
         test::ProcessOptions options;
-        options.directory = m_dir.string();
+        options.directory = Root().string();
         options.signal = signal;
         options.signalAfterMs = 1500;
         const auto r = test::RunCliProcess({"--seed", "1", "--simulations", "2000000000", "--exact", "--csv", "out.csv",
@@ -173,7 +156,7 @@ TEST_F(CliSignals, StopARunAndLeaveNoFile) {
 
 TEST_F(CliSignals, StopASearchWithWhatItHas) {
     test::ProcessOptions options;
-    options.directory = m_dir.string();
+    options.directory = Root().string();
     options.signal = SIGINT;
     options.signalAfterMs = 1500;
     const auto r = test::RunCliProcess({"plan", "--bets", "1-20", "--new-bets", "1-20", "--on-balances", "201-600",

@@ -1,13 +1,11 @@
+#include "TestSupport.h"
+
 #include "game/BuiltInGames.h"
 
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
 #include <cmath>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <variant>
@@ -117,23 +115,8 @@ TEST(BuiltInGames, FiguresKeepEveryDigitOfTheStoredChances) {
     }
 }
 
-class FindGameFiles : public ::testing::Test {
-protected:
-    void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "dravolin-find-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_folder = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(m_folder); }
-
-    std::string Write(const std::string& name, const std::string& text) const {
-        const std::string path = (m_folder / name).string();
-        std::ofstream(path, std::ios::binary) << text;
-        return path;
-    }
-
-    std::filesystem::path m_folder;
-};
+// Files in a folder of their own, removed after each test.
+class FindGameFiles : public ::testing::Test, protected test::TempFolder {};
 
 TEST_F(FindGameFiles, FindsABuiltInNameThenAFile) {
     for (const sim::Game& game : BuiltInGames()) {
@@ -157,7 +140,7 @@ TEST_F(FindGameFiles, ListsTheBuiltInNamesForAnUnknownName) {
     const std::string names = "; the built-in games are even, roulette-eu-straight, roulette-eu-dozen, "
                               "roulette-eu-red, roulette-us-straight, roulette-us-red, jacks-or-better-9-6, "
                               "bonus-poker-8-5, slot-example-steady, slot-example-jackpot";
-    const std::string missing = (m_folder / "vp.json").string();
+    const std::string missing = Path("vp.json");
     for (const std::string& name : {std::string("roulette"), std::string("Even"), missing}) {
         SCOPED_TRACE(name);
         const auto found = FindGame(name);

@@ -1,13 +1,11 @@
+#include "TestSupport.h"
+
 #include "game/GameFile.h"
 
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
 #include <clocale>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <locale>
 #include <string>
 #include <variant>
@@ -293,23 +291,7 @@ TEST(GameFile, ReadsTheSameUnderACommaLocale) {
 }
 
 // Files in a folder of their own, removed after each test.
-class GameFiles : public ::testing::Test {
-protected:
-    void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "dravolin-game-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_folder = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(m_folder); }
-
-    std::string Write(const std::string& name, const std::string& text) const {
-        const std::string path = (m_folder / name).string();
-        std::ofstream(path, std::ios::binary) << text;
-        return path;
-    }
-
-    std::filesystem::path m_folder;
-};
+class GameFiles : public ::testing::Test, protected test::TempFolder {};
 
 const std::string kRouletteJson =
     R"({"name": "roulette", "outcomes": [{"returns": 36, "weight": 1}, {"returns": 0, "weight": 36}]})";
@@ -343,8 +325,8 @@ TEST_F(GameFiles, PicksTheFormatByExtensionThenByContent) {
 }
 
 TEST_F(GameFiles, SaysWhyAFileCannotBeRead) {
-    const std::string missing = (m_folder / "missing.json").string();
-    const std::string folder = m_folder.string();
+    const std::string missing = Path("missing.json");
+    const std::string folder = Root().string();
     const std::string large = Write("large.json", std::string(kMaxGameFileBytes + 1, ' '));
     struct Case {
         const char* name;

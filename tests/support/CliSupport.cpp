@@ -1,5 +1,6 @@
 #include "CliSupport.h"
 
+#include "TestSupport.h"
 #include "cli/Cli.h"
 
 #include <fcntl.h>
@@ -8,9 +9,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <thread>
 
@@ -49,21 +47,10 @@ std::vector<std::string> KeysOf(const nlohmann::ordered_json& object) {
                                          << "\nexpected err: " << ::testing::PrintToString(err);
 }
 
-namespace {
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-}  // namespace
-
 CliResult RunCliProcess(const std::vector<std::string>& args, const ProcessOptions& options) {
-    namespace fs = std::filesystem;
-    std::string scratch = (fs::temp_directory_path() / "dravolin-process-XXXXXX").string();
-    if (::mkdtemp(scratch.data()) == nullptr) return {-1, "", "no scratch directory"};
-    const std::string outPath = options.stdoutPath.empty() ? scratch + "/out" : options.stdoutPath;
-    const std::string errPath = scratch + "/err";
+    const TempFolder scratch;
+    const std::string outPath = options.stdoutPath.empty() ? scratch.Path("out") : options.stdoutPath;
+    const std::string errPath = scratch.Path("err");
     std::vector<std::string> argv = {DRAVOLIN_CLI_BINARY};
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<char*> pointers;
@@ -92,10 +79,8 @@ CliResult RunCliProcess(const std::vector<std::string>& args, const ProcessOptio
         if (tenths == 600) ::kill(child, SIGKILL);
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
-    CliResult result{WIFEXITED(wait) ? WEXITSTATUS(wait) : 128 + WTERMSIG(wait),
-                     options.stdoutPath.empty() ? ReadAll(outPath) : "", ReadAll(errPath)};
-    fs::remove_all(scratch);
-    return result;
+    return {WIFEXITED(wait) ? WEXITSTATUS(wait) : 128 + WTERMSIG(wait),
+            options.stdoutPath.empty() ? ReadFile(outPath) : "", ReadFile(errPath)};
 }
 
 }  // namespace dravolin::test

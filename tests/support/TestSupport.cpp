@@ -3,7 +3,17 @@
 #include "engine/Engine.h"
 #include "sim/RunRules.h"
 
+#include <stdlib.h>
+
+#include <algorithm>
+#include <csignal>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
 namespace dravolin::test {
+
+namespace fs = std::filesystem;
 
 sim::SimParams DefaultParams(std::int32_t simulationCount) {
     sim::SimParams p = sim::kDialogDefaults;
@@ -25,6 +35,49 @@ sim::SimResults PlayRun(const sim::SimParams& params, std::uint32_t seed) {
     sim::PrepareRun(params, r);
     engine::RunSimulations(params, r, {}, seed);
     return r;
+}
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TempFolder::TempFolder() {
+    std::string pattern = (fs::temp_directory_path() / "dravolin-test-XXXXXX").string();
+    // Thrown, so that no test goes on to write into the working directory.
+    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no temporary folder: " + pattern);
+    m_root = pattern;
+}
+
+TempFolder::~TempFolder() {
+    std::error_code ignored;
+    fs::remove_all(m_root, ignored);
+}
+
+std::string TempFolder::Write(const std::string& name, const std::string& text) const {
+    const std::string path = Path(name);
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+}
+
+std::vector<std::string> TempFolder::Entries() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(m_root)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+FileSizeLimit::FileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &m_previous);
+    m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit lower = m_previous;
+    lower.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &lower);
+}
+
+FileSizeLimit::~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &m_previous);
+    std::signal(SIGXFSZ, m_previousHandler);
 }
 
 }  // namespace dravolin::test

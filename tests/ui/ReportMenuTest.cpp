@@ -1,5 +1,6 @@
 #include "CliSupport.h"
 #include "QtTestSupport.h"
+#include "TestSupport.h"
 
 #include "decimal/DecimalText.h"
 #include "output/PlanOutput.h"
@@ -34,9 +35,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <sys/resource.h>
-
-#include <csignal>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -102,29 +100,6 @@ bool WriteFile(const QString& path, const QByteArray& data) {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
 }
-
-// Lowers the most a file of this process may grow to while it lives: writes beyond it fail
-// with EFBIG, for root as for anyone.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &m_previous);
-        m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit lower = m_previous;
-        lower.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &lower);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &m_previous);
-        std::signal(SIGXFSZ, m_previousHandler);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit m_previous{};
-    void (*m_previousHandler)(int) = nullptr;
-};
 
 void CompareFigures(const plan::PlanFigures& a, const plan::PlanFigures& b) {
     QVERIFY(a.plan == b.plan);
@@ -587,8 +562,8 @@ private slots:
         m_chosenPath = dir.filePath(target);
         MessageBoxAnswerer answerer;
         {
-            std::unique_ptr<FileSizeLimit> limit;
-            if (limitFileSize) limit = std::make_unique<FileSizeLimit>(old.size() + 1);
+            std::unique_ptr<dravolin::test::FileSizeLimit> limit;
+            if (limitFileSize) limit = std::make_unique<dravolin::test::FileSizeLimit>(old.size() + 1);
             action(kSaveReport)->trigger();
         }
         QCOMPARE(answerer.seen().size(), std::size_t{1});
