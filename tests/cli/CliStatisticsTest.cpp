@@ -36,6 +36,11 @@ std::string WithoutErrors(const std::string& text) {
     return kept + text.substr(begin);
 }
 
+// The four standard errors as the JSON gives them.
+sim::FigureErrors ErrorsOf(const nlohmann::ordered_json& errors) {
+    return {errors["averageWin"], errors["lostPercent"], errors["inRangePercent"], errors["newBetPercent"]};
+}
+
 TEST(CliErrors, AddAStandardErrorToTheFourFiguresOnly) {
     const auto plain = RunCli(kSeeded);
     const auto errors = RunCli(With(kSeeded, {"--errors"}));
@@ -65,11 +70,7 @@ TEST(CliErrors, JsonCarriesTheRunsStandardErrors) {
     sim::SimResults results;
     sim::PrepareRun(p, results);
     const engine::RunStats stats = engine::RunSimulations(p, results, {}, 20261216);
-    const sim::FigureErrors se = engine::RunStandardErrors(p, results, stats);
-    EXPECT_EQ(doc["standardErrors"]["averageWin"].get<double>(), se.averageWin);
-    EXPECT_EQ(doc["standardErrors"]["lostPercent"].get<double>(), se.lostPercent);
-    EXPECT_EQ(doc["standardErrors"]["inRangePercent"].get<double>(), se.inRangePercent);
-    EXPECT_EQ(doc["standardErrors"]["newBetPercent"].get<double>(), se.newBetPercent);
+    EXPECT_EQ(ErrorsOf(doc["standardErrors"]), engine::RunStandardErrors(p, results, stats));
 }
 
 // Two players at 2,147,483,647 rounds: beyond the generator's period on paper, though both
@@ -136,17 +137,32 @@ TEST(CliExact, JsonHoldsTheExactFigures) {
     p.newBetBalance = 250;
     p.stickyBonus = 1;
     const exact::ExactResults e = exact::ComputeExact({p});
-    // Written in their shortest form, the doubles read back bit for bit.
-    EXPECT_EQ(exact["averageWin"].get<double>(), e.averageWin);
-    EXPECT_EQ(exact["lostPercent"].get<double>(), e.lostPercent);
-    EXPECT_EQ(exact["inRangePercent"].get<double>(), e.inRangePercent);
-    EXPECT_EQ(exact["newBetPercent"].get<double>(), e.newBetPercent);
-    EXPECT_EQ(exact["netWinSD"].get<double>(), e.netWinSD);
-    EXPECT_EQ(exact["droppedMass"].get<double>(), e.droppedMass);
-    EXPECT_EQ(exact["winProbability"].get<double>(), 16302.0 / 32768.0);
-    EXPECT_EQ(exact["standardErrors"]["averageWin"].get<double>(), e.standardErrors.averageWin);
+    // Written in their shortest form, the doubles read back bit for bit: laid over the record they
+    // came from, they leave it as it was.
+    using Figure = std::pair<const char*, double exact::ExactResults::*>;
+    const Figure figures[] = {
+        {"averageWin", &exact::ExactResults::averageWin},
+        {"lostPercent", &exact::ExactResults::lostPercent},
+        {"inRangePercent", &exact::ExactResults::inRangePercent},
+        {"newBetPercent", &exact::ExactResults::newBetPercent},
+        {"netWinSD", &exact::ExactResults::netWinSD},
+        {"droppedMass", &exact::ExactResults::droppedMass},
+        {"winProbability", &exact::ExactResults::winProbability},
+        {"profitPercent", &exact::ExactResults::profitPercent},
+        {"cappedPercent", &exact::ExactResults::cappedPercent},
+        {"averageWagered", &exact::ExactResults::averageWagered},
+        {"wageringCost", &exact::ExactResults::wageringCost},
+    };
+    exact::ExactResults fromJson = e;
+    for (const auto& [key, field] : figures) fromJson.*field = exact[key].get<double>();
+    fromJson.standardErrors = ErrorsOf(exact["standardErrors"]);
+    const auto& percentiles = exact["netWinPercentiles"];
+    fromJson.netWinPercentiles = {percentiles["p10"], percentiles["p25"], percentiles["p50"], percentiles["p75"],
+                                  percentiles["p90"]};
     ASSERT_EQ(exact["histogramPercent"].size(), 39u);
-    for (int k = 0; k < 39; ++k) EXPECT_EQ(exact["histogramPercent"][k].get<double>(), e.histogramPercent[k]);
+    for (int k = 0; k < 39; ++k) fromJson.histogramPercent[k] = exact["histogramPercent"][k];
+    EXPECT_EQ(fromJson, e);
+    EXPECT_EQ(exact["winProbability"].get<double>(), 16302.0 / 32768.0);
     EXPECT_GT(e.newBetPercent, 0.0);
 
     // No players: the shares are not numbers, as the run's are.

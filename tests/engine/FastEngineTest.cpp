@@ -163,13 +163,7 @@ bool AllPathsAgree(const Case& c) {
         SCOPED_TRACE(EnginePathName(path));
         const Outcome got = PlayPath(c, path);
         EXPECT_EQ(got.final, expected.final);
-        EXPECT_TRUE(got.stats == expected.stats)
-            << "rounds " << got.stats.roundsPlayed << " vs " << expected.stats.roundsPlayed << ", kept "
-            << static_cast<double>(got.stats.keptSum) << " vs " << static_cast<double>(expected.stats.keptSum) << ", profit "
-            << got.stats.profitCount << " vs " << expected.stats.profitCount << ", capped "
-            << got.stats.cappedCount << " vs " << expected.stats.cappedCount << ", wagered "
-            << static_cast<double>(got.stats.wageredSum) << " vs "
-            << static_cast<double>(expected.stats.wageredSum);
+        EXPECT_EQ(got.stats, expected.stats);
         EXPECT_EQ(got.progress, expected.progress);
         agree = agree && got.final == expected.final && got.stats == expected.stats &&
                 got.progress == expected.progress;

@@ -1,3 +1,5 @@
+#include "TestSupport.h"
+
 #include "sim/Game.h"
 #include "sim/RunRules.h"
 #include "sim/constants.h"

@@ -1,3 +1,5 @@
+#include "TestSupport.h"
+
 #include "plan/BetPlanner.h"
 #include "plan/PlanList.h"
 #include "exact/ExactModel.h"
@@ -169,11 +171,7 @@ TEST(BetPlanner, ThreadsChangeNothing) {
             continue;
         }
         ASSERT_EQ(plans.size(), first.size());
-        for (std::size_t i = 0; i < plans.size(); ++i) {
-            EXPECT_EQ(plans[i].averageWin, first[i].averageWin);
-            EXPECT_EQ(plans[i].lostPercent, first[i].lostPercent);
-            EXPECT_EQ(plans[i].netWinPercentiles, first[i].netWinPercentiles);
-        }
+        for (std::size_t i = 0; i < plans.size(); ++i) EXPECT_PRED2(test::SamePlanFigures, plans[i], first[i]);
     }
 }
 
@@ -199,7 +197,7 @@ TEST(BetPlanner, StopsWithWhatItHasEvaluated) {
         const auto same = std::find_if(full.plans.begin(), full.plans.end(),
                                        [&](const PlanFigures& g) { return g.plan == f.plan; });
         ASSERT_NE(same, full.plans.end());
-        EXPECT_EQ(f.averageWin, same->averageWin);
+        EXPECT_PRED2(test::SamePlanFigures, f, *same);
     }
 }
 

@@ -1,3 +1,5 @@
+#include "TestSupport.h"
+
 #include "plan/PlanList.h"
 
 #include <gtest/gtest.h>

@@ -43,9 +43,11 @@ TEST(OfferTerms, ContributionMultipliesTheRounds) {
         SimResults r;
         PrepareRun({p, terms}, r);
         EXPECT_EQ(r.rounds, c.rounds);
+        // The rounds are all the contribution changes.
         SimResults plain;
         PrepareRun(p, plain);
-        EXPECT_EQ(r.winProbability, plain.winProbability);
+        plain.rounds = c.rounds;
+        EXPECT_EQ(r, plain);
     }
 }
 
@@ -147,10 +149,11 @@ TEST(OfferFigures, CapLeavesTheBalancesAlone) {
     const OfferTerms terms{.maxCashout = 150};
     PrepareRun({p, terms}, capped);
     RunSimulations({.inputs = {p, terms}, .seed = 3}, capped);
-    EXPECT_EQ(capped.histogram, plain.histogram);
-    EXPECT_EQ(capped.lostPercent, plain.lostPercent);
-    EXPECT_EQ(capped.inRangePercent, plain.inRangePercent);
+    // The cap changes the average win, and nothing else.
     EXPECT_LT(capped.averageWin, plain.averageWin);
+    SimResults expected = plain;
+    expected.averageWin = capped.averageWin;
+    EXPECT_EQ(capped, expected);
 }
 
 TEST(OfferFigures, WithoutPlayersAreWhatTheRunsSharesAre) {

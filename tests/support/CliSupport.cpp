@@ -1,6 +1,5 @@
 #include "CliSupport.h"
 
-#include "TestSupport.h"
 #include "cli/Cli.h"
 
 #include <fcntl.h>

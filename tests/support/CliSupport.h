@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TestSupport.h"
 #include "cli/Cli.h"
 
 #include <gtest/gtest.h>

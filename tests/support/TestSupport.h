@@ -1,11 +1,18 @@
 #pragma once
 
+#include "engine/Engine.h"
+#include "exact/ExactResults.h"
+#include "plan/BetPlanner.h"
+#include "sim/Figures.h"
+#include "sim/Game.h"
+#include "sim/Refusal.h"
 #include "sim/SimRecords.h"
 
 #include <sys/resource.h>
 
 #include <cstdint>
 #include <filesystem>
+#include <iosfwd>
 #include <string>
 #include <vector>
 
@@ -23,6 +30,10 @@ inline constexpr double kAlwaysLose = 200.0;
 
 // PrepareRun and RunSimulations from `seed`, with no progress hook.
 sim::SimResults PlayRun(const sim::SimParams& params, std::uint32_t seed = 1);
+
+// Whether two plans agree in every field: the figures, the plan and the frontier mark. The
+// figures' own == leaves out the last two. For EXPECT_PRED2, which prints both.
+bool SamePlanFigures(const plan::PlanFigures& a, const plan::PlanFigures& b);
 
 // The bytes of a file; empty when it cannot be read.
 std::string ReadFile(const std::filesystem::path& path);
@@ -62,3 +73,33 @@ private:
 };
 
 }  // namespace dravolin::test
+
+// GoogleTest prints the records field by field, doubles to the last bit, so that a failed
+// comparison of two whole records shows where they differ.
+namespace dravolin::sim {
+void PrintTo(const SimParams& params, std::ostream* os);
+void PrintTo(const SimResults& results, std::ostream* os);
+void PrintTo(const OfferTerms& terms, std::ostream* os);
+void PrintTo(const FigureErrors& errors, std::ostream* os);
+void PrintTo(const OfferFigures& figures, std::ostream* os);
+void PrintTo(const OfferFigureErrors& errors, std::ostream* os);
+void PrintTo(const Refusal& refusal, std::ostream* os);
+void PrintTo(const Outcome& outcome, std::ostream* os);
+void PrintTo(const Game& game, std::ostream* os);
+void PrintTo(const GameStats& stats, std::ostream* os);
+}  // namespace dravolin::sim
+
+namespace dravolin::engine {
+void PrintTo(const RunStats& stats, std::ostream* os);
+}  // namespace dravolin::engine
+
+namespace dravolin::exact {
+void PrintTo(const NetWinPercentiles& percentiles, std::ostream* os);
+void PrintTo(const ExactPlanFigures& figures, std::ostream* os);
+void PrintTo(const ExactResults& results, std::ostream* os);
+}  // namespace dravolin::exact
+
+namespace dravolin::plan {
+void PrintTo(const Plan& plan, std::ostream* os);
+void PrintTo(const PlanFigures& figures, std::ostream* os);
+}  // namespace dravolin::plan

@@ -101,17 +101,11 @@ bool WriteFile(const QString& path, const QByteArray& data) {
     return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
 }
 
-void CompareFigures(const plan::PlanFigures& a, const plan::PlanFigures& b) {
-    QVERIFY(a.plan == b.plan);
-    QCOMPARE(a.rounds, b.rounds);
-    QCOMPARE(a.averageWin, b.averageWin);
-    QCOMPARE(a.lostPercent, b.lostPercent);
-    QCOMPARE(a.profitPercent, b.profitPercent);
-    QCOMPARE(a.cappedPercent, b.cappedPercent);
-    QCOMPARE(a.averageWagered, b.averageWagered);
-    QCOMPARE(a.newBetPercent, b.newBetPercent);
-    QVERIFY(a.netWinPercentiles == b.netWinPercentiles);
-    QCOMPARE(a.frontier, b.frontier);
+// Both records field by field, for a failed comparison of the two.
+template <class T>
+QByteArray BothRecords(const T& actual, const T& expected) {
+    return QByteArray::fromStdString("\n   Actual: " + testing::PrintToString(actual) +
+                                     "\n Expected: " + testing::PrintToString(expected));
 }
 
 }  // namespace
@@ -433,8 +427,8 @@ private slots:
         start();
         waitForExact();
         const exact::ExactResults expected = exact::ComputeExact({m_dlg->LastRun()->params});
-        QCOMPARE(tools()->Exact().Result()->averageWin, expected.averageWin);
-        QVERIFY(tools()->Exact().Result()->histogramPercent == expected.histogramPercent);
+        const exact::ExactResults& answer = *tools()->Exact().Result();
+        QVERIFY2(answer == expected, BothRecords(answer, expected));
         // The stale answer was stopped, not left to finish.
         QTRY_COMPARE(tools()->Exact().Running(), 0);
     }
@@ -623,7 +617,10 @@ private slots:
         QVERIFY(!planner->LastSearch().partial);
         QCOMPARE(planner->Ranked().plans.size(), ranking.plans.size());
         QVERIFY(!ranking.plans.empty());
-        for (std::size_t i = 0; i < ranking.plans.size(); ++i) CompareFigures(planner->Ranked().plans[i], ranking.plans[i]);
+        for (std::size_t i = 0; i < ranking.plans.size(); ++i) {
+            const plan::PlanFigures& shown = planner->Ranked().plans[i];
+            QVERIFY2(dravolin::test::SamePlanFigures(shown, ranking.plans[i]), BothRecords(shown, ranking.plans[i]));
+        }
 
         // The table shows them in rank order, as the command line's columns write them.
         const QAbstractItemModel* table = planner->findChild<QTableView*>("plans")->model();
