@@ -495,11 +495,13 @@ TEST(ExactModel, MixesHalfwayGroupsByTheirPlayers) {
     EXPECT_NE(one.averageWin, two.averageWin);
 }
 
-// Seeded runs of the engine against the exact figures: each within 4 standard errors.
+// Seeded runs of the engine against the exact figures, with and without terms: each figure
+// within 4 standard errors, the wagering within 2 %.
 TEST(ExactModel, SeededRunsLieWithinFourStandardErrors) {
     struct Run {
         const char* name;
         SimParams params;
+        OfferTerms terms;
         std::uint32_t seed;
     };
     SimParams switched = test::DefaultParams(5000);
@@ -518,43 +520,37 @@ TEST(ExactModel, SeededRunsLieWithinFourStandardErrors) {
     smallerBet.newBet = 1;
     smallerBet.newBetBalance = 150;
     smallerBet.histogramGap = 40;
+    SimParams switchedUnderTerms = test::DefaultParams(4000);
+    switchedUnderTerms.newBet = 3;
+    switchedUnderTerms.newBetBalance = 260;
     const Run runs[] = {
-        {"defaults", test::DefaultParams(5000), 20261216},
-        {"switch_up", switched, 7},
-        {"sticky_switch", sticky, 99},
-        {"switch_down", smallerBet, 31337},
+        {"defaults", test::DefaultParams(5000), kNoTerms, 20261216},
+        {"switch_up", switched, kNoTerms, 7},
+        {"sticky_switch", sticky, kNoTerms, 99},
+        {"switch_down", smallerBet, kNoTerms, 31337},
+        {"cap", switchedUnderTerms, {.maxCashout = 250}, 4242},
+        {"contribution_and_cap", switchedUnderTerms, {.contributionPercent = 25, .maxCashout = 400}, 4242},
     };
     for (const Run& r : runs) {
         SCOPED_TRACE(r.name);
-        const SimResults mc = test::PlayRun(r.params, r.seed);
-        const ExactResults e = ComputeExact({r.params});
+        SimResults mc;
+        PrepareRun({r.params, r.terms}, mc);
+        const RunStats stats = RunSimulations({.inputs = {r.params, r.terms}, .seed = r.seed}, mc);
+        const OfferFigures f = RunOfferFigures(r.params, stats);
+        const ExactResults e = ComputeExact({r.params, r.terms});
         const FigureErrors& se = e.standardErrors;
         EXPECT_NEAR(mc.averageWin, e.averageWin, 4 * se.averageWin);
         EXPECT_NEAR(mc.lostPercent, e.lostPercent, 4 * se.lostPercent);
         EXPECT_NEAR(mc.inRangePercent, e.inRangePercent, 4 * se.inRangePercent);
         EXPECT_NEAR(mc.newBetPercent, e.newBetPercent, 4 * se.newBetPercent);
-        EXPECT_GT(se.averageWin, 0.0);
-    }
-}
-
-// The offer's figures of seeded runs under terms against the exact ones.
-TEST(ExactModel, SeededRunsUnderTermsLieWithinFourStandardErrors) {
-    SimParams switched = test::DefaultParams(4000);
-    switched.newBet = 3;
-    switched.newBetBalance = 260;
-    const OfferTerms terms[] = {{.maxCashout = 250}, {.contributionPercent = 25, .maxCashout = 400}};
-    for (const OfferTerms& t : terms) {
-        SCOPED_TRACE(t.contributionPercent);
-        SimResults mc;
-        PrepareRun({switched, t}, mc);
-        const RunStats stats = RunSimulations({.inputs = {switched, t}, .seed = 4242}, mc);
-        const OfferFigures f = RunOfferFigures(switched, stats);
-        const ExactResults e = ComputeExact({switched, t});
-        EXPECT_NEAR(mc.averageWin, e.averageWin, 4 * e.standardErrors.averageWin);
         EXPECT_NEAR(f.profitPercent, e.profitPercent, 4 * e.offerStandardErrors.profitPercent);
         EXPECT_NEAR(f.cappedPercent, e.cappedPercent, 4 * e.offerStandardErrors.cappedPercent);
         EXPECT_NEAR(f.averageWagered, e.averageWagered, 0.02 * e.averageWagered);
-        EXPECT_GT(e.offerStandardErrors.cappedPercent, 0.0);
+        EXPECT_GT(se.averageWin, 0.0);
+        // Under a cap the capped share is a figure of its own, not a certain 0.
+        if (r.terms.maxCashout != kNoCashoutCap) {
+            EXPECT_GT(e.offerStandardErrors.cappedPercent, 0.0);
+        }
     }
 }
 
