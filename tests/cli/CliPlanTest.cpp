@@ -1,12 +1,15 @@
 #include "CliSupport.h"
 
+#include "plan/BetPlanner.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <QString>
 #include <QXmlStreamReader>
 
-#include <cmath>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,57 +25,83 @@ using test::With;
 const Args kOffer = {"--deposit", "50", "--bonus", "50", "--wr", "10", "--house-edge", "1.35", "--sticky",
                      "--max-cashout", "170", "--contribution", "50"};
 
-void ExpectSame(const nlohmann::ordered_json& planned, const nlohmann::ordered_json& exact, const char* key) {
-    if (exact.is_null()) {
-        EXPECT_TRUE(planned.is_null()) << key;
-        return;
-    }
-    const double e = exact.get<double>();
-    EXPECT_NEAR(planned.get<double>(), e, 1e-12 * std::max(1.0, std::abs(e))) << key;
+// A plan as the JSON gives it: a flat plan's switch is null there.
+plan::PlanFigures FiguresOf(const nlohmann::ordered_json& json) {
+    plan::PlanFigures f;
+    f.plan = {json["bet"], json["newBet"].is_null() ? 0 : json["newBet"].get<std::int32_t>(),
+              json["onBalance"].is_null() ? 0 : json["onBalance"].get<std::int32_t>()};
+    f.rounds = json["rounds"];
+    f.averageWin = json["averageWin"];
+    f.lostPercent = json["lostPercent"];
+    f.profitPercent = json["profitPercent"];
+    f.cappedPercent = json["cappedPercent"];
+    f.averageWagered = json["averageWagered"];
+    f.newBetPercent = json["newBetPercent"];
+    const auto& p = json["netWinPercentiles"];
+    f.netWinPercentiles = {p["p10"], p["p25"], p["p50"], p["p75"], p["p90"]};
+    f.frontier = json["frontier"];
+    return f;
 }
 
-// Each plan's figures are those of a run of dravolin-cli --exact with the same inputs.
-TEST(CliPlan, FiguresAreThoseOfTheExactRun) {
-    const auto doc = RunCliJson(
-        With({"plan"}, With(kOffer, {"--bets", "1-3,5", "--new-bets", "1,4", "--on-balances", "104,110", "--json"})));
-    ASSERT_FALSE(doc["plans"].empty());
-    for (const auto& plan : doc["plans"]) {
-        Args run = With(kOffer, {"--seed", "1", "--simulations", "1", "--exact", "--json", "--bet",
-                                 std::to_string(plan["bet"].get<int>())});
-        if (!plan["newBet"].is_null()) {
-            run = With(run, {"--new-bet", std::to_string(plan["newBet"].get<int>()), "--on-balance",
-                             std::to_string(plan["onBalance"].get<int>())});
+// The options become the planner's request, and the JSON is the planner's ranking of it: the
+// counts, and every plan in its place, bit for bit.
+TEST(CliPlan, JsonIsThePlannersRanking) {
+    plan::PlanRequest offer;
+    offer.offer.deposit = 50;
+    offer.offer.bonus = 50;
+    offer.offer.wagerMultiple = 10;
+    offer.offer.houseEdge = 1.35;
+    offer.offer.stickyBonus = 1;
+    offer.terms = {.contributionPercent = 50, .maxCashout = 170};
+    offer.bets = {1, 2, 3, 5};
+    offer.newBets = {1, 4};
+    offer.onBalances = {104, 110};
+    plan::PlanRequest maxBet;
+    maxBet.terms.maxBet = 3;
+    maxBet.bets = {1, 2, 3, 4};
+    maxBet.newBets = {1, 2};
+    maxBet.onBalances = {202, 204};
+    const Args maxBetArgs = {"--bets", "1-4", "--new-bets", "1,2", "--on-balances", "202,204", "--max-bet", "3"};
+    struct Case {
+        const char* name;
+        Args args;
+        const plan::PlanRequest& request;
+        plan::Objective objective;
+        std::optional<double> maxBust;
+    };
+    const Case cases[] = {
+        {"offer_options", With(kOffer, {"--bets", "1-3,5", "--new-bets", "1,4", "--on-balances", "104,110"}), offer,
+         plan::Objective::kAverageWin, std::nullopt},
+        {"profit_max_bust_max_bet", With(maxBetArgs, {"--objective", "profit", "--max-bust", "40"}), maxBet,
+         plan::Objective::kProfit, 40.0},
+        // Some of these plans bust more often than this: the limit leaves them out.
+        {"median_low_max_bust", With(maxBetArgs, {"--objective", "median", "--max-bust", "10"}), maxBet,
+         plan::Objective::kMedian, 10.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto doc = RunCliJson(With(With({"plan"}, c.args), {"--json"}));
+        const auto set = std::get<plan::PlanSet>(plan::EnumeratePlans(c.request));
+        const plan::SearchResult search = plan::EvaluatePlans(c.request, set, {});
+        const plan::Ranking ranking = plan::RankPlans(search.plans, c.objective, c.maxBust);
+        EXPECT_EQ(doc["evaluated"], search.plans.size());
+        EXPECT_EQ(doc["leftOut"], set.leftOut);
+        EXPECT_EQ(doc["aboveMaxBust"], ranking.aboveMaxBust);
+        ASSERT_EQ(doc["plans"].size(), ranking.plans.size());
+        for (std::size_t i = 0; i < ranking.plans.size(); ++i) {
+            EXPECT_PRED2(test::SamePlanFigures, FiguresOf(doc["plans"][i]), ranking.plans[i]);
         }
-        SCOPED_TRACE(plan.dump());
-        // The halfway weighting follows --simulations: the default 10,000 in both.
-        run[std::find(run.begin(), run.end(), "--simulations") - run.begin() + 1] = "10000";
-        const auto r = RunCliJson(run);
-        const auto exact = r["exact"];
-        for (const char* key : {"averageWin", "lostPercent", "profitPercent", "cappedPercent", "averageWagered",
-                                "newBetPercent"}) {
-            ExpectSame(plan[key], exact[key], key);
-        }
-        EXPECT_EQ(plan["netWinPercentiles"], exact["netWinPercentiles"]);
-        EXPECT_EQ(plan["rounds"], r["results"]["rounds"]);
     }
 }
 
-TEST(CliPlan, JsonListsEveryPlanByTheObjective) {
+TEST(CliPlan, JsonNamesTheSearchAndLeavesAFlatPlansSwitchNull) {
     const auto doc = RunCliJson({"plan", "--bets", "1-4", "--new-bets", "1,2", "--on-balances", "202,204",
                                  "--objective", "profit", "--max-bust", "40", "--max-bet", "3", "--json"});
     EXPECT_EQ(doc["objective"], "profit");
     EXPECT_EQ(doc["maxBustPercent"], 40.0);
     EXPECT_EQ(doc["offer"]["maxBet"], 3);
-    // Bet 4 is over the max bet: its flat plan and four switches are left out; so is 3's.
-    EXPECT_EQ(doc["leftOut"], 5 + 4);
-    const auto& plans = doc["plans"];
-    EXPECT_EQ(doc["evaluated"].get<std::size_t>(), plans.size() + doc["aboveMaxBust"].get<std::size_t>());
-    for (std::size_t i = 1; i < plans.size(); ++i) {
-        EXPECT_GE(plans[i - 1]["profitPercent"].get<double>(), plans[i]["profitPercent"].get<double>());
-        EXPECT_LE(plans[i]["lostPercent"].get<double>(), 40.0);
-    }
     bool flatSeen = false;
-    for (const auto& p : plans) {
+    for (const auto& p : doc["plans"]) {
         if (p["newBet"].is_null()) {
             flatSeen = true;
             EXPECT_TRUE(p["onBalance"].is_null());

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -80,6 +81,16 @@ TEST(BetPlanner, FiguresAreThoseOfSingleExactRuns) {
     fewRounds.offer.wagerMultiple = 1;  // 100 rounds at bet 1, 25 at bet 4: one group there
     fewRounds.offer.simulationCount = 1;
     ExpectExactFigures(fewRounds, 3);
+
+    // A cap and a contribution over the default 10,000 players: even halfway groups.
+    PlanRequest capped = small;
+    capped.offer.stickyBonus = 1;
+    capped.offer.houseEdge = 1.35;
+    capped.terms = {.contributionPercent = 50, .maxCashout = 170};
+    capped.bets = List("1-3,5");
+    capped.newBets = List("1,4");
+    capped.onBalances = List("104,110");
+    ExpectExactFigures(capped, 2);
 }
 
 TEST(BetPlanner, LeavesOutPlansThatCannotHappen) {
@@ -100,6 +111,15 @@ TEST(BetPlanner, LeavesOutPlansThatCannotHappen) {
     // New bets 6 and 300 are over the max bet too; 201 and 202 are off the steps of 5 from 200.
     const std::map<std::string, std::size_t> reasons = {{kOverMaxBet, 7u + 12u}, {kSwitchOffLattice, 3u}};
     EXPECT_EQ(set.leftOutBy, reasons);
+
+    // Bet 4 is over a max bet of 3: its flat plan and four switches; 202 and 204 are off bet 3's
+    // lattice from 200: four more.
+    PlanRequest offLattice;
+    offLattice.terms.maxBet = 3;
+    offLattice.bets = List("1-4");
+    offLattice.newBets = List("1,2");
+    offLattice.onBalances = List("202,204");
+    EXPECT_EQ(Plans(offLattice).leftOut, 5u + 4u);
 
     PlanRequest huge;
     huge.bets = List("1-1000");
@@ -154,24 +174,100 @@ TEST(BetPlanner, RanksByObjectiveWithTiesAndMarksTheFrontier) {
     EXPECT_TRUE(std::all_of(safe.plans.begin(), safe.plans.end(), [](const PlanFigures& f) { return f.frontier; }));
 }
 
-TEST(BetPlanner, ThreadsChangeNothing) {
+// Figures this close may rank either way: the planner ties them, rounded to 40 bits, about 1e-12.
+bool Tie(double a, double b) { return std::abs(a - b) <= 0x1p-39 * std::max(std::abs(a), std::abs(b)); }
+
+// A real search ranked every way: best first by the objective, ties by the plan, nothing above
+// the max bust, and the frontier as its definition has it, checked against every other plan.
+TEST(BetPlanner, RanksARealSearchByEachObjective) {
     PlanRequest r;
-    r.bets = List("1-6");
-    r.newBets = List("1,2,5");
-    r.onBalances = List("210-260/10");
+    r.terms.maxBet = 8;
+    r.bets = List("1-10");
+    r.newBets = List("1,5,10");
+    r.onBalances = List("150,250,300");
     const PlanSet set = Plans(r);
-    std::vector<PlanFigures> first;
-    for (const unsigned threads : {1u, 2u, 5u}) {
-        SCOPED_TRACE(threads);
-        SearchControl control;
-        control.threads = threads;
-        const std::vector<PlanFigures> plans = EvaluatePlans(r, set, control).plans;
-        if (first.empty()) {
-            first = plans;
-            continue;
+    const std::vector<PlanFigures> evaluated = EvaluatePlans(r, set, {}).plans;
+    ASSERT_EQ(evaluated.size(), set.plans.size());
+    struct Case {
+        const char* name;
+        Objective objective;
+        double (*score)(const PlanFigures&);
+        std::optional<double> maxBust;
+    };
+    const auto averageWin = [](const PlanFigures& f) { return f.averageWin; };
+    const auto profit = [](const PlanFigures& f) { return f.profitPercent; };
+    const auto median = [](const PlanFigures& f) { return f.netWinPercentiles.p50; };
+    // Bust rates run up to 41 %, and some plans share one.
+    const Case cases[] = {
+        {"average_win", Objective::kAverageWin, averageWin, std::nullopt},
+        {"profit_below_40_bust", Objective::kProfit, profit, 40.0},
+        {"median_below_10_bust", Objective::kMedian, median, 10.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Ranking ranking = RankPlans(evaluated, c.objective, c.maxBust);
+        EXPECT_EQ(ranking.plans.size() + ranking.aboveMaxBust, evaluated.size());
+        EXPECT_FALSE(ranking.plans.empty());
+        for (std::size_t i = 0; i < ranking.plans.size(); ++i) {
+            const PlanFigures& f = ranking.plans[i];
+            SCOPED_TRACE(i);
+            EXPECT_LE(f.lostPercent, c.maxBust.value_or(100.0));
+            if (i > 0) {
+                const PlanFigures& before = ranking.plans[i - 1];
+                EXPECT_TRUE(c.score(before) > c.score(f) || Tie(c.score(before), c.score(f)));
+                if (c.score(before) == c.score(f)) {
+                    EXPECT_LT(before.plan, f.plan);
+                }
+            }
+            // Beaten beyond a tie: off the frontier; not beaten even within one: on it.
+            const auto beats = [&](const PlanFigures& g, bool clearly) {
+                const bool lower = g.lostPercent < f.lostPercent && !(clearly && Tie(g.lostPercent, f.lostPercent));
+                const bool higher = g.averageWin > f.averageWin && !(clearly && Tie(g.averageWin, f.averageWin));
+                const bool tied = !clearly && (Tie(g.lostPercent, f.lostPercent) || Tie(g.averageWin, f.averageWin));
+                return &g != &f && ((lower && higher) || (tied && (lower || higher)));
+            };
+            const auto& all = ranking.plans;
+            if (std::any_of(all.begin(), all.end(), [&](const PlanFigures& g) { return beats(g, true); })) {
+                EXPECT_FALSE(f.frontier);
+            } else if (std::none_of(all.begin(), all.end(), [&](const PlanFigures& g) { return beats(g, false); })) {
+                EXPECT_TRUE(f.frontier);
+            }
         }
-        ASSERT_EQ(plans.size(), first.size());
-        for (std::size_t i = 0; i < plans.size(); ++i) EXPECT_PRED2(test::SamePlanFigures, plans[i], first[i]);
+    }
+}
+
+TEST(BetPlanner, ThreadsChangeNothing) {
+    struct Case {
+        const char* name;
+        const char* bets;
+        const char* newBets;
+        const char* onBalances;
+    };
+    const Case cases[] = {
+        {"switches_above_the_start", "1-6", "1,2,5", "210-260/10"},
+        // The start itself among the switch balances.
+        {"switch_on_the_start", "1-8", "1-3", "200-240/5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlanRequest r;
+        r.bets = List(c.bets);
+        r.newBets = List(c.newBets);
+        r.onBalances = List(c.onBalances);
+        const PlanSet set = Plans(r);
+        std::vector<PlanFigures> first;
+        for (const unsigned threads : {1u, 2u, 5u, 7u}) {
+            SCOPED_TRACE(threads);
+            SearchControl control;
+            control.threads = threads;
+            const std::vector<PlanFigures> plans = EvaluatePlans(r, set, control).plans;
+            if (first.empty()) {
+                first = plans;
+                continue;
+            }
+            ASSERT_EQ(plans.size(), first.size());
+            for (std::size_t i = 0; i < plans.size(); ++i) EXPECT_PRED2(test::SamePlanFigures, plans[i], first[i]);
+        }
     }
 }
 
