@@ -4,9 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <cstdint>
-#include <locale>
 #include <string>
 #include <variant>
 #include <vector>
@@ -271,16 +269,14 @@ TEST(GameFile, ReadsTheSameUnderACommaLocale) {
         R"({"outcomes": [{"returns": 0.29, "probability": 0.75}, {"returns": 2.5, "probability": 0.25}]})";
     const std::string csv = "returns,probability\n0.29,0.75\n2.5,0.25\n";
     const Game expected{"c", {Chance(29, 0.75), Chance(250, 0.25)}};
-    ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr) << "de_DE.UTF-8 is missing: tools/test generates it";
-    const std::locale previous = std::locale::global(std::locale("de_DE.UTF-8"));
-    ASSERT_STREQ(std::localeconv()->decimal_point, ",");
-
-    const auto fromJson = ParseGameJson(json, "c.json");
-    const auto fromCsv = ParseGameCsv(csv, "c.csv");
-    const auto refused = ParseGameJson(R"({"outcomes": [{"returns": 0.125, "probability": 1}]})", "c.json");
-
-    std::locale::global(previous);
-    std::setlocale(LC_ALL, "C");
+    sim::Checked<Game> fromJson, fromCsv, refused;
+    {
+        const test::CommaLocale comma;
+        ASSERT_TRUE(comma.Active());
+        fromJson = ParseGameJson(json, "c.json");
+        fromCsv = ParseGameCsv(csv, "c.csv");
+        refused = ParseGameJson(R"({"outcomes": [{"returns": 0.125, "probability": 1}]})", "c.json");
+    }
     ASSERT_TRUE(std::holds_alternative<Game>(fromJson)) << std::get<sim::Refusal>(fromJson).reason;
     EXPECT_EQ(std::get<Game>(fromJson), expected);
     ASSERT_TRUE(std::holds_alternative<Game>(fromCsv)) << std::get<sim::Refusal>(fromCsv).reason;

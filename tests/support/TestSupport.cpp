@@ -8,7 +8,9 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <clocale>
 #include <csignal>
+#include <cstring>
 #include <fstream>
 #include <iomanip>
 #include <iterator>
@@ -76,6 +78,27 @@ std::vector<std::string> TempFolder::Entries() const {
     for (const auto& entry : fs::directory_iterator(m_root)) names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
+}
+
+CommaLocale::CommaLocale() : m_previousC(std::setlocale(LC_ALL, nullptr)) {
+    if (std::setlocale(LC_ALL, kName) == nullptr) return;
+    m_set = true;
+    m_previousGlobal = std::locale::global(std::locale(kName));
+}
+
+CommaLocale::~CommaLocale() {
+    if (!m_set) return;
+    std::locale::global(m_previousGlobal);
+    std::setlocale(LC_ALL, m_previousC.c_str());
+}
+
+::testing::AssertionResult CommaLocale::Active() const {
+    if (!m_set) return ::testing::AssertionFailure() << kName << " is missing: tools/test generates it";
+    if (std::strcmp(std::localeconv()->decimal_point, ",") != 0) {
+        return ::testing::AssertionFailure()
+               << kName << " has the decimal point '" << std::localeconv()->decimal_point << "', not a comma";
+    }
+    return ::testing::AssertionSuccess();
 }
 
 FileSizeLimit::FileSizeLimit(rlim_t bytes) {

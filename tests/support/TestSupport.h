@@ -8,11 +8,13 @@
 #include "sim/Refusal.h"
 #include "sim/SimRecords.h"
 
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 
 #include <cstdint>
 #include <filesystem>
 #include <iosfwd>
+#include <locale>
 #include <string>
 #include <vector>
 
@@ -56,6 +58,26 @@ public:
 
 private:
     std::filesystem::path m_root;
+};
+
+// While it lives, the C and the C++ global locale are de_DE.UTF-8, whose decimal point is a
+// comma; those before it afterwards.
+class CommaLocale {
+public:
+    static constexpr const char* kName = "de_DE.UTF-8";
+
+    CommaLocale();
+    ~CommaLocale();
+    CommaLocale(const CommaLocale&) = delete;
+    CommaLocale& operator=(const CommaLocale&) = delete;
+
+    // Whether the locale is in force, with its comma; why not, when it is not.
+    ::testing::AssertionResult Active() const;
+
+private:
+    std::string m_previousC;
+    std::locale m_previousGlobal;
+    bool m_set = false;
 };
 
 // While it lives, no file of this process can grow past `bytes`: a write beyond fails with EFBIG,
