@@ -2,13 +2,38 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
+#include <QStringList>
+#include <QTest>
 #include <QTimer>
 
 #include <vector>
 
 namespace dravolin::test {
+
+// Puts "IDC_NAME=text" entries into a window's controls as a user would: typed over a field's
+// text (a Delete for none), a check box clicked into the state 1 or 0.
+inline void EnterFields(QWidget* window, const QStringList& fields) {
+    for (const QString& field : fields) {
+        const QString name = field.section('=', 0, 0);
+        const QString text = field.section('=', 1);
+        if (auto* box = window->findChild<QCheckBox*>(name)) {
+            if (box->isChecked() != (text == "1")) box->click();
+            continue;
+        }
+        auto* edit = window->findChild<QLineEdit*>(name);
+        QVERIFY2(edit != nullptr, qPrintable(name));
+        edit->selectAll();
+        if (text.isEmpty()) {
+            QTest::keyClick(edit, Qt::Key_Delete);
+        } else {
+            QTest::keyClicks(edit, text);
+        }
+    }
+}
 
 // What a message box showed before it was answered.
 struct SeenMessageBox {

@@ -37,6 +37,13 @@ sim::SimResults PlayRun(const sim::SimParams& params, std::uint32_t seed = 1);
 // figures' own == leaves out the last two. For EXPECT_PRED2, which prints both.
 bool SamePlanFigures(const plan::PlanFigures& a, const plan::PlanFigures& b);
 
+// Both records field by field, for a failed comparison where GoogleTest's own message is not at
+// hand (QtTest).
+template <class T>
+std::string BothRecords(const T& actual, const T& expected) {
+    return "\n   Actual: " + ::testing::PrintToString(actual) + "\n Expected: " + ::testing::PrintToString(expected);
+}
+
 // The bytes of a file; empty when it cannot be read.
 std::string ReadFile(const std::filesystem::path& path);
 

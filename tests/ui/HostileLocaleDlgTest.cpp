@@ -49,12 +49,6 @@ struct Session {
     SimResults results;
 };
 
-template <class T>
-QByteArray BothRecords(const T& actual, const T& expected) {
-    return QByteArray::fromStdString("\n   Actual: " + testing::PrintToString(actual) +
-                                     "\n Expected: " + testing::PrintToString(expected));
-}
-
 }  // namespace
 
 class HostileLocaleDlgTest : public QObject {
@@ -68,18 +62,7 @@ private:
         QVERIFY(dlg.Create());
         QWidget* window = dlg.m_hWnd;
         QVERIFY(QTest::qWaitForWindowActive(window));
-        for (const QString& entry : typed) {
-            const QString name = entry.section('=', 0, 0);
-            const QString text = entry.section('=', 1);
-            if (auto* box = window->findChild<QCheckBox*>(name)) {
-                if (box->isChecked() != (text == "1")) box->click();
-            } else {
-                QLineEdit* edit = window->findChild<QLineEdit*>(name);
-                QVERIFY2(edit != nullptr, qPrintable(name));
-                edit->selectAll();
-                QTest::keyClicks(edit, text);
-            }
-        }
+        dravolin::test::EnterFields(window, typed);
         {
             MessageBoxAnswerer answerer;
             QTest::keyClick(window->findChild<QPushButton*>("IDC_START"), Qt::Key_Space);
@@ -144,8 +127,10 @@ private slots:
         if (QTest::currentTestFailed()) return;
         QCOMPARE(hostile.texts, expected.texts);
         QCOMPARE(hostile.messages, expected.messages);
-        QVERIFY2(hostile.params == expected.params, BothRecords(hostile.params, expected.params));
-        QVERIFY2(hostile.results == expected.results, BothRecords(hostile.results, expected.results));
+        QVERIFY2(hostile.params == expected.params,
+                 dravolin::test::BothRecords(hostile.params, expected.params).c_str());
+        QVERIFY2(hostile.results == expected.results,
+                 dravolin::test::BothRecords(hostile.results, expected.results).c_str());
     }
 };
 

@@ -101,13 +101,6 @@ bool WriteFile(const QString& path, const QByteArray& data) {
     return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
 }
 
-// Both records field by field, for a failed comparison of the two.
-template <class T>
-QByteArray BothRecords(const T& actual, const T& expected) {
-    return QByteArray::fromStdString("\n   Actual: " + testing::PrintToString(actual) +
-                                     "\n Expected: " + testing::PrintToString(expected));
-}
-
 }  // namespace
 
 class ReportMenuTest : public QObject {
@@ -133,24 +126,7 @@ private:
 
     void start() { QTest::keyClick(window()->findChild<QPushButton*>("IDC_START"), Qt::Key_Space); }
 
-    // Puts "IDC_NAME=text" into the calculator as the user would: typed, or a box clicked.
-    void enter(const QStringList& fields) {
-        for (const QString& field : fields) {
-            const QString name = field.section('=', 0, 0);
-            const QString text = field.section('=', 1);
-            QWidget* w = window()->findChild<QWidget*>(name);
-            if (auto* box = qobject_cast<QCheckBox*>(w)) {
-                if (box->isChecked() != (text == "1")) box->click();
-            } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
-                e->selectAll();
-                if (text.isEmpty()) {
-                    QTest::keyClick(e, Qt::Key_Delete);
-                } else {
-                    QTest::keyClicks(e, text);
-                }
-            }
-        }
-    }
+    void enter(const QStringList& fields) { dravolin::test::EnterFields(window(), fields); }
 
     void waitForExact() {
         QTRY_VERIFY_WITH_TIMEOUT(tools()->Exact().GetState() == ExactAnswer::State::kReady ||
@@ -428,7 +404,7 @@ private slots:
         waitForExact();
         const exact::ExactResults expected = exact::ComputeExact({m_dlg->LastRun()->params});
         const exact::ExactResults& answer = *tools()->Exact().Result();
-        QVERIFY2(answer == expected, BothRecords(answer, expected));
+        QVERIFY2(answer == expected, dravolin::test::BothRecords(answer, expected).c_str());
         // The stale answer was stopped, not left to finish.
         QTRY_COMPARE(tools()->Exact().Running(), 0);
     }
@@ -619,7 +595,8 @@ private slots:
         QVERIFY(!ranking.plans.empty());
         for (std::size_t i = 0; i < ranking.plans.size(); ++i) {
             const plan::PlanFigures& shown = planner->Ranked().plans[i];
-            QVERIFY2(dravolin::test::SamePlanFigures(shown, ranking.plans[i]), BothRecords(shown, ranking.plans[i]));
+            QVERIFY2(dravolin::test::SamePlanFigures(shown, ranking.plans[i]),
+                     dravolin::test::BothRecords(shown, ranking.plans[i]).c_str());
         }
 
         // The table shows them in rank order, as the command line's columns write them.
