@@ -5,8 +5,10 @@
 #include "engine/OfferFigures.h"
 #include "engine/StandardErrors.h"
 #include "exact/ExactModel.h"
+#include "game/BuiltInGames.h"
 #include "output/Csv.h"
 #include "output/ExactFiguresText.h"
+#include "output/GameText.h"
 #include "output/Json.h"
 #include "output/PlanOutput.h"
 #include "output/RunText.h"
@@ -49,29 +51,37 @@ std::string FieldTranscript() {
     return out.str();
 }
 
-// A seeded run, gathered as the command line gathers it.
-output::RunOutput SeededRun(std::int32_t simulationCount) {
+sim::Game BuiltIn(const std::string& name) { return std::get<sim::Game>(game::FindGame(name)); }
+
+// A seeded run, gathered as the command line gathers it. On a paytable game it wagers less: the
+// exact answer takes longer per round there.
+output::RunOutput SeededRun(std::int32_t simulationCount, const sim::Game& game = sim::EvenGame()) {
     output::RunOutput run;
     run.seed = 20261216;
     run.params = test::DefaultParams(simulationCount);
-    run.params.houseEdge = 1.35;
+    if (sim::IsEven(game)) {
+        run.params.houseEdge = 1.35;
+    } else {
+        run.params.wagerMultiple = 5;
+    }
     run.params.stickyBonus = 1;
     run.params.newBet = 2;
     run.params.newBetBalance = 250;
     run.terms = {.contributionPercent = 50, .maxCashout = 450};
-    sim::PrepareRun({run.params, run.terms}, run.results);
-    const engine::RunStats stats =
-        engine::RunSimulations({.inputs = {run.params, run.terms}, .seed = run.seed}, run.results);
+    run.game = game;
+    const sim::RunInputs inputs{run.params, run.terms, run.game};
+    sim::PrepareRun(inputs, run.results);
+    const engine::RunStats stats = engine::RunSimulations({.inputs = inputs, .seed = run.seed}, run.results);
     run.errors = engine::RunStandardErrors(run.params, run.results, stats);
     run.errorsValid = !engine::ExceedsGeneratorPeriod(run.params, run.results, stats);
     run.figures = engine::RunOfferFigures(run.params, stats);
     run.figureErrors = engine::RunOfferFigureErrors(run.params, run.figures);
-    run.exact = exact::ComputeExact({run.params, run.terms});
+    run.exact = exact::ComputeExact(inputs);
     sim::BuildHistogramReport(run.params, run.results);
     return run;
 }
 
-// A search of bet plans, ranked under a max bust with decimals that leaves some out.
+// A search of bet plans on two games, ranked under a max bust with decimals that leaves some out.
 struct PlanSearch {
     plan::PlanRequest request;
     plan::SearchResult search;
@@ -85,6 +95,7 @@ struct PlanSearch {
         request.bets = {1, 2, 3, 5};
         request.newBets = {1, 4};
         request.onBalances = {210, 250};
+        request.games = {sim::EvenGame(), BuiltIn("roulette-eu-red")};
         search = plan::EvaluatePlans(request, std::get<plan::PlanSet>(plan::EnumeratePlans(request)), {});
         ranking = plan::RankPlans(search.plans, plan::Objective::kAverageWin, maxBust);
     }
@@ -128,15 +139,24 @@ TEST(HostileLocale, CommaDecimalLocaleChangesNothing) {
     EXPECT_NE(expected.find("0.4975"), std::string::npos);
 }
 
-// The run's and the planner's exports and charts; a run without players has shares that are
-// not numbers, written as null, empty cells and bars of nothing.
+// The run's, the games' and the planner's exports and charts. A run without players has shares
+// that are not numbers, written as null, empty cells and bars of nothing.
 TEST(HostileLocale, ExportsAndChartsChangeNothing) {
+    const sim::Game pokerGame = BuiltIn("jacks-or-better-9-6");
     const output::RunOutput run = SeededRun(500);
     const output::RunOutput none = SeededRun(0);
+    const output::RunOutput poker = SeededRun(500, pokerGame);
     const PlanSearch plans;
     const auto chart = [](const output::RunOutput& r) {
-        return chart::HistogramSvg(r.params, r.results, &*r.exact,
-                                   {.standardErrors = true, .caption = output::RunCaption(r.params, r.terms, r.seed)});
+        return chart::HistogramSvg(
+            r.params, r.results, &*r.exact,
+            {.standardErrors = true, .caption = output::RunCaption(r.params, r.terms, r.seed, r.game)});
+    };
+    const auto gameJson = [&] {
+        std::ostringstream out;
+        output::WriteGameJson(out, pokerGame, 1.35);
+        output::WriteGamesJson(out, game::BuiltInGames(), 1.35);
+        return out.str();
     };
     ExpectTheSameUnderACommaLocale({
         {"report",
@@ -152,6 +172,13 @@ TEST(HostileLocale, ExportsAndChartsChangeNothing) {
         {"exact_figures", [&] { return output::ExactFiguresText(run, &*run.exact, "exact"); }},
         {"histogram_chart", [&] { return chart(run); }},
         {"histogram_chart_without_players", [&] { return chart(none); }},
+        {"game_run_csv", [&] { return output::HistogramCsv(poker.params, poker.results, &*poker.exact); }},
+        {"game_run_json", [&] { return Written(output::WriteRunJson, poker); }},
+        {"game_exact_figures", [&] { return output::ExactFiguresText(poker, &*poker.exact, "exact"); }},
+        {"game_histogram_chart", [&] { return chart(poker); }},
+        {"games_text",
+         [&] { return output::GamesText(game::BuiltInGames(), 1.35) + output::GameText(pokerGame, 1.35); }},
+        {"games_json", gameJson},
         {"plans_csv", [&] { return output::PlansCsv(plans.request, plans.ranking.plans); }},
         {"plans_json",
          [&] {
@@ -174,10 +201,12 @@ TEST(HostileLocale, ExportsAndChartsChangeNothing) {
 TEST(HostileLocale, DISABLED_RunAndPlanTextsChangeNothing) {
     const output::RunOutput run = SeededRun(500);
     const output::RunOutput none = SeededRun(0);
+    const output::RunOutput poker = SeededRun(500, BuiltIn("jacks-or-better-9-6"));
     const PlanSearch plans;
     ExpectTheSameUnderACommaLocale({
         {"run_text", [&] { return output::RunText(run, {.errors = true, .figures = true}); }},
         {"run_text_without_players", [&] { return output::RunText(none, {.errors = true, .figures = true}); }},
+        {"game_run_text", [&] { return output::RunText(poker, {.errors = true, .figures = true}); }},
         {"plan_text", [&] { return output::PlanText(plans.Report(), 5, "dravolin-cli"); }},
     });
 }
