@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <iomanip>
@@ -57,43 +56,10 @@ private:
     std::uint64_t m_state;
 };
 
-// Everything a run shows, doubles as bits, so that NaN, -0.0 and the last bit all count.
-struct Snapshot {
-    std::int32_t index = -1;
-    std::uint64_t averageWin = 0, winProbability = 0, inRangePercent = 0, newBetPercent = 0,
-                  lostPercent = 0;
-    std::int32_t rounds = 0;
-    std::array<std::int32_t, kHistogramBuckets> histogram{};
-    std::string reportText;
-
-    bool operator==(const Snapshot&) const = default;
-};
-
-Snapshot Take(std::int32_t index, const SimResults& r) {
-    return {index,
-            std::bit_cast<std::uint64_t>(r.averageWin),
-            std::bit_cast<std::uint64_t>(r.winProbability),
-            std::bit_cast<std::uint64_t>(r.inRangePercent),
-            std::bit_cast<std::uint64_t>(r.newBetPercent),
-            std::bit_cast<std::uint64_t>(r.lostPercent),
-            r.rounds,
-            r.histogram,
-            r.reportText};
-}
-
-void PrintTo(const Snapshot& s, std::ostream* os) {
-    *os << "{index " << s.index << ", averageWin " << std::bit_cast<double>(s.averageWin)
-        << ", inRange " << std::bit_cast<double>(s.inRangePercent) << ", newBet "
-        << std::bit_cast<double>(s.newBetPercent) << ", lost " << std::bit_cast<double>(s.lostPercent)
-        << ", rounds " << s.rounds << ", histogram";
-    for (std::int32_t count : s.histogram) *os << ' ' << count;
-    *os << '}';
-}
-
 struct Outcome {
     RunStats stats;
-    std::vector<Snapshot> progress;  // what every progress call saw
-    Snapshot final;
+    std::vector<test::ResultsBits> progress;  // what every progress call saw
+    test::ResultsBits final;
 };
 
 struct Case {
@@ -134,11 +100,11 @@ Outcome Play(const Case& c, Engine engine) {
     if (c.replaceBet) p.bet = c.betAfterPrepare;
     Outcome out;
     const ProgressHook hook = [&](std::int32_t i) {
-        out.progress.push_back(Take(i, r));
+        out.progress.push_back(test::BitsOf(r, i));
         r.reportText = "at " + std::to_string(i);
     };
     out.stats = engine(p, r, hook);
-    out.final = Take(-1, r);
+    out.final = test::BitsOf(r);
     return out;
 }
 

@@ -2,6 +2,8 @@
 // balances in cents, the draw of two generator values per round, the round limit, the two-tier
 // switch at or past its balance, the judge of each final balance and the run's tallies.
 
+#include "TestSupport.h"
+
 #include "engine/Engine.h"
 #include "game/BuiltInGames.h"
 #include "sim/Game.h"
@@ -13,7 +15,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -83,38 +84,6 @@ double PlayedWin(const Game& game) {
     return static_cast<double>(draws) / static_cast<double>(kDrawSpan);
 }
 
-// Everything a record shows, doubles as bits so that NaN, -0.0 and the last bit all count.
-struct Record {
-    std::int32_t index = -1;
-    std::uint64_t averageWin = 0, winProbability = 0, inRangePercent = 0, newBetPercent = 0, lostPercent = 0;
-    std::int32_t rounds = 0;
-    std::array<std::int32_t, kBuckets> histogram{};
-    std::string reportText;
-
-    bool operator==(const Record&) const = default;
-};
-
-Record Take(std::int32_t index, const SimResults& r) {
-    return {index,
-            std::bit_cast<std::uint64_t>(r.averageWin),
-            std::bit_cast<std::uint64_t>(r.winProbability),
-            std::bit_cast<std::uint64_t>(r.inRangePercent),
-            std::bit_cast<std::uint64_t>(r.newBetPercent),
-            std::bit_cast<std::uint64_t>(r.lostPercent),
-            r.rounds,
-            r.histogram,
-            r.reportText};
-}
-
-void PrintTo(const Record& r, std::ostream* os) {
-    *os << "{index " << r.index << ", averageWin " << std::bit_cast<double>(r.averageWin) << ", winProbability "
-        << std::bit_cast<double>(r.winProbability) << ", lost " << std::bit_cast<double>(r.lostPercent) << ", inRange "
-        << std::bit_cast<double>(r.inRangePercent) << ", newBet " << std::bit_cast<double>(r.newBetPercent)
-        << ", rounds " << r.rounds << ", histogram";
-    for (std::int32_t count : r.histogram) *os << ' ' << count;
-    *os << ", report '" << r.reportText << "'}";
-}
-
 // The figures of RunStats the model knows.
 struct Tally {
     std::uint64_t roundsPlayed = 0;
@@ -138,8 +107,8 @@ Tally TallyOf(const RunStats& s) {
 }
 
 struct Played {
-    Record final;
-    std::vector<Record> progress;  // what each progress call saw
+    test::ResultsBits final;
+    std::vector<test::ResultsBits> progress;  // what each progress call saw
     Tally tally;
     RunStats stats;  // the engines' own, compared whole between them
 };
@@ -213,7 +182,7 @@ Played PlayModel(const RunInputs& inputs, std::uint32_t seed, const SimResults& 
             r.lostPercent = lost;
             r.inRangePercent = inRange;
             r.newBetPercent = switched;
-            played.progress.push_back(Take(i, r));
+            played.progress.push_back(test::BitsOf(r, i));
             r.reportText = "at " + std::to_string(i);
         }
         if (isLost) ++lost;
@@ -225,7 +194,7 @@ Played PlayModel(const RunInputs& inputs, std::uint32_t seed, const SimResults& 
     r.averageWin = p.simulationCount > 0
                        ? static_cast<double>(played.tally.keptSum) / 100.0 / count - static_cast<double>(p.deposit)
                        : 0.0;
-    played.final = Take(-1, r);
+    played.final = test::BitsOf(r);
     return played;
 }
 
@@ -234,12 +203,12 @@ Played PlayEngine(const RunInputs& inputs, std::uint32_t seed, const SimResults&
     Played played;
     SimResults r = prepared;
     const ProgressHook hook = [&](std::int32_t i) {
-        played.progress.push_back(Take(i, r));
+        played.progress.push_back(test::BitsOf(r, i));
         r.reportText = "at " + std::to_string(i);
     };
     played.stats = engine(RunRequest{.inputs = inputs, .seed = seed, .progress = hook}, r);
     played.tally = TallyOf(played.stats);
-    played.final = Take(-1, r);
+    played.final = test::BitsOf(r);
     return played;
 }
 
@@ -275,9 +244,7 @@ void CheckCase(const Case& c) {
             return RunSimulations(request, r);
         });
         ExpectSame(fast, model);
-        EXPECT_TRUE(fast.stats == reference.stats)
-            << "kept mean " << fast.stats.keptMean << " vs " << reference.stats.keptMean << ", spread "
-            << fast.stats.keptSpread << " vs " << reference.stats.keptSpread;
+        EXPECT_EQ(fast.stats, reference.stats);
     }
 }
 
@@ -443,7 +410,7 @@ TEST(PaytableEngine, ProgressHookSeesTheRunSoFar) {
         sim::PrepareRun(inputs, prepared);
         const Played model = PlayModel(inputs, run.seed, prepared);
         std::vector<std::int32_t> indices;
-        for (const Record& record : model.progress) indices.push_back(record.index);
+        for (const test::ResultsBits& record : model.progress) indices.push_back(record.index);
         EXPECT_EQ(indices, c.indices);
         CheckCase(run);
     }

@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <string_view>
 #include <vector>
@@ -455,15 +454,11 @@ TEST(ExactModel, WithoutPlayersGivesWhatTheRunGives) {
         const SimParams p = test::DefaultParams(count);
         const ExactResults e = ComputeExact({p});
         const SimResults run = test::PlayRun(p);
-        const auto same = [](double a, double b) {
-            return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b) ||
-                   (std::isnan(a) && std::isnan(b));
-        };
-        EXPECT_TRUE(same(e.averageWin, run.averageWin));
-        EXPECT_TRUE(same(e.lostPercent, run.lostPercent));
-        EXPECT_TRUE(same(e.inRangePercent, run.inRangePercent));
-        EXPECT_TRUE(same(e.newBetPercent, run.newBetPercent));
-        EXPECT_TRUE(same(e.histogramPercent[0], run.histogram[0] * 100.0 / count));
+        EXPECT_TRUE(test::SameBits(e.averageWin, run.averageWin));
+        EXPECT_TRUE(test::SameBits(e.lostPercent, run.lostPercent));
+        EXPECT_TRUE(test::SameBits(e.inRangePercent, run.inRangePercent));
+        EXPECT_TRUE(test::SameBits(e.newBetPercent, run.newBetPercent));
+        EXPECT_TRUE(test::SameBits(e.histogramPercent[0], run.histogram[0] * 100.0 / count));
         EXPECT_TRUE(std::isnan(e.netWinSD));
         EXPECT_TRUE(std::isnan(e.standardErrors.averageWin));
         EXPECT_EQ(e.droppedMass, 0.0);

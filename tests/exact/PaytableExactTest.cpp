@@ -2,6 +2,8 @@
 // played out afresh from the rules, against the hitting-time theorem of a walk that only steps
 // down by one, against Wald's identity for the mean final balance, and against seeded runs.
 
+#include "TestSupport.h"
+
 #include "engine/Engine.h"
 #include "exact/ExactModel.h"
 #include "game/BuiltInGames.h"
@@ -12,7 +14,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -350,15 +351,11 @@ TEST(PaytableExact, WithoutPlayersGivesWhatTheRunGives) {
         SimResults run;
         sim::PrepareRun(inputs, run);
         engine::RunSimulations({.inputs = inputs, .seed = 1}, run);
-        const auto same = [](double a, double b) {
-            return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b) ||
-                   (std::isnan(a) && std::isnan(b));
-        };
-        EXPECT_TRUE(same(e.averageWin, run.averageWin)) << e.averageWin;
-        EXPECT_TRUE(same(e.lostPercent, run.lostPercent)) << e.lostPercent;
-        EXPECT_TRUE(same(e.inRangePercent, run.inRangePercent)) << e.inRangePercent;
-        EXPECT_TRUE(same(e.newBetPercent, run.newBetPercent)) << e.newBetPercent;
-        EXPECT_TRUE(same(e.histogramPercent[0], run.histogram[0] / static_cast<double>(count) * 100.0));
+        EXPECT_TRUE(test::SameBits(e.averageWin, run.averageWin)) << e.averageWin;
+        EXPECT_TRUE(test::SameBits(e.lostPercent, run.lostPercent)) << e.lostPercent;
+        EXPECT_TRUE(test::SameBits(e.inRangePercent, run.inRangePercent)) << e.inRangePercent;
+        EXPECT_TRUE(test::SameBits(e.newBetPercent, run.newBetPercent)) << e.newBetPercent;
+        EXPECT_TRUE(test::SameBits(e.histogramPercent[0], run.histogram[0] / static_cast<double>(count) * 100.0));
         EXPECT_TRUE(std::isnan(e.standardErrors.averageWin));
     }
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <ostream>
 #include <ranges>
 #include <string>
@@ -74,6 +75,15 @@ void PlanFigureFields(Fields& fields, const exact::ExactPlanFigures& f) {
 }
 
 }  // namespace
+
+void PrintTo(const ResultsBits& b, std::ostream* os) {
+    Fields{os}("index", b.index)("averageWin", std::bit_cast<double>(b.averageWin))(
+        "winProbability", std::bit_cast<double>(b.winProbability))("inRangePercent",
+                                                                   std::bit_cast<double>(b.inRangePercent))(
+        "newBetPercent", std::bit_cast<double>(b.newBetPercent))("lostPercent", std::bit_cast<double>(b.lostPercent))(
+        "rounds", b.rounds)("histogram", b.histogram)("reportText", b.reportText);
+}
+
 }  // namespace dravolin::test
 
 namespace dravolin::sim {

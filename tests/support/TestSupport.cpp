@@ -8,7 +8,9 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <bit>
 #include <clocale>
+#include <cmath>
 #include <csignal>
 #include <cstring>
 #include <fstream>
@@ -39,6 +41,24 @@ sim::SimResults PlayRun(const sim::SimParams& params, std::uint32_t seed) {
     sim::PrepareRun(params, r);
     engine::RunSimulations(params, r, {}, seed);
     return r;
+}
+
+bool SameBits(double a, double b) {
+    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b) || (std::isnan(a) && std::isnan(b));
+}
+
+ResultsBits BitsOf(const sim::SimResults& results, std::int32_t index) {
+    const auto& [averageWin, winProbability, inRangePercent, newBetPercent, rounds, reportText, lostPercent,
+                 histogram] = results;
+    return {index,
+            std::bit_cast<std::uint64_t>(averageWin),
+            std::bit_cast<std::uint64_t>(winProbability),
+            std::bit_cast<std::uint64_t>(inRangePercent),
+            std::bit_cast<std::uint64_t>(newBetPercent),
+            std::bit_cast<std::uint64_t>(lostPercent),
+            rounds,
+            histogram,
+            reportText};
 }
 
 bool SamePlanFigures(const plan::PlanFigures& a, const plan::PlanFigures& b) {

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <iosfwd>
@@ -32,6 +33,25 @@ inline constexpr double kAlwaysLose = 200.0;
 
 // PrepareRun and RunSimulations from `seed`, with no progress hook.
 sim::SimResults PlayRun(const sim::SimParams& params, std::uint32_t seed = 1);
+
+// Whether two doubles are the same to the last bit, any NaN matching any NaN: -0.0 is not 0.0.
+bool SameBits(double a, double b);
+
+// A run's results with the doubles as bits, so that NaN, -0.0 and the last bit all count when two
+// are compared; `index` is the simulation a progress call saw them at, -1 at the end of the run.
+struct ResultsBits {
+    std::int32_t index = -1;
+    std::uint64_t averageWin = 0, winProbability = 0, inRangePercent = 0, newBetPercent = 0, lostPercent = 0;
+    std::int32_t rounds = 0;
+    std::array<std::int32_t, sim::kHistogramBuckets> histogram{};
+    std::string reportText;
+
+    bool operator==(const ResultsBits&) const = default;
+};
+
+ResultsBits BitsOf(const sim::SimResults& results, std::int32_t index = -1);
+
+void PrintTo(const ResultsBits& bits, std::ostream* os);
 
 // Whether two plans agree in every field: the figures, the plan and the frontier mark. The
 // figures' own == leaves out the last two. For EXPECT_PRED2, which prints both.
