@@ -14,11 +14,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <stdlib.h>
-
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <string>
 #include <variant>
@@ -27,8 +23,11 @@
 namespace dravolin::cli {
 namespace {
 
+using test::Args;
+using test::KeysOf;
 using test::RunCli;
-using Args = std::vector<std::string>;
+using test::RunCliJson;
+using test::With;
 
 constexpr const char* kBuiltInNames[] = {"even",
                                          "roulette-eu-straight",
@@ -41,23 +40,8 @@ constexpr const char* kBuiltInNames[] = {"even",
                                          "slot-example-steady",
                                          "slot-example-jackpot"};
 
-class CliGames : public ::testing::Test {
-protected:
-    void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "dravolin-cli-games-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_folder = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(m_folder); }
-
-    std::string Write(const std::string& name, const std::string& text) const {
-        const std::string path = (m_folder / name).string();
-        std::ofstream(path, std::ios::binary) << text;
-        return path;
-    }
-
-    std::filesystem::path m_folder;
-};
+// Game files in a folder of their own, removed after each test.
+class CliGames : public ::testing::Test, protected test::TempFolder {};
 
 TEST_F(CliGames, RefusesGamesItCannotPlay) {
     const std::string badFile = Write("bad.csv", "returns,weight\n2,1\n0,x\n");
@@ -76,9 +60,7 @@ TEST_F(CliGames, RefusesGamesItCannotPlay) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Args args = c.args;
-        args.insert(args.end(), {"--simulations", "10", "--seed", "1"});
-        const auto r = RunCli(args);
+        const auto r = RunCli(With(c.args, {"--simulations", "10", "--seed", "1"}));
         EXPECT_EQ(r.status, kExitUsage);
         EXPECT_EQ(r.out, "");
         for (const std::string& part : c.inError) EXPECT_NE(r.err.find(part), std::string::npos) << r.err;
@@ -91,12 +73,9 @@ TEST_F(CliGames, RefusesGamesItCannotPlay) {
 TEST_F(CliGames, EvenGameChangesNothing) {
     for (const Args& extra :
          {Args{}, Args{"--json"}, Args{"--house-edge", "1.5", "--new-bet", "3", "--on-balance", "250"}}) {
-        Args plain = {"--seed", "9", "--simulations", "300"};
-        plain.insert(plain.end(), extra.begin(), extra.end());
-        Args even = plain;
-        even.insert(even.end(), {"--game", "even"});
+        const Args plain = With({"--seed", "9", "--simulations", "300"}, extra);
         const auto a = RunCli(plain);
-        const auto b = RunCli(even);
+        const auto b = RunCli(With(plain, {"--game", "even"}));
         ASSERT_EQ(a.status, kExitOk) << a.err;
         EXPECT_EQ(b.status, kExitOk) << b.err;
         EXPECT_EQ(b.out, a.out);
@@ -113,9 +92,7 @@ TEST_F(CliGames, ListsTheBuiltInGamesInOrder) {
         at = found + 1;
     }
 
-    const auto json = RunCli({"games", "--json"});
-    ASSERT_EQ(json.status, kExitOk) << json.err;
-    const auto list = nlohmann::json::parse(json.out);
+    const auto list = RunCliJson({"games", "--json"});
     ASSERT_TRUE(list.is_array());
     std::vector<std::string> names;
     for (const auto& game : list) names.push_back(game.at("name").get<std::string>());
@@ -123,23 +100,17 @@ TEST_F(CliGames, ListsTheBuiltInGamesInOrder) {
 }
 
 TEST_F(CliGames, ShowsOneGameInFull) {
-    const auto r = RunCli({"games", "jacks-or-better-9-6", "--json"});
-    ASSERT_EQ(r.status, kExitOk) << r.err;
-    const auto doc = nlohmann::ordered_json::parse(r.out);
-    std::vector<std::string> keys;
-    for (const auto& [key, value] : doc.items()) keys.push_back(key);
-    EXPECT_EQ(keys, (std::vector<std::string>{"name", "returnPercent", "playedReturnPercent", "sdPerBet", "hitPercent",
-                                              "outcomes"}));
+    const auto doc = RunCliJson({"games", "jacks-or-better-9-6", "--json"});
+    EXPECT_EQ(KeysOf(doc), (std::vector<std::string>{"name", "returnPercent", "playedReturnPercent", "sdPerBet",
+                                                     "hitPercent", "outcomes"}));
     EXPECT_EQ(doc["name"], "jacks-or-better-9-6");
 
     const auto found = game::FindGame("jacks-or-better-9-6");
     ASSERT_TRUE(std::holds_alternative<sim::Game>(found));
     const sim::Game& game = std::get<sim::Game>(found);
     const sim::GameStats stats = sim::StatsOf(game);
-    EXPECT_EQ(doc["returnPercent"].get<double>(), stats.returnPercent);
-    EXPECT_EQ(doc["playedReturnPercent"].get<double>(), stats.playedReturnPercent);
-    EXPECT_EQ(doc["sdPerBet"].get<double>(), stats.sdPerBet);
-    EXPECT_EQ(doc["hitPercent"].get<double>(), stats.hitPercent);
+    const sim::GameStats shown = {doc["returnPercent"], doc["playedReturnPercent"], doc["sdPerBet"], doc["hitPercent"]};
+    EXPECT_EQ(shown, stats);
     EXPECT_NEAR(stats.returnPercent, 99.5439, 0.00005);
 
     // Returns in units of the stake, from the royal flush's 800 down to nothing.
@@ -153,9 +124,7 @@ TEST_F(CliGames, ShowsOneGameInFull) {
     EXPECT_EQ(doc["outcomes"][0]["returns"], 800);
 
     // A file shows the same way, named after the file.
-    const auto file = RunCli({"games", Write("half.csv", "returns,probability\n2.5,0.4\n0,0.6\n"), "--json"});
-    ASSERT_EQ(file.status, kExitOk) << file.err;
-    const auto half = nlohmann::json::parse(file.out);
+    const auto half = RunCliJson({"games", Write("half.csv", "returns,probability\n2.5,0.4\n0,0.6\n"), "--json"});
     EXPECT_EQ(half["name"], "half");
     EXPECT_EQ(half["outcomes"][0]["returns"].get<double>(), 2.5);
     EXPECT_NEAR(half["returnPercent"].get<double>(), 100.0, 1e-12);
@@ -168,10 +137,8 @@ TEST_F(CliGames, RunJsonCarriesTheGameAndTheEnginesResults) {
                                                  R"({"returns": 3.25, "weight": 2}]})");
     for (const std::string& gameName : {std::string("even"), std::string("slot-example-jackpot"), file}) {
         SCOPED_TRACE(gameName);
-        const auto r = RunCli({"--game", gameName, "--seed", "31", "--simulations", "250", "--wr", "5", "--bet", "2",
-                               "--new-bet", "1", "--on-balance", "150", "--max-cashout", "300", "--json"});
-        ASSERT_EQ(r.status, kExitOk) << r.err;
-        const auto doc = nlohmann::json::parse(r.out);
+        const auto doc = RunCliJson({"--game", gameName, "--seed", "31", "--simulations", "250", "--wr", "5", "--bet",
+                                     "2", "--new-bet", "1", "--on-balance", "150", "--max-cashout", "300", "--json"});
         ASSERT_TRUE(doc.contains("game"));
         ASSERT_TRUE(doc["game"].is_object());
 
@@ -205,14 +172,16 @@ TEST_F(CliGames, RunJsonCarriesTheGameAndTheEnginesResults) {
         engine::RunSimulations({.inputs = inputs, .seed = 31}, expected);
 
         const auto& results = doc["results"];
-        EXPECT_EQ(results["averageWin"].get<double>(), expected.averageWin);
-        EXPECT_EQ(results["winProbability"].get<double>(), expected.winProbability);
-        EXPECT_EQ(results["lostPercent"].get<double>(), expected.lostPercent);
-        EXPECT_EQ(results["inRangePercent"].get<double>(), expected.inRangePercent);
-        EXPECT_EQ(results["newBetPercent"].get<double>(), expected.newBetPercent);
-        EXPECT_EQ(results["rounds"].get<std::int32_t>(), expected.rounds);
-        EXPECT_EQ(results["histogram"].get<std::vector<std::int32_t>>(),
-                  std::vector<std::int32_t>(expected.histogram.begin(), expected.histogram.end()));
+        sim::SimResults shown;
+        shown.averageWin = results["averageWin"];
+        shown.winProbability = results["winProbability"];
+        shown.inRangePercent = results["inRangePercent"];
+        shown.newBetPercent = results["newBetPercent"];
+        shown.rounds = results["rounds"];
+        shown.lostPercent = results["lostPercent"];
+        ASSERT_EQ(results["histogram"].size(), shown.histogram.size());
+        shown.histogram = results["histogram"];
+        EXPECT_EQ(shown, expected);
     }
 }
 
