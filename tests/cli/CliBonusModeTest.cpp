@@ -18,18 +18,17 @@
 namespace dravolin::cli {
 namespace {
 
+using test::Args;
+using test::KeysOf;
 using test::RunCli;
-using Args = std::vector<std::string>;
+using test::RunCliJson;
+using test::With;
 
-std::vector<std::string> KeysOf(const nlohmann::ordered_json& object) {
-    std::vector<std::string> keys;
-    for (const auto& [key, value] : object.items()) keys.push_back(key);
-    return keys;
-}
-
-Args With(Args args, const Args& more) {
-    args.insert(args.end(), more.begin(), more.end());
-    return args;
+// The offer's figures as the JSON gives them: a mode's own only while it is on, 0 otherwise.
+sim::OfferFigures FiguresOf(const nlohmann::ordered_json& json) {
+    const auto optional = [&](const char* key) { return json.contains(key) ? json[key].get<double>() : 0.0; };
+    return {json.at("profitPercent"),     json.at("cappedPercent"),       json.at("averageWagered"),
+            optional("withdrawnPercent"), optional("bonusPlayedPercent"), optional("averageCashback")};
 }
 
 TEST(CliBonusMode, RefusesWhatTheModesForbid) {
@@ -64,7 +63,7 @@ TEST(CliBonusMode, RefusesWhatTheModesForbid) {
             EXPECT_EQ(r.err, "");
             continue;
         }
-        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.status, kExitUsage);
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(r.err.rfind("dravolin-cli: " + c.option + ": ", 0), 0u) << r.err;
     }
@@ -143,16 +142,13 @@ TEST(CliBonusMode, JsonTermsNameTheModesOnlyWhenOn) {
         SCOPED_TRACE(c.name);
         const auto r = RunCli(With(c.args, {"--seed", "3", "--simulations", "200", "--json", "--figures"}));
         ASSERT_EQ(r.status, 0) << r.err;
-        const auto doc = nlohmann::ordered_json::parse(r.out);
-        EXPECT_EQ(KeysOf(doc["terms"]), c.terms);
+        EXPECT_EQ(KeysOf(nlohmann::ordered_json::parse(r.out)["terms"]), c.terms);
         if (c.terms == plainTerms) {
             EXPECT_EQ(r.out, plain.out);
         }
     }
-    const auto parachute = nlohmann::ordered_json::parse(
-        RunCli({"--seed", "3", "--simulations", "200", "--json", "--parachute", "--cash-bet", "10", "--cash-out-at",
-                "200", "--cashback", "20", "--cashback-max", "15"})
-            .out);
+    const auto parachute = RunCliJson({"--seed", "3", "--simulations", "200", "--json", "--parachute", "--cash-bet",
+                                       "10", "--cash-out-at", "200", "--cashback", "20", "--cashback-max", "15"});
     EXPECT_EQ(parachute["terms"]["bonusMode"], "parachute");
     EXPECT_EQ(parachute["terms"]["cashBet"], 10);
     EXPECT_EQ(parachute["terms"]["cashOutAt"], 200);
@@ -178,30 +174,17 @@ TEST(CliBonusMode, JsonFiguresAreTheRunsOwn) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto r = RunCli(With(c.args, {"--seed", "7", "--simulations", "400", "--json", "--figures"}));
-        ASSERT_EQ(r.status, 0) << r.err;
-        const auto doc = nlohmann::ordered_json::parse(r.out);
+        const auto doc = RunCliJson(With(c.args, {"--seed", "7", "--simulations", "400", "--json", "--figures"}));
         const sim::RunInputs inputs{test::DefaultParams(400), c.terms};
         sim::SimResults results;
         sim::PrepareRun(inputs, results);
         const engine::RunStats stats = engine::RunSimulations({.inputs = inputs, .seed = 7}, results);
-        const sim::OfferFigures figures = engine::RunOfferFigures(inputs.params, stats);
-        EXPECT_EQ(doc["results"]["averageWin"].get<double>(), results.averageWin);
-        EXPECT_EQ(doc["results"]["lostPercent"].get<double>(), results.lostPercent);
+        EXPECT_EQ(test::ResultsOf(doc["results"]), results);
         const auto& f = doc["figures"];
-        EXPECT_EQ(f["profitPercent"].get<double>(), figures.profitPercent);
-        if (c.terms.parachute) {
-            EXPECT_EQ(f["withdrawnPercent"].get<double>(), figures.withdrawnPercent);
-            EXPECT_EQ(f["bonusPlayedPercent"].get<double>(), figures.bonusPlayedPercent);
-        } else {
-            EXPECT_FALSE(f.contains("withdrawnPercent"));
-            EXPECT_FALSE(f.contains("bonusPlayedPercent"));
-        }
-        if (c.terms.cashbackPercent != 0) {
-            EXPECT_EQ(f["averageCashback"].get<double>(), figures.averageCashback);
-        } else {
-            EXPECT_FALSE(f.contains("averageCashback"));
-        }
+        EXPECT_EQ(f.contains("withdrawnPercent"), c.terms.parachute);
+        EXPECT_EQ(f.contains("bonusPlayedPercent"), c.terms.parachute);
+        EXPECT_EQ(f.contains("averageCashback"), c.terms.cashbackPercent != 0);
+        EXPECT_EQ(FiguresOf(f), engine::RunOfferFigures(inputs.params, stats));
     }
 }
 

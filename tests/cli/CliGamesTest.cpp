@@ -171,17 +171,7 @@ TEST_F(CliGames, RunJsonCarriesTheGameAndTheEnginesResults) {
         sim::PrepareRun(inputs, expected);
         engine::RunSimulations({.inputs = inputs, .seed = 31}, expected);
 
-        const auto& results = doc["results"];
-        sim::SimResults shown;
-        shown.averageWin = results["averageWin"];
-        shown.winProbability = results["winProbability"];
-        shown.inRangePercent = results["inRangePercent"];
-        shown.newBetPercent = results["newBetPercent"];
-        shown.rounds = results["rounds"];
-        shown.lostPercent = results["lostPercent"];
-        ASSERT_EQ(results["histogram"].size(), shown.histogram.size());
-        shown.histogram = results["histogram"];
-        EXPECT_EQ(shown, expected);
+        EXPECT_EQ(test::ResultsOf(doc["results"]), expected);
     }
 }
 

@@ -16,7 +16,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -110,38 +109,6 @@ std::uint64_t Requirement(const RunInputs& inputs) {
     return std::uint64_t{total} * 100 / inputs.terms.contributionPercent;
 }
 
-// Everything a record shows, doubles as bits so that NaN, -0.0 and the last bit all count.
-struct Record {
-    std::int32_t index = -1;
-    std::uint64_t averageWin = 0, winProbability = 0, inRangePercent = 0, newBetPercent = 0, lostPercent = 0;
-    std::int32_t rounds = 0;
-    std::array<std::int32_t, kBuckets> histogram{};
-    std::string reportText;
-
-    bool operator==(const Record&) const = default;
-};
-
-Record Take(std::int32_t index, const SimResults& r) {
-    return {index,
-            std::bit_cast<std::uint64_t>(r.averageWin),
-            std::bit_cast<std::uint64_t>(r.winProbability),
-            std::bit_cast<std::uint64_t>(r.inRangePercent),
-            std::bit_cast<std::uint64_t>(r.newBetPercent),
-            std::bit_cast<std::uint64_t>(r.lostPercent),
-            r.rounds,
-            r.histogram,
-            r.reportText};
-}
-
-void PrintTo(const Record& r, std::ostream* os) {
-    *os << "{index " << r.index << ", averageWin " << std::bit_cast<double>(r.averageWin) << ", winProbability "
-        << std::bit_cast<double>(r.winProbability) << ", lost " << std::bit_cast<double>(r.lostPercent) << ", inRange "
-        << std::bit_cast<double>(r.inRangePercent) << ", newBet " << std::bit_cast<double>(r.newBetPercent)
-        << ", rounds " << r.rounds << ", histogram";
-    for (std::int32_t count : r.histogram) *os << ' ' << count;
-    *os << ", report '" << r.reportText << "'}";
-}
-
 // The figures of RunStats the model knows.
 struct Tally {
     std::uint64_t roundsPlayed = 0;
@@ -169,8 +136,8 @@ Tally TallyOf(const RunStats& s) {
 }
 
 struct Played {
-    Record final;
-    std::vector<Record> progress;  // what each progress call saw
+    test::ResultsBits final;
+    std::vector<test::ResultsBits> progress;  // what each progress call saw
     Tally tally;
     RunStats stats;  // the engines' own, compared whole between them
 };
@@ -380,7 +347,7 @@ Played PlayModel(const RunInputs& inputs, std::uint32_t seed, const SimResults& 
             r.inRangePercent = inRange;
             r.newBetPercent = switched;
             r.rounds = inputs.terms.parachute ? prepared.rounds : model.Limit(i, p.simulationCount);
-            played.progress.push_back(Take(i, r));
+            played.progress.push_back(test::BitsOf(r, i));
             r.reportText = "at " + std::to_string(i);
         }
         if (end.lost) ++lost;
@@ -396,7 +363,7 @@ Played PlayModel(const RunInputs& inputs, std::uint32_t seed, const SimResults& 
         r.averageWin = inCents ? static_cast<double>(keptSum) / 100.0 / count - static_cast<double>(p.deposit)
                                : static_cast<double>(keptSum) / count - static_cast<double>(p.deposit);
     }
-    played.final = Take(-1, r);
+    played.final = test::BitsOf(r);
     return played;
 }
 
@@ -405,12 +372,12 @@ Played PlayEngine(const RunInputs& inputs, std::uint32_t seed, const SimResults&
     Played played;
     SimResults r = prepared;
     const ProgressHook hook = [&](std::int32_t i) {
-        played.progress.push_back(Take(i, r));
+        played.progress.push_back(test::BitsOf(r, i));
         r.reportText = "at " + std::to_string(i);
     };
     played.stats = engine(RunRequest{.inputs = inputs, .seed = seed, .progress = hook}, r);
     played.tally = TallyOf(played.stats);
-    played.final = Take(-1, r);
+    played.final = test::BitsOf(r);
     return played;
 }
 
@@ -464,9 +431,7 @@ Played CheckCase(const Case& c) {
             return RunSimulations(request, r);
         });
         ExpectSame(fast, model);
-        EXPECT_TRUE(fast.stats == reference.stats)
-            << "kept mean " << fast.stats.keptMean << " vs " << reference.stats.keptMean << ", spread "
-            << fast.stats.keptSpread << " vs " << reference.stats.keptSpread;
+        EXPECT_EQ(fast.stats, reference.stats);
     }
     // The offer's figures are the tallies per player.
     const double n = c.params.simulationCount;

@@ -31,6 +31,19 @@ nlohmann::ordered_json RunCliJson(const Args& args) {
     return r.status == cli::kExitOk ? nlohmann::ordered_json::parse(r.out) : nlohmann::ordered_json();
 }
 
+sim::SimResults ResultsOf(const nlohmann::ordered_json& results) {
+    sim::SimResults r;
+    r.averageWin = results.at("averageWin");
+    r.winProbability = results.at("winProbability");
+    r.inRangePercent = results.at("inRangePercent");
+    r.newBetPercent = results.at("newBetPercent");
+    r.rounds = results.at("rounds");
+    r.lostPercent = results.at("lostPercent");
+    EXPECT_EQ(results.at("histogram").size(), r.histogram.size());
+    r.histogram = results.at("histogram");
+    return r;
+}
+
 std::vector<std::string> KeysOf(const nlohmann::ordered_json& object) {
     std::vector<std::string> keys;
     for (const auto& [key, value] : object.items()) keys.push_back(key);

@@ -29,6 +29,9 @@ CliResult RunCli(std::vector<std::string> args);
 // null, when it does not succeed.
 nlohmann::ordered_json RunCliJson(const Args& args);
 
+// A run's results as its JSON gives them; the report, which the JSON holds apart, stays empty.
+sim::SimResults ResultsOf(const nlohmann::ordered_json& results);
+
 // The keys of a JSON object in the order they were written.
 std::vector<std::string> KeysOf(const nlohmann::ordered_json& object);
 
