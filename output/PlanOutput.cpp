@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <locale>
 #include <sstream>
 
 namespace dravolin::output {
@@ -102,6 +103,7 @@ std::string PlanOptions(const plan::Plan& p) {
 
 std::string PlanText(const PlanReport& report, std::size_t top, const std::string& bestCommand) {
     std::ostringstream out;
+    out.imbue(std::locale::classic());  // counts in plain digits, whatever the program's locale
     const std::vector<PlanFigures>& plans = report.ranking->plans;
     out << "Offer: " << OfferCaption(report.request->offer, report.request->terms, report.request->games)
         << "; halfway groups of " << report.request->offer.simulationCount << " players\n";

@@ -6,6 +6,7 @@
 #include "sim/Report.h"
 #include "sim/RunRules.h"
 
+#include <locale>
 #include <sstream>
 #include <utility>
 #include <vector>
@@ -104,6 +105,7 @@ std::string RunCaption(const sim::SimParams& p, const sim::OfferTerms& terms, st
 
 std::string RunText(const RunOutput& run, const TextOptions& options) {
     std::ostringstream out;
+    out.imbue(std::locale::classic());  // counts in plain digits, whatever the program's locale
     const sim::SimResults& r = run.results;
     PrintFigures(out, r.winProbability, r.rounds, r.averageWin, r.lostPercent, r.inRangePercent, r.newBetPercent,
                  options.errors ? &run.errors : nullptr);

@@ -196,9 +196,8 @@ TEST(HostileLocale, ExportsAndChartsChangeNothing) {
     EXPECT_FALSE(plans.ranking.plans.empty());
 }
 
-// Disabled while RunText and PlanText write whole numbers through a stream that takes the
-// global locale's digit grouping: "p = 16.163/32.768" and "halfway groups of 10.000 players".
-TEST(HostileLocale, DISABLED_RunAndPlanTextsChangeNothing) {
+// Their counts went through a stream that took the locale's digit grouping: "p = 16.163/32.768".
+TEST(HostileLocale, RunAndPlanTextsChangeNothing) {
     const output::RunOutput run = SeededRun(500);
     const output::RunOutput none = SeededRun(0);
     const output::RunOutput poker = SeededRun(500, BuiltIn("jacks-or-better-9-6"));
