@@ -61,8 +61,6 @@ constexpr std::int64_t kClockSeconds = 1'700'000'000;
 constexpr std::string_view kErrorStart = "dravolin-cli: ";
 constexpr std::string_view kWarningStart = "dravolin-cli: warning: ";
 constexpr std::string_view kUsageHint = "Run with --help for more information.";
-constexpr std::string_view kPlanUsageStart = "dravolin-cli: plan: ";
-constexpr std::string_view kPlanUsageHint = "Run with plan --help for more information.";
 
 std::string folder;  // the private temporary folder the runs write in
 int home = -1;       // the working directory between runs
@@ -355,9 +353,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!outText.empty()) fail("an error exit with something on standard output");
     if (!err.starts_with(kErrorStart) || !endsLine) fail("the error is not whole lines from dravolin-cli");
     if (err.starts_with(kWarningStart)) fail("an error exit with a warning before the error");
-    const bool hinted =
-        lines.size() == 2 && status == 2 &&
-        (plan ? lines[0].starts_with(kPlanUsageStart) && lines[1] == kPlanUsageHint : lines[1] == kUsageHint);
+    // A command's usage errors name the command and point to its own help.
+    const bool command = !args.empty() && (plan || args.front() == "games");
+    const std::string usageStart = command ? std::string(kErrorStart) + args.front() + ": " : std::string(kErrorStart);
+    const std::string usageHint = command ? "Run with " + args.front() + " --help for more information."
+                                          : std::string(kUsageHint);
+    const bool hinted = lines.size() == 2 && status == 2 && lines[0].starts_with(usageStart) && lines[1] == usageHint;
     if (lines.size() != 1 && !hinted) fail("an error exit without exactly one error line");
     return 0;
 }
