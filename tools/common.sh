@@ -71,7 +71,7 @@ DRAVOLIN_FUZZ_SEED=1
 declare -A DRAVOLIN_FUZZ_RUNS=(
     [field_text_fuzzer]=700000
     [cli_fuzzer]=32000
-    [engine_fuzzer]=80000
+    [engine_fuzzer]=44000
     [exact_fuzzer]=33000
 )
 

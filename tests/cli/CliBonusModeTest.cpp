@@ -25,7 +25,7 @@ using test::RunCliJson;
 using test::With;
 
 // The offer's figures as the JSON gives them: a mode's own only while it is on, 0 otherwise.
-sim::OfferFigures FiguresOf(const nlohmann::ordered_json& json) {
+sim::OfferFigures OfferFiguresOf(const nlohmann::ordered_json& json) {
     const auto optional = [&](const char* key) { return json.contains(key) ? json[key].get<double>() : 0.0; };
     return {json.at("profitPercent"),     json.at("cappedPercent"),       json.at("averageWagered"),
             optional("withdrawnPercent"), optional("bonusPlayedPercent"), optional("averageCashback")};
@@ -184,7 +184,7 @@ TEST(CliBonusMode, JsonFiguresAreTheRunsOwn) {
         EXPECT_EQ(f.contains("withdrawnPercent"), c.terms.parachute);
         EXPECT_EQ(f.contains("bonusPlayedPercent"), c.terms.parachute);
         EXPECT_EQ(f.contains("averageCashback"), c.terms.cashbackPercent != 0);
-        EXPECT_EQ(FiguresOf(f), engine::RunOfferFigures(inputs.params, stats));
+        EXPECT_EQ(OfferFiguresOf(f), engine::RunOfferFigures(inputs.params, stats));
     }
 }
 

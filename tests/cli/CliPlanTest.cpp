@@ -26,7 +26,7 @@ const Args kOffer = {"--deposit", "50", "--bonus", "50", "--wr", "10", "--house-
                      "--max-cashout", "170", "--contribution", "50"};
 
 // A plan as the JSON gives it: a flat plan's switch is null there.
-plan::PlanFigures FiguresOf(const nlohmann::ordered_json& json) {
+plan::PlanFigures PlanFiguresOf(const nlohmann::ordered_json& json) {
     plan::PlanFigures f;
     f.plan = {json["bet"], json["newBet"].is_null() ? 0 : json["newBet"].get<std::int32_t>(),
               json["onBalance"].is_null() ? 0 : json["onBalance"].get<std::int32_t>()};
@@ -89,7 +89,7 @@ TEST(CliPlan, JsonIsThePlannersRanking) {
         EXPECT_EQ(doc["aboveMaxBust"], ranking.aboveMaxBust);
         ASSERT_EQ(doc["plans"].size(), ranking.plans.size());
         for (std::size_t i = 0; i < ranking.plans.size(); ++i) {
-            EXPECT_PRED2(test::SamePlanFigures, FiguresOf(doc["plans"][i]), ranking.plans[i]);
+            EXPECT_PRED2(test::SamePlanFigures, PlanFiguresOf(doc["plans"][i]), ranking.plans[i]);
         }
     }
 }
