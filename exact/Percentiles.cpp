@@ -51,11 +51,18 @@ std::vector<std::pair<double, double>> MergedDistribution(std::vector<WeightedRu
         }
         steps.emplace_back(value - deposit, below);
     }
-    if (steps.size() <= points || points < 2) return steps;
-    // Every k-th step and the last: the shape stays, the size is bounded.
-    std::vector<std::pair<double, double>> thinned;
-    const std::size_t stride = (steps.size() + points - 2) / (points - 1);
-    for (std::size_t i = 0; i + 1 < steps.size(); i += stride) thinned.push_back(steps[i]);
+    if (steps.size() <= points || points < 4) return steps;
+    // A step is kept once the share or the net win has moved a half-point's worth since the last
+    // one kept: the line stays within 2 / points of the whole both ways, and every point kept is
+    // exact.
+    const double half = static_cast<double>(points / 2 - 1);
+    const double share = (steps.back().second - steps.front().second) / half;
+    const double span = (steps.back().first - steps.front().first) / half;
+    std::vector<std::pair<double, double>> thinned{steps.front()};
+    for (std::size_t i = 1; i + 1 < steps.size(); ++i) {
+        const auto& last = thinned.back();
+        if (steps[i].second - last.second >= share || steps[i].first - last.first >= span) thinned.push_back(steps[i]);
+    }
     thinned.push_back(steps.back());
     return thinned;
 }

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "exact/ExactResults.h"
+
+#include <string>
+
+namespace dravolin::chart {
+
+// A self-contained SVG chart of the exact net win's distribution: the chance to end with a net
+// win of at most x, as steps, with the break-even line, the chance to end ahead and the
+// net-win percentiles marked; `caption` under the title when not empty.
+std::string NetWinSvg(const exact::ExactResults& exact, const std::string& caption);
+
+// The share of players, in percent, who end with a net win of at most `netWin` dollars, as the
+// answer's distribution gives it.
+double AtMostPercent(const exact::ExactResults& exact, double netWin);
+
+}  // namespace dravolin::chart
