@@ -92,7 +92,7 @@ std::string HistogramSvg(const sim::SimParams& params, const sim::SimResults& re
 
     // One bar per bucket, with its band and share as a tooltip.
     svg += "<g class=\"bars\" fill=\"#ec6a13\">\n";
-    for (int k = 0; k < sim::kHistogramBuckets; ++k) {
+    for (int k = 0; k < (options.bars ? sim::kHistogramBuckets : 0); ++k) {
         const double height = Plot::kBottom - plot.Y(Drawable(shares[k]));
         // Appended, not prepended: g++ 12 at -O3 takes "$" + text for an overlapping copy.
         std::string band = "$";
@@ -151,14 +151,22 @@ std::string HistogramSvg(const sim::SimParams& params, const sim::SimResults& re
            "transform=\"rotate(-90 24 255)\">Share of players (%)</text>\n";
 
     // Legend, top right.
-    svg += "<g class=\"legend\">\n"
-           "<rect x=\"690\" y=\"80\" width=\"14\" height=\"14\" fill=\"#ec6a13\"/>\n"
-           "<text x=\"712\" y=\"92\">Monte Carlo run</text>\n";
-    double legendY = 110;
+    svg += "<g class=\"legend\">\n";
+    double legendY = 88;
+    if (options.bars) {
+        svg +=
+            "<rect x=\"690\" y=\"80\" width=\"14\" height=\"14\" fill=\"#ec6a13\"/>\n"
+            "<text x=\"712\" y=\"92\">Monte Carlo run</text>\n";
+        legendY += 22;
+    }
     if (exact != nullptr) {
-        svg += "<line x1=\"690\" y1=\"110\" x2=\"704\" y2=\"110\" stroke=\"#1b4f9c\" stroke-width=\"2\"/>\n"
-               "<text x=\"712\" y=\"114\">Exact, p = " +
-               std::to_string(exact->winThreshold) + "/32768</text>\n";
+        const std::string y = std::to_string(static_cast<int>(legendY));
+        svg += "<line x1=\"690\" y1=\"" + y + "\" x2=\"704\" y2=\"" + y +
+               "\" stroke=\"#1b4f9c\" stroke-width=\"2\"/>\n<text x=\"712\" y=\"" +
+               std::to_string(static_cast<int>(legendY) + 4) + "\">" +
+               (options.gameName.empty() ? "Exact, p = " + std::to_string(exact->winThreshold) + "/32768"
+                                         : "Exact, " + XmlText(options.gameName)) +
+               "</text>\n";
         legendY += 18;
     }
     if (options.standardErrors) {

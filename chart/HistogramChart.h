@@ -15,6 +15,10 @@ struct HistogramChartOptions {
     std::string caption;
     // The title; by default "Final balances of N simulated players".
     std::string title = {};
+    // The game the exact line is of; empty for the even game, whose line names its p.
+    std::string gameName = {};
+    // Without a run to show: no bars, and none in the legend.
+    bool bars = true;
 };
 
 // A self-contained SVG bar chart of a run's histogram shares, with the exact shares drawn as

@@ -182,6 +182,7 @@ int RunSimulation(const std::vector<std::string>& args, std::ostream& out, std::
     if (!csv.path.empty()) csv.content = output::HistogramCsv(params, results, exactShown);
     if (!svg.path.empty()) {
         chart::HistogramChartOptions chartOptions;
+        if (!sim::IsEven(inputs.game)) chartOptions.gameName = inputs.game.name;
         if (annotate) {
             chartOptions.standardErrors = true;
             chartOptions.caption = output::RunCaption(params, terms, seed, inputs.game);

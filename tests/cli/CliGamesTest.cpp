@@ -131,6 +131,15 @@ TEST_F(CliGames, ShowsOneGameInFull) {
 }
 
 // The run's JSON names its game, and its results are the engine's for the same inputs.
+// A paytable's exact line has no p of 32768 to name: the chart names its game.
+TEST_F(CliGames, ChartNamesThePaytableItsExactLineIsOf) {
+    const auto chart =
+        RunCli({"--game", "jacks-or-better-9-6", "--simulations", "200", "--seed", "1", "--exact", "--svg", "-"});
+    ASSERT_EQ(chart.status, 0) << chart.err;
+    EXPECT_NE(chart.out.find(">Exact, jacks-or-better-9-6</text>"), std::string::npos);
+    EXPECT_EQ(chart.out.find("/32768"), std::string::npos);
+}
+
 TEST_F(CliGames, RunJsonCarriesTheGameAndTheEnginesResults) {
     const std::string file = Write("steps.json", R"({"name": "steps", "outcomes": [)"
                                                  R"({"returns": 0, "weight": 5}, {"returns": 1.5, "weight": 3},)"
