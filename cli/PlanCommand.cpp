@@ -212,7 +212,8 @@ int RunPlanner(const std::vector<std::string>& args, std::ostream& out, std::ost
         plan::SearchControl control;
         control.threads = *threads;
         control.stop = stop.get_token();
-        control.progress = [&](std::size_t done, std::size_t total) {
+        control.progress = [&](const plan::SearchProgress& at) {
+            const std::size_t done = at.done, total = at.total;
             if (g_stopSignal.load() != 0) stop.request_stop();
             progress.Show([&] {
                 std::string line = "  plans: " + std::to_string(done) + " of " + std::to_string(total) + ", " +

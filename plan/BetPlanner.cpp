@@ -9,11 +9,21 @@
 #include <cmath>
 #include <condition_variable>
 #include <limits>
+#include <memory>
 #include <mutex>
 #include <thread>
 
 namespace dravolin::plan {
 namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// What one worker is on: the walk's rounds done and to do, and since when (-1: between units).
+struct Slot {
+    std::atomic<std::int64_t> done{0};
+    std::atomic<std::int64_t> total{0};
+    std::atomic<Clock::rep> since{-1};
+};
 
 // The plans that share a first phase: one flat plan, or every new bet on one bet and switch
 // balance. The set lists them one after another.
@@ -180,14 +190,14 @@ sim::Checked<PlanSet> EnumeratePlans(const PlanRequest& request) {
 }
 
 SearchResult EvaluatePlans(const PlanRequest& request, const PlanSet& set, const SearchControl& control) {
+    const Clock::time_point start = Clock::now();
     const std::vector<Unit> units = UnitsOf(request, set);
     std::vector<PlanFigures> figures(set.plans.size());
     std::vector<char> evaluated(set.plans.size(), 0);
+    std::vector<char> refused(set.plans.size(), 0);
     std::atomic<std::size_t> nextUnit{0};
     std::atomic<std::size_t> done{0};
 
-    // Plans whose exact answer is refused, found by the workers.
-    std::vector<char> refused(set.plans.size(), 0);
     const auto evaluate = [&](const Unit& unit, const exact::ExactProgress& progress) {
         std::vector<std::size_t> playable;
         for (std::size_t i = unit.first; i < unit.first + unit.count; ++i) {
@@ -206,32 +216,68 @@ SearchResult EvaluatePlans(const PlanRequest& request, const PlanSet& set, const
             done.fetch_add(1, std::memory_order_relaxed);
             return;
         }
-        // The walk up to the switch once: any new bet on the balance turns the switch on alike.
         const exact::ExactFirstPhase first = exact::ComputeExactFirstPhase(PlanInputs(request, head), &progress);
         const exact::ExactPhaseSummary summary = exact::SummariseFirstPhase(first);
         for (const std::size_t i : playable) {
-            const Plan& plan = set.plans[i];
-            figures[i] = {exact::FinishExactFigures(first, summary, plan.newBet, &progress), plan};
+            const Plan& p = set.plans[i];
+            figures[i] = {exact::FinishExactFigures(first, summary, p.newBet, &progress), p};
             evaluated[i] = 1;
             done.fetch_add(1, std::memory_order_relaxed);
-        }
-    };
-    const auto work = [&](std::stop_token stop) {
-        exact::ExactProgress progress;
-        progress.stop = stop;
-        for (;;) {
-            const std::size_t u = nextUnit.fetch_add(1, std::memory_order_relaxed);
-            if (u >= units.size() || stop.stop_requested()) return;
-            try {
-                evaluate(units[u], progress);
-            } catch (const exact::ExactCancelled&) {
-                return;
-            }
         }
     };
 
     unsigned threads = control.threads != 0 ? control.threads : std::max(1u, std::thread::hardware_concurrency());
     threads = static_cast<unsigned>(std::min<std::size_t>(threads, std::max<std::size_t>(units.size(), 1)));
+    const auto lanes = std::make_unique<Slot[]>(threads);
+    const auto work = [&](Slot& slot, std::stop_token stop) {
+        exact::ExactProgress progress;
+        progress.stop = stop;
+        progress.report = [&slot](std::int64_t roundsDone, std::int64_t roundsTotal) {
+            slot.total.store(roundsTotal, std::memory_order_relaxed);
+            slot.done.store(roundsDone, std::memory_order_relaxed);
+        };
+        for (;;) {
+            const std::size_t u = nextUnit.fetch_add(1, std::memory_order_relaxed);
+            if (u >= units.size() || stop.stop_requested()) break;
+            slot.done.store(0, std::memory_order_relaxed);
+            slot.total.store(0, std::memory_order_relaxed);
+            slot.since.store(Clock::now().time_since_epoch().count(), std::memory_order_relaxed);
+            try {
+                evaluate(units[u], progress);
+            } catch (const exact::ExactCancelled&) {
+                break;
+            }
+        }
+        slot.since.store(-1, std::memory_order_relaxed);
+    };
+
+    const auto report = [&] {
+        if (!control.progress) return;
+        SearchProgress p;
+        p.done = done.load();
+        p.total = set.plans.size();
+        const Clock::time_point now = Clock::now();
+        p.elapsed = now - start;
+        Clock::rep oldest = -1;
+        for (unsigned t = 0; t < threads; ++t) {
+            const Clock::rep since = lanes[t].since.load(std::memory_order_relaxed);
+            if (since < 0) continue;
+            const std::int64_t total = lanes[t].total.load(std::memory_order_relaxed);
+            const double share = total > 0
+                                     ? std::clamp(static_cast<double>(lanes[t].done.load(std::memory_order_relaxed)) /
+                                                      static_cast<double>(total),
+                                                  0.0, 1.0)
+                                     : 0.0;
+            p.inFlight += share;
+            if (oldest < 0 || since < oldest) {
+                oldest = since;
+                p.oldestShare = share;
+                p.oldestFor = now - Clock::time_point(Clock::duration(since));
+            }
+        }
+        control.progress(p);
+    };
+
     std::stop_source stopAll;
     std::stop_callback forward(control.stop, [&] { stopAll.request_stop(); });
     std::mutex mutex;
@@ -240,8 +286,8 @@ SearchResult EvaluatePlans(const PlanRequest& request, const PlanSet& set, const
     {
         std::vector<std::jthread> workers;
         for (unsigned t = 0; t < threads; ++t) {
-            workers.emplace_back([&] {
-                work(stopAll.get_token());
+            workers.emplace_back([&, t] {
+                work(lanes[t], stopAll.get_token());
                 const std::lock_guard lock(mutex);
                 if (--running == 0) allDone.notify_all();
             });
@@ -249,13 +295,12 @@ SearchResult EvaluatePlans(const PlanRequest& request, const PlanSet& set, const
         // The caller's thread reports while the workers run.
         std::unique_lock lock(mutex);
         while (!allDone.wait_for(lock, std::chrono::milliseconds(100), [&] { return running == 0; })) {
-            if (!control.progress) continue;
             lock.unlock();
-            control.progress(done.load(), set.plans.size());
+            report();
             lock.lock();
         }
     }
-    if (control.progress) control.progress(done.load(), set.plans.size());
+    report();
 
     SearchResult result;
     result.total = set.plans.size();

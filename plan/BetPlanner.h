@@ -6,6 +6,7 @@
 #include "sim/Refusal.h"
 #include "sim/SimRecords.h"
 
+#include <chrono>
 #include <compare>
 #include <cstddef>
 #include <cstdint>
@@ -104,11 +105,23 @@ bool NamesGames(const PlanRequest& request);
 // The plan a run of `params` bets: its bet, and its switch when that is on.
 Plan PlanOf(const sim::SimParams& params);
 
+// How far a search has come, within its plans as well as across them.
+struct SearchProgress {
+    std::size_t done = 0;   // plans answered
+    std::size_t total = 0;  // plans in the set
+    // The plans being worked on, each counted by the share of its walk done.
+    double inFlight = 0.0;
+    // The plan worked on the longest: the share of its walk done, and for how long.
+    double oldestShare = 0.0;
+    std::chrono::steady_clock::duration oldestFor{};
+    std::chrono::steady_clock::duration elapsed{};  // since the search started
+};
+
 struct SearchControl {
     unsigned threads = 0;  // 0: one per core
     std::stop_token stop;  // a stop leaves the plans evaluated so far
-    // Called on the caller's thread, now and then, with plans evaluated and the total.
-    std::function<void(std::size_t done, std::size_t total)> progress;
+    // Called on the caller's thread, now and then.
+    std::function<void(const SearchProgress&)> progress;
 };
 
 struct SearchResult {

@@ -19,15 +19,15 @@ ExactAnswer::~ExactAnswer() {
     for (Job& job : m_jobs) job.future.waitForFinished();
 }
 
-void ExactAnswer::Start(const sim::SimParams& params) {
+void ExactAnswer::Start(const sim::RunInputs& inputs) {
     Drop();
     std::erase_if(m_jobs, [](const Job& job) { return job.future.isFinished(); });
 
     Job job;
     job.future = QtConcurrent::run(
-        [](QPromise<Outcome>& promise, const sim::SimParams& p, std::stop_token stop) {
+        [](QPromise<Outcome>& promise, const sim::RunInputs& run, std::stop_token stop) {
             // The refusal alone can take a while for long wagering: it is worked out here too.
-            if (std::optional<sim::Refusal> refusal = exact::CheckExact({p, sim::kNoTerms})) {
+            if (std::optional<sim::Refusal> refusal = exact::CheckExact(run)) {
                 promise.addResult(Outcome{std::nullopt, std::move(refusal->reason)});
                 return;
             }
@@ -38,18 +38,19 @@ void ExactAnswer::Start(const sim::SimParams& params) {
                 if (total > 0) promise.setProgressValue(static_cast<int>(done * kProgressSteps / total));
             };
             try {
-                promise.addResult(Outcome{exact::ComputeExact({p, sim::kNoTerms}, &progress), {}});
+                promise.addResult(Outcome{exact::ComputeExact(run, &progress), {}});
             } catch (const exact::ExactCancelled&) {
                 // A newer run took its place: nothing to hand back.
             }
         },
-        params, job.stop.get_token());
+        inputs, job.stop.get_token());
 
     m_watcher = new QFutureWatcher<Outcome>(this);
     connect(m_watcher, &QFutureWatcherBase::finished, this, &ExactAnswer::OnFinished);
     connect(m_watcher, &QFutureWatcherBase::progressValueChanged, this, &ExactAnswer::OnProgress);
     m_watcher->setFuture(job.future);
     m_jobs.push_back(std::move(job));
+    m_inputs = inputs;
     m_state = State::kComputing;
     emit changed();
 }

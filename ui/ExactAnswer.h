@@ -1,6 +1,7 @@
 #pragma once
 
 #include "exact/ExactModel.h"
+#include "sim/OfferTerms.h"
 #include "sim/SimRecords.h"
 
 #include <QFuture>
@@ -14,8 +15,8 @@
 
 namespace dravolin::ui {
 
-// The exact figures of the calculator's last run, worked out on a worker thread so that the
-// window never waits for them. A new run drops the answer of the one before.
+// The exact figures of a run, worked out on a worker thread so that the window never waits for
+// them. A new start drops the answer of the one before: only the last one started is shown.
 class ExactAnswer : public QObject {
     Q_OBJECT
 
@@ -26,12 +27,17 @@ public:
     // Stops whatever is still being worked out and waits for it.
     ~ExactAnswer() override;
 
-    // Starts the answer for a run of `params`, dropping any answer there was.
-    void Start(const sim::SimParams& params);
+    // Starts the answer for a run of `inputs`, dropping any answer there was.
+    // Precondition: sim::CheckTerms(inputs) passes.
+    void Start(const sim::RunInputs& inputs);
+    // The calculator's own run: the even game, no terms.
+    void Start(const sim::SimParams& params) { Start(sim::RunInputs{params}); }
     // Drops the answer, stopping it if it is still being worked out.
     void Drop();
 
     State GetState() const { return m_state; }
+    // What the answer is, or is being worked out, for; meaningful unless the state is kNone.
+    const sim::RunInputs& Inputs() const { return m_inputs; }
     // The figures once ready; null otherwise.
     const exact::ExactResults* Result() const { return m_result ? &*m_result : nullptr; }
     // Why the answer was refused, when it was.
@@ -60,6 +66,7 @@ private:
     void OnProgress(int value);
 
     State m_state = State::kNone;
+    sim::RunInputs m_inputs;
     std::optional<exact::ExactResults> m_result;
     std::string m_refusal;
     int m_percent = 0;

@@ -6,12 +6,14 @@
 #include "platform/Wnd.h"
 #include "platform/text/FieldText.h"
 #include "sim/OfferTerms.h"
+#include "ui/CalculatorFields.h"
+#include "ui/PlanSearch.h"
 #include "ui/PlanTableModel.h"
 #include "ui/Warning.h"
 #include "ui/resource.h"
 
-#include <QAbstractButton>
 #include <QAction>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QEvent>
 #include <QGridLayout>
@@ -22,10 +24,9 @@
 #include <QProgressBar>
 #include <QPromise>
 #include <QPushButton>
-#include <QSortFilterProxyModel>
-#include <QSplitter>
 #include <QSvgRenderer>
 #include <QSvgWidget>
+#include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
@@ -41,41 +42,21 @@ using sim::SimParams;
 
 namespace {
 
-enum class Read { kUnsigned, kSigned, kNumber, kCheck };
+// The calculator's fields the offer is read from: the bet and its switch are the plans'.
+constexpr int kOfferFields[] = {IDC_HOUSE_EDGE, IDC_BONUS,    IDC_DEPOSIT, IDC_WR,
+                                IDC_WR_DEPOSIT, IDC_WR_BONUS, IDC_STICKY,  IDC_NUM_SIMULATIONS};
 
-FieldKind KindOf(Read read) {
-    switch (read) {
-    case Read::kUnsigned: return FieldKind::Unsigned;
-    case Read::kSigned: return FieldKind::Signed;
-    default: return FieldKind::Number;
-    }
+// Steps of the progress bar within one plan.
+constexpr int kPlanSteps = 100;
+
+QString Failure(FieldKind kind) {
+    const std::string_view text = field_text::FailureMessage(kind);
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
-
-QString Failure(FieldKind kind) { return QString::fromUtf8(field_text::FailureMessage(kind).data(),
-                                                           static_cast<qsizetype>(field_text::FailureMessage(kind).size())); }
 
 std::string TextOf(const QLineEdit* edit) { return edit->text().toStdString(); }
 
 }  // namespace
-
-// A field of the calculator the offer is read from.
-struct PlanBetsWindow::OfferField {
-    int id;
-    Read read;
-    std::variant<std::uint32_t SimParams::*, std::int32_t SimParams::*, double SimParams::*> member;
-};
-
-// In the calculator's exchange order, so that the field it would complain of first comes first.
-const PlanBetsWindow::OfferField PlanBetsWindow::kOfferFields[] = {
-    {IDC_HOUSE_EDGE, Read::kNumber, &SimParams::houseEdge},
-    {IDC_BONUS, Read::kUnsigned, &SimParams::bonus},
-    {IDC_DEPOSIT, Read::kUnsigned, &SimParams::deposit},
-    {IDC_WR, Read::kUnsigned, &SimParams::wagerMultiple},
-    {IDC_WR_DEPOSIT, Read::kCheck, &SimParams::wagerOnDeposit},
-    {IDC_WR_BONUS, Read::kCheck, &SimParams::wagerOnBonus},
-    {IDC_STICKY, Read::kCheck, &SimParams::stickyBonus},
-    {IDC_NUM_SIMULATIONS, Read::kSigned, &SimParams::simulationCount},
-};
 
 // A term of the offer, read as the calculator reads its unsigned fields.
 struct PlanBetsWindow::TermsField {
@@ -104,12 +85,16 @@ PlanBetsWindow::PlanBetsWindow(platform::CWnd& calculator, QWidget* parent)
     m_offer = new QLabel(this);
     m_offer->setObjectName("offer");
     m_offer->setWordWrap(true);
+    m_offer->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_contribution = edit("contribution", "100", "The whole percent of each bet that counts toward the wagering.");
     m_maxCashout = edit("maxCashout", "0", "The most cash a player may keep; 0: no cap.");
     m_maxBet = edit("maxBet", "0", "The largest bet the offer allows; 0: no limit.");
     m_bets = edit("bets", "1-10", "The bets to try.");
     m_newBets = edit("newBets", "", "Bets to switch to, with On Balances; empty for flat bets only.");
     m_onBalances = edit("onBalances", "", "Balances to switch on, with New Bets; empty for flat bets only.");
+    m_cashBets = edit("cashBets", "", "A parachute bonus's cash bets to try, with every plan; empty: the offer's own.");
+    m_cashOutAts =
+        edit("cashOutAts", "", "A parachute bonus's cash-out lines to try, with every plan; empty: the offer's own.");
     m_maxBust = edit("maxBust", "", "Leave out plans whose bust rate is above this; empty: none.");
     m_objective = new QComboBox(this);
     m_objective->setObjectName("objective");
@@ -128,10 +113,14 @@ PlanBetsWindow::PlanBetsWindow(platform::CWnd& calculator, QWidget* parent)
     row(1, 0, "Bets ($):", m_bets);
     row(1, 1, "New Bets ($):", m_newBets);
     row(1, 2, "On Balances ($):", m_onBalances);
-    row(2, 0, "Rank by:", m_objective);
-    row(2, 1, "Max Bust (%):", m_maxBust);
+    row(2, 0, "Cash Bets ($):", m_cashBets);
+    row(2, 1, "Cash-out Lines ($):", m_cashOutAts);
+    row(3, 0, "Rank by:", m_objective);
+    row(3, 1, "Max Bust (%):", m_maxBust);
     auto* hint = new QLabel(
-        "Plan lists: values, ranges and stepped ranges, joined by commas, such as 1,2,5 or 1-200 or 10-100/10.", this);
+        "Plan lists: values, ranges and stepped ranges, joined by commas, such as 1,2,5 or 1-200 or 10-100/10. "
+        "Cash bets and lines are a parachute bonus's: open the planner from the Offer window with Parachute chosen.",
+        this);
     hint->setWordWrap(true);
 
     m_searchButton = new QPushButton("Search", this);
@@ -143,6 +132,7 @@ PlanBetsWindow::PlanBetsWindow(platform::CWnd& calculator, QWidget* parent)
     m_progress->setObjectName("progress");
     m_progress->setRange(0, 1);
     m_progress->setValue(0);
+    m_progress->setFormat(QString());  // no search yet
     m_status = new QLabel(this);
     m_status->setObjectName("status");
     m_status->setWordWrap(true);
@@ -151,12 +141,9 @@ PlanBetsWindow::PlanBetsWindow(platform::CWnd& calculator, QWidget* parent)
     connect(m_cancel, &QPushButton::clicked, this, &PlanBetsWindow::Cancel);
 
     m_model = new PlanTableModel(this);
-    m_sorted = new QSortFilterProxyModel(this);
-    m_sorted->setSourceModel(m_model);
-    m_sorted->setSortRole(Qt::UserRole);
     m_table = new QTableView(this);
     m_table->setObjectName("plans");
-    m_table->setModel(m_sorted);
+    m_table->setModel(m_model);
     m_table->setSortingEnabled(true);
     m_table->sortByColumn(0, Qt::AscendingOrder);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -164,16 +151,17 @@ PlanBetsWindow::PlanBetsWindow(platform::CWnd& calculator, QWidget* parent)
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->verticalHeader()->hide();
     m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 6);
-    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // The columns share the width: no scrolling sideways at the window's size, none far wider
+    // than its figures. The game's names take what they need.
+    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    m_table->horizontalHeader()->setMinimumSectionSize(m_table->fontMetrics().horizontalAdvance("on balance") + 16);
     m_chart = new QSvgWidget(this);
     m_chart->setObjectName("riskReward");
     m_chart->setMinimumSize(320, 200);
-    auto* split = new QSplitter(this);
-    split->addWidget(m_table);
-    split->addWidget(m_chart);
-    split->setStretchFactor(0, 1);
-    split->setStretchFactor(1, 1);
-    split->setSizes({620, 540});
+    m_results = new QTabWidget(this);
+    m_results->setObjectName("results");
+    m_results->addTab(m_table, "Plans");
+    m_results->addTab(m_chart, "Risk and Reward");
 
     m_use = new QPushButton("Use This Plan", this);
     m_use->setObjectName("useThisPlan");
@@ -182,7 +170,7 @@ PlanBetsWindow::PlanBetsWindow(platform::CWnd& calculator, QWidget* parent)
     auto* close = new QPushButton("Close", this);
     connect(m_use, &QPushButton::clicked, this, &PlanBetsWindow::UseThisPlan);
     connect(close, &QPushButton::clicked, this, &QWidget::close);
-    auto* escape = new QAction(this);   // Escape closes it, as it closes the calculator
+    auto* escape = new QAction(this);  // Escape closes it, as it closes the calculator
     escape->setShortcut(QKeySequence::Cancel);
     connect(escape, &QAction::triggered, this, &QWidget::close);
     addAction(escape);
@@ -192,6 +180,7 @@ PlanBetsWindow::PlanBetsWindow(platform::CWnd& calculator, QWidget* parent)
     connect(&m_watcher, &QFutureWatcherBase::finished, this, &PlanBetsWindow::OnFinished);
     connect(&m_watcher, &QFutureWatcherBase::progressRangeChanged, m_progress, &QProgressBar::setRange);
     connect(&m_watcher, &QFutureWatcherBase::progressValueChanged, m_progress, &QProgressBar::setValue);
+    connect(&m_watcher, &QFutureWatcherBase::progressTextChanged, this, &PlanBetsWindow::OnProgress);
 
     auto* run = new QHBoxLayout;
     run->addWidget(m_searchButton);
@@ -207,15 +196,20 @@ PlanBetsWindow::PlanBetsWindow(platform::CWnd& calculator, QWidget* parent)
     layout->addWidget(hint);
     layout->addLayout(run);
     layout->addWidget(m_status);
-    layout->addWidget(split, 1);
+    layout->addWidget(m_results, 1);
     layout->addLayout(bottom);
-    resize(1180, 720);
+    resize(1180, 860);
+    ShowParachuteLists();
 }
 
 PlanBetsWindow::~PlanBetsWindow() {
+    // Only while searching: a future whose result was taken never reads as finished again.
+    if (!m_searching) return;
     m_stop.request_stop();
     m_watcher.waitForFinished();
 }
+
+const plan::Ranking& PlanBetsWindow::Ranked() const { return m_model->Ranking(); }
 
 bool PlanBetsWindow::event(QEvent* event) {
     // The calculator's fields may have changed while this window was away.
@@ -223,12 +217,39 @@ bool PlanBetsWindow::event(QEvent* event) {
     return QWidget::event(event);
 }
 
+void PlanBetsWindow::closeEvent(QCloseEvent* event) {
+    // Nobody is left to wait for the plans: the search would only keep every core busy.
+    Cancel();
+    QWidget::closeEvent(event);
+}
+
+void PlanBetsWindow::TakeOffer(const sim::RunInputs& offer) {
+    m_fromOffer = OfferSource{offer.game, offer.terms, offer.params.stickyBonus != 0};
+    for (const TermsField& f : kTermsFields) {
+        (this->*f.edit)->setText(QString::fromStdString(field_text::WriteUnsigned(offer.terms.*f.member)));
+    }
+    ShowParachuteLists();
+    ShowOffer();
+}
+
+void PlanBetsWindow::TakeCalculatorOffer() {
+    m_fromOffer.reset();
+    ShowParachuteLists();
+    ShowOffer();
+}
+
+void PlanBetsWindow::ShowParachuteLists() {
+    const bool parachute = m_fromOffer && m_fromOffer->terms.parachute;
+    m_cashBets->setEnabled(parachute);
+    m_cashOutAts->setEnabled(parachute);
+}
+
 void PlanBetsWindow::Fail(QWidget* field, const QString& message) {
     ShowWarning(this, message);
     // As the calculator does: the field that failed gets the focus, its text selected.
     field->window()->activateWindow();
     field->setFocus(Qt::OtherFocusReason);
-    if (auto* edit = qobject_cast<QLineEdit*>(field)) edit->selectAll();
+    if (auto* e = qobject_cast<QLineEdit*>(field)) e->selectAll();
 }
 
 std::optional<plan::PlanRequest> PlanBetsWindow::ReadOffer(bool quiet) {
@@ -237,58 +258,57 @@ std::optional<plan::PlanRequest> PlanBetsWindow::ReadOffer(bool quiet) {
         if (!quiet) Fail(field, message);
         return std::nullopt;
     };
-    for (const OfferField& f : kOfferFields) {
-        platform::CWnd* control = m_calculator.GetDlgItem(f.id);
-        if (control == nullptr || control->m_hWnd == nullptr) return std::nullopt;
-        if (f.read == Read::kCheck) {
-            const auto* box = qobject_cast<const QAbstractButton*>(control->m_hWnd);
-            request.offer.*std::get<std::int32_t SimParams::*>(f.member) = box != nullptr && box->isChecked() ? 1 : 0;
-            continue;
-        }
-        std::string text;
-        control->GetWindowText(text);
-        bool read = false;
-        std::visit(
-            [&](auto member) {
-                auto& value = request.offer.*member;
-                using T = std::decay_t<decltype(value)>;
-                std::optional<T> got;
-                if constexpr (std::is_same_v<T, double>) got = field_text::ReadNumber(text);
-                if constexpr (std::is_same_v<T, std::uint32_t>) got = field_text::ReadUnsigned(text);
-                if constexpr (std::is_same_v<T, std::int32_t>) got = field_text::ReadSigned(text);
-                if (got) value = *got;
-                read = got.has_value();
-            },
-            f.member);
-        if (!read) return fail(control->m_hWnd, Failure(KindOf(f.read)));
+    if (const std::optional<FieldFailure> failure = ReadCalculatorFields(m_calculator, request.offer, kOfferFields)) {
+        return fail(m_calculator.GetDlgItem(failure->id)->m_hWnd, failure->message);
     }
     if (request.offer.simulationCount <= 0) {
         return fail(m_calculator.GetDlgItem(IDC_NUM_SIMULATIONS)->m_hWnd,
                     "Please enter at least 1 in Num of Simulations: the planner weighs its halfway groups by it.");
     }
+    if (m_fromOffer) {
+        request.terms = m_fromOffer->terms;
+        request.offer.stickyBonus = m_fromOffer->sticky ? 1 : 0;
+        request.games = {m_fromOffer->game};
+    }
     for (const TermsField& f : kTermsFields) {
-        QLineEdit* edit = this->*f.edit;
-        const std::optional<std::uint32_t> value = field_text::ReadUnsigned(TextOf(edit));
-        if (!value) return fail(edit, Failure(FieldKind::Unsigned));
+        QLineEdit* e = this->*f.edit;
+        const std::optional<std::uint32_t> value = field_text::ReadUnsigned(TextOf(e));
+        if (!value) return fail(e, Failure(FieldKind::Unsigned));
         request.terms.*f.member = *value;
     }
-    // A bet of 0 leaves only the contribution to judge: the plans' bets are judged one by one.
+    // A bet of 0 leaves only what holds for every plan to judge: the plans' bets are judged one
+    // by one.
     SimParams noBet = request.offer;
     noBet.bet = 0;
-    if (const std::optional<sim::Refusal> refusal = sim::CheckTerms({noBet, request.terms})) {
-        return fail(m_contribution, QString::fromStdString(refusal->reason));
+    noBet.newBet = noBet.newBetBalance = sim::kBetSwitchOff;
+    if (const std::optional<sim::Refusal> refusal = sim::CheckTerms({noBet, request.terms, request.games.front()})) {
+        // The parachute's line and cashback come from the Offer window: say so, at the list
+        // that can mend the line.
+        switch (refusal->input) {
+        case sim::Input::kCashBet:
+        case sim::Input::kCashOutAt:
+            return fail(m_cashOutAts, "From the Offer window: " + QString::fromStdString(refusal->reason));
+        case sim::Input::kContribution: return fail(m_contribution, QString::fromStdString(refusal->reason));
+        default: return fail(m_contribution, "From the Offer window: " + QString::fromStdString(refusal->reason));
+        }
     }
     return request;
 }
 
 bool PlanBetsWindow::ReadLists(plan::PlanRequest& request) {
-    const std::pair<QLineEdit*, std::vector<std::int32_t>*> lists[] = {
-        {m_bets, &request.bets}, {m_newBets, &request.newBets}, {m_onBalances, &request.onBalances}};
-    for (const auto& [edit, values] : lists) {
-        if (edit != m_bets && edit->text().trimmed().isEmpty()) continue;
-        const auto parsed = plan::ParsePlanList(TextOf(edit));
+    const bool parachute = request.terms.parachute;
+    const std::pair<QLineEdit*, std::vector<std::int32_t>*> lists[] = {{m_bets, &request.bets},
+                                                                       {m_newBets, &request.newBets},
+                                                                       {m_onBalances, &request.onBalances},
+                                                                       {m_cashBets, &request.cashBets},
+                                                                       {m_cashOutAts, &request.cashOutAts}};
+    for (const auto& [e, values] : lists) {
+        if (e != m_bets && e->text().trimmed().isEmpty()) continue;
+        // Without a parachute bonus its lists stay out of the search, whatever they hold.
+        if (!parachute && (e == m_cashBets || e == m_cashOutAts)) continue;
+        const auto parsed = plan::ParsePlanList(TextOf(e));
         if (const auto* refusal = std::get_if<sim::Refusal>(&parsed)) {
-            Fail(edit, QString::fromStdString(refusal->reason));
+            Fail(e, QString::fromStdString(refusal->reason));
             return false;
         }
         *values = std::get<std::vector<std::int32_t>>(parsed);
@@ -322,13 +342,15 @@ std::optional<plan::Plan> PlanBetsWindow::CalculatorPlan() const {
 }
 
 void PlanBetsWindow::ShowOffer() {
+    const QString from =
+        m_fromOffer ? "Offer, from the calculator and the Offer window: " : "Offer, from the calculator: ";
     if (const std::optional<plan::PlanRequest> request = ReadOffer(true)) {
-        m_offer->setText(QString::fromStdString("Offer, from the calculator: " +
-                                                output::OfferCaption(request->offer, request->terms) +
+        m_offer->setText(from +
+                         QString::fromStdString(output::OfferCaption(request->offer, request->terms, request->games) +
                                                 "; halfway groups of " +
                                                 std::to_string(request->offer.simulationCount) + " players"));
     } else {
-        m_offer->setText("Offer, from the calculator: a field does not read; Search says which.");
+        m_offer->setText(from + "a field does not read; Search says which.");
     }
 }
 
@@ -338,9 +360,10 @@ void PlanBetsWindow::Search() {
     if (!request || !ReadLists(*request)) return;
     std::optional<double> maxBust;
     if (!m_maxBust->text().trimmed().isEmpty()) {
-        maxBust = field_text::ReadNumber(TextOf(m_maxBust));
-        if (!maxBust) return Fail(m_maxBust, Failure(FieldKind::Number));
-        if (*maxBust < 0.0 || *maxBust > 100.0) return Fail(m_maxBust, "Please enter a percent from 0 to 100.");
+        if (!field_text::ReadNumber(TextOf(m_maxBust))) return Fail(m_maxBust, Failure(FieldKind::Number));
+        // As the command line reads it: "-0" is 0.
+        maxBust = plan::ReadPercent(TextOf(m_maxBust));
+        if (!maxBust) return Fail(m_maxBust, "Please enter a percent from 0 to 100.");
     }
     auto enumerated = plan::EnumeratePlans(*request);
     if (const auto* tooMany = std::get_if<sim::Refusal>(&enumerated)) {
@@ -353,18 +376,22 @@ void PlanBetsWindow::Search() {
     m_rankedBy = &objective;
     m_maxBustPercent = maxBust;
     m_own = CalculatorPlan();
+    m_setLeftOut = set.leftOut;
+    m_cancelled = false;
     ShowOffer();
 
     m_stop = std::stop_source();
     const std::size_t total = set.plans.size();
+    m_progress->resetFormat();
     m_watcher.setFuture(QtConcurrent::run(
         [](QPromise<plan::SearchResult>& promise, const plan::PlanRequest& r, const plan::PlanSet& plans,
            std::stop_token stop) {
-            promise.setProgressRange(0, static_cast<int>(plans.plans.size()));
+            promise.setProgressRange(0, static_cast<int>(plans.plans.size()) * kPlanSteps);
             plan::SearchControl control;
             control.stop = stop;
-            control.progress = [&promise](std::size_t done, std::size_t) {
-                promise.setProgressValue(static_cast<int>(done));
+            control.progress = [&promise](const plan::SearchProgress& p) {
+                const double at = (static_cast<double>(p.done) + p.inFlight) * kPlanSteps;
+                promise.setProgressValueAndText(static_cast<int>(at), QString::fromStdString(SearchProgressText(p)));
             };
             promise.addResult(plan::EvaluatePlans(r, plans, control));
         },
@@ -373,8 +400,16 @@ void PlanBetsWindow::Search() {
     m_status->setText(QString::fromUtf8("Searching %1 plans\u2026").arg(total));
 }
 
+void PlanBetsWindow::OnProgress() {
+    if (!m_searching || m_cancelled) return;
+    m_status->setText(QString::fromUtf8("Searching %1 plans\u2026 %2")
+                          .arg(m_watcher.progressMaximum() / kPlanSteps)
+                          .arg(m_watcher.progressText()));
+}
+
 void PlanBetsWindow::Cancel() {
     if (!m_searching) return;
+    m_cancelled = true;
     m_stop.request_stop();
     m_status->setText(QString::fromUtf8("Stopping\u2026"));
 }
@@ -388,24 +423,43 @@ void PlanBetsWindow::SetSearching(bool searching) {
 void PlanBetsWindow::OnFinished() {
     SetSearching(false);
     if (m_watcher.future().resultCount() == 0) return;
-    m_search = m_watcher.future().result();
-    m_ranking = plan::RankPlans(m_search.plans, m_rankedBy->objective, m_maxBustPercent);
-    m_model->SetPlans(m_ranking.plans);
-    m_table->sortByColumn(0, Qt::AscendingOrder);
-    m_progress->setRange(0, 1);
-    m_progress->setValue(1);
+    m_search = m_watcher.future().takeResult();
 
-    const output::PlanReport report{&m_request, &m_search, &m_ranking, m_rankedBy, m_maxBustPercent, m_own, {}};
-    const std::optional<std::size_t> own = output::RankOf(m_ranking, m_own);
-    m_chartSvg = output::RiskRewardChartSvg(m_request, m_ranking, m_rankedBy->words, own);
+    // The counts while the search still holds its plans; then the plans go to the ranking, the
+    // only copy the window keeps.
+    const std::size_t answered = m_search.plans.size() + (m_search.leftOut - m_setLeftOut);
+    plan::Ranking counted;
+    if (m_maxBustPercent) {
+        counted.aboveMaxBust = static_cast<std::size_t>(
+            std::count_if(m_search.plans.begin(), m_search.plans.end(),
+                          [&](const plan::PlanFigures& f) { return !(f.lostPercent <= *m_maxBustPercent); }));
+    }
+    std::string status =
+        output::PlanCounts({&m_request, &m_search, &counted, m_rankedBy, m_maxBustPercent, m_own, {}}) + ".";
+    plan::Ranking ranking = plan::RankPlans(std::move(m_search.plans), m_rankedBy->objective, m_maxBustPercent);
+    m_search.plans = {};
+    m_model->SetRanking(std::move(ranking), m_request);
+    m_table->sortByColumn(0, Qt::AscendingOrder);
+    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    if (m_model->GameColumn() >= 0) {
+        m_table->horizontalHeader()->setSectionResizeMode(m_model->GameColumn(), QHeaderView::ResizeToContents);
+    }
+    const plan::Ranking& ranked = m_model->Ranking();
+
+    // Done of all, or of what a Cancel left: never a full bar for a search cut short.
+    m_progress->setRange(0, static_cast<int>(m_search.total));
+    m_progress->setValue(static_cast<int>(answered));
+    m_progress->setFormat(m_search.total > 0 ? "%v of %m plans" : "no plans");
+
+    const std::optional<std::size_t> own = output::RankOf(ranked, m_own);
+    m_chartSvg = output::RiskRewardChartSvg(m_request, ranked, m_rankedBy->words, own);
     m_chart->load(QByteArray::fromStdString(m_chartSvg));
     m_chart->renderer()->setAspectRatioMode(Qt::KeepAspectRatio);
 
-    std::string status = output::PlanCounts(report) + ".";
-    status += m_ranking.plans.empty() ? " No plan to rank." : " Frontier plans are marked *.";
+    status += ranked.plans.empty() ? " No plan to rank." : " Frontier plans are marked *.";
     if (m_own) {
         status += "\nYour plan (" + output::DescribePlan(*m_own) + "): ";
-        status += own ? "rank " + std::to_string(*own + 1) + " of " + std::to_string(m_ranking.plans.size())
+        status += own ? "rank " + std::to_string(*own + 1) + " of " + std::to_string(ranked.plans.size())
                       : std::string("not among the plans ranked");
         status += ".";
     }
@@ -415,9 +469,9 @@ void PlanBetsWindow::OnFinished() {
 void PlanBetsWindow::UseThisPlan() {
     const QModelIndexList rows = m_table->selectionModel()->selectedRows();
     if (rows.isEmpty()) return;
-    const int row = m_sorted->mapToSource(rows.front()).row();
-    if (row < 0 || static_cast<std::size_t>(row) >= m_model->Plans().size()) return;
-    const plan::Plan& p = m_model->Plans()[static_cast<std::size_t>(row)].plan;
+    const int row = rows.front().row();
+    if (row < 0 || row >= m_model->rowCount()) return;
+    const plan::Plan& p = m_model->PlanAt(row).plan;
     // A flat plan switches the calculator's rule off, as its defaults do.
     const std::pair<int, std::int32_t> fields[] = {{IDC_BET, p.bet},
                                                    {IDC_NEW_BET, p.Flat() ? sim::kBetSwitchOff : p.newBet},

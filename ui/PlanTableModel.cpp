@@ -4,48 +4,105 @@
 
 #include <QFont>
 
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
 namespace dravolin::ui {
 namespace {
 
-// The two columns before the plan table's own.
-enum LeadColumn { kRank, kFrontier, kLeadColumns };
+using plan::PlanFigures;
+
+// The columns before the plan table's own: the rank and the frontier mark.
+constexpr int kFrontier = 1;
 
 const char* const kFrontierTip =
     "On the frontier: no other plan has both a higher average win and a lower bust rate.";
+
+// Not-a-number sorts after every number.
+bool Before(double a, double b) { return !std::isnan(a) && (std::isnan(b) || a < b); }
 
 }  // namespace
 
 PlanTableModel::PlanTableModel(QObject* parent) : QAbstractTableModel(parent) {}
 
-void PlanTableModel::SetPlans(std::vector<plan::PlanFigures> plans) {
+void PlanTableModel::SetRanking(plan::Ranking ranking, const plan::PlanRequest& request) {
     beginResetModel();
-    m_plans = std::move(plans);
+    m_ranking = std::move(ranking);
+    m_request = request;
+    for (auto* list :
+         {&m_request.bets, &m_request.newBets, &m_request.onBalances, &m_request.cashBets, &m_request.cashOutAts}) {
+        *list = {};
+    }
+    m_order.resize(m_ranking.plans.size());
+    std::iota(m_order.begin(), m_order.end(), std::uint32_t{0});
+
+    m_columns.clear();
+    m_columns.push_back({"rank", [](const PlanFigures&, std::size_t rank) { return QString::number(rank + 1); },
+                         [](const PlanFigures&, std::size_t rank) { return static_cast<double>(rank + 1); }});
+    m_columns.push_back({"frontier", [](const PlanFigures& f, std::size_t) { return f.frontier ? "*" : QString(); },
+                         [](const PlanFigures& f, std::size_t) { return f.frontier ? 1.0 : 0.0; }});
+    // As the command line's table: the game and the parachute's line only where they vary.
+    m_gameColumn = -1;
+    if (plan::NamesGames(m_request)) {
+        m_gameColumn = static_cast<int>(m_columns.size());
+        m_columns.push_back({"game",
+                             [this](const PlanFigures& f, std::size_t) {
+                                 return QString::fromStdString(m_request.games[f.plan.game].name);
+                             },
+                             [](const PlanFigures& f, std::size_t) { return static_cast<double>(f.plan.game); }});
+    }
+    if (m_request.terms.parachute) {
+        m_columns.push_back({"cash bet",
+                             [this](const PlanFigures& f, std::size_t) {
+                                 return QString::number(plan::PlanCashBet(m_request, f.plan));
+                             },
+                             [this](const PlanFigures& f, std::size_t) {
+                                 return static_cast<double>(plan::PlanCashBet(m_request, f.plan));
+                             }});
+        m_columns.push_back({"cash out",
+                             [this](const PlanFigures& f, std::size_t) {
+                                 const std::uint32_t at = plan::PlanCashOutAt(m_request, f.plan);
+                                 return at != 0 ? QString::number(at) : QStringLiteral("-");
+                             },
+                             [this](const PlanFigures& f, std::size_t) {
+                                 const std::uint32_t at = plan::PlanCashOutAt(m_request, f.plan);
+                                 // Never cashing out lies beyond every line.
+                                 return at != 0 ? static_cast<double>(at) : HUGE_VAL;
+                             }});
+    }
+    for (const output::PlanColumn& c : output::PlanColumns()) {
+        m_columns.push_back(
+            {QString::fromUtf8(c.heading),
+             [cell = c.cell](const PlanFigures& f, std::size_t) { return QString::fromStdString(cell(f)); },
+             [value = c.value](const PlanFigures& f, std::size_t) { return value(f); }});
+    }
     endResetModel();
 }
 
+const PlanFigures& PlanTableModel::PlanAt(int row) const { return m_ranking.plans[IndexAt(row)]; }
+
 int PlanTableModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(m_plans.size());
+    return parent.isValid() ? 0 : static_cast<int>(m_order.size());
 }
 
 int PlanTableModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : kLeadColumns + static_cast<int>(output::PlanColumns().size());
+    if (parent.isValid()) return 0;
+    // Before the first search: the columns of plain plans.
+    return m_columns.empty() ? 2 + static_cast<int>(output::PlanColumns().size()) : static_cast<int>(m_columns.size());
 }
 
 QVariant PlanTableModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= rowCount()) return {};
-    const plan::PlanFigures& f = m_plans[static_cast<std::size_t>(index.row())];
-    const int column = index.column();
+    if (!index.isValid() || index.row() >= rowCount() || index.column() >= static_cast<int>(m_columns.size()))
+        return {};
+    const std::size_t rank = IndexAt(index.row());
+    const PlanFigures& f = m_ranking.plans[rank];
+    const Column& column = m_columns[static_cast<std::size_t>(index.column())];
     switch (role) {
-    case Qt::DisplayRole:
-        if (column == kRank) return index.row() + 1;
-        if (column == kFrontier) return f.frontier ? QStringLiteral("*") : QString();
-        return QString::fromStdString(output::PlanColumns()[static_cast<std::size_t>(column - kLeadColumns)].cell(f));
-    case Qt::UserRole:
-        if (column == kRank) return index.row() + 1;
-        if (column == kFrontier) return f.frontier ? 1 : 0;
-        return output::PlanColumns()[static_cast<std::size_t>(column - kLeadColumns)].value(f);
+    case Qt::DisplayRole: return column.cell(f, rank);
+    case Qt::UserRole: return column.value(f, rank);
     case Qt::TextAlignmentRole:
-        return column == kFrontier ? int(Qt::AlignCenter) : int(Qt::AlignRight | Qt::AlignVCenter);
+        return index.column() == kFrontier ? int(Qt::AlignCenter) : int(Qt::AlignRight | Qt::AlignVCenter);
     case Qt::FontRole:
         if (f.frontier) {
             QFont bold;
@@ -53,20 +110,46 @@ QVariant PlanTableModel::data(const QModelIndex& index, int role) const {
             return bold;
         }
         return {};
-    case Qt::ToolTipRole:
-        return f.frontier ? QString::fromUtf8(kFrontierTip) : QVariant();
+    case Qt::ToolTipRole: return f.frontier ? QString::fromUtf8(kFrontierTip) : QVariant();
     default: return {};
     }
 }
 
 QVariant PlanTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal) return {};
+    if (orientation != Qt::Horizontal || section < 0 || section >= columnCount()) return {};
     if (role == Qt::ToolTipRole && section == kFrontier) return QString::fromUtf8(kFrontierTip);
     if (role != Qt::DisplayRole) return {};
-    if (section == kRank) return QStringLiteral("rank");
+    if (!m_columns.empty()) return m_columns[static_cast<std::size_t>(section)].heading;
+    if (section == 0) return QStringLiteral("rank");
     if (section == kFrontier) return QStringLiteral("frontier");
-    if (section < columnCount()) return QString::fromUtf8(output::PlanColumns()[static_cast<std::size_t>(section - kLeadColumns)].heading);
-    return {};
+    return QString::fromUtf8(output::PlanColumns()[static_cast<std::size_t>(section - 2)].heading);
+}
+
+void PlanTableModel::sort(int column, Qt::SortOrder order) {
+    if (column < 0 || column >= static_cast<int>(m_columns.size())) return;
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QModelIndexList before = persistentIndexList();
+    std::vector<std::uint32_t> held;  // the plan each persistent index shows
+    held.reserve(static_cast<std::size_t>(before.size()));
+    for (const QModelIndex& index : before) held.push_back(m_order[static_cast<std::size_t>(index.row())]);
+
+    const Column& c = m_columns[static_cast<std::size_t>(column)];
+    const auto value = [&](std::uint32_t i) { return c.value(m_ranking.plans[i], i); };
+    // Ties keep the ranking's order, in either direction.
+    std::stable_sort(m_order.begin(), m_order.end(), [&](std::uint32_t a, std::uint32_t b) {
+        const double x = value(a), y = value(b);
+        return order == Qt::AscendingOrder ? Before(x, y) : Before(y, x);
+    });
+
+    std::vector<std::uint32_t> rowOf(m_order.size());
+    for (std::size_t row = 0; row < m_order.size(); ++row) rowOf[m_order[row]] = static_cast<std::uint32_t>(row);
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (qsizetype i = 0; i < before.size(); ++i) {
+        after << index(static_cast<int>(rowOf[held[static_cast<std::size_t>(i)]]), before[i].column());
+    }
+    changePersistentIndexList(before, after);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
 }  // namespace dravolin::ui

@@ -3,8 +3,8 @@
 #include "output/Csv.h"
 #include "output/RunText.h"
 #include "ui/ChartWindow.h"
-#include "ui/ExactFiguresWindow.h"
 #include "ui/FirstActiveMenu.h"
+#include "ui/OfferWindow.h"
 #include "ui/PlanBetsWindow.h"
 #include "ui/SimulatorDlg.h"
 #include "ui/Warning.h"
@@ -12,24 +12,17 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QBuffer>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDir>
-#include <QImage>
 #include <QKeyEvent>
-#include <QPainter>
 #include <QProgressDialog>
 #include <QScreen>
-#include <QSvgRenderer>
 
 #include <algorithm>
 
 namespace dravolin::ui {
 namespace {
-
-// A PNG of the chart at twice its drawn size, sharp on any screen.
-constexpr int kPngScale = 2;
 
 // Where a menu opened from the keyboard appears: just inside the panel's corner.
 const QPoint kKeyboardMenuOffset(8, 8);
@@ -48,20 +41,6 @@ void PlaceBeside(QWidget* window, const QWidget* calculator) {
     window->move(at);
 }
 
-QByteArray Png(const std::string& svg) {
-    QSvgRenderer renderer(QByteArray::fromStdString(svg));
-    QImage image(renderer.defaultSize() * kPngScale, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    renderer.render(&painter);
-    painter.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
 }  // namespace
 
 // One entry of the menu: its text (none for a separator), its shortcut, whether it needs a
@@ -77,7 +56,7 @@ struct ReportMenu::Entry {
 // Ctrl+C, V, X, Z, A, E, D, K, U, Y and Shift+Insert.
 const ReportMenu::Entry ReportMenu::kEntries[] = {
     {"Show Chart\u2026", Qt::CTRL | Qt::Key_G, false, &ReportMenu::ShowChart},
-    {"Exact Figures\u2026", Qt::CTRL | Qt::SHIFT | Qt::Key_E, true, &ReportMenu::ShowExactFigures},
+    {"Analyse Offer\u2026", Qt::CTRL | Qt::SHIFT | Qt::Key_E, false, &ReportMenu::ShowOffer},
     {"Plan Bets\u2026", Qt::CTRL | Qt::Key_P, false, &ReportMenu::ShowPlanner},
     {nullptr, {}, false, nullptr},
     {"Copy Report", Qt::CTRL | Qt::SHIFT | Qt::Key_C, true, &ReportMenu::CopyReport},
@@ -121,7 +100,7 @@ ReportMenu::~ReportMenu() {
     // The windows are the calculator window's children as well; they go before the answer
     // they show.
     delete m_planner;
-    delete m_exactFigures;
+    delete m_offer;
     delete m_chart;
 }
 
@@ -131,7 +110,12 @@ QMenu* ReportMenu::Menu() const { return m_menu; }
 
 ChartWindow* ReportMenu::Chart() const { return m_chart; }
 
-ExactFiguresWindow* ReportMenu::ExactFigures() const { return m_exactFigures; }
+OfferWindow* ReportMenu::Offer() const { return m_offer; }
+
+void ReportMenu::SetFileChooser(FileChooser chooser) {
+    m_chooseFile = std::move(chooser);
+    if (m_offer != nullptr) m_offer->SetFileChooser(m_chooseFile);
+}
 
 PlanBetsWindow* ReportMenu::Planner() const { return m_planner; }
 
@@ -178,7 +162,7 @@ void ReportMenu::OnRunFinished() {
 void ReportMenu::Refresh() {
     const output::RunOutput* run = m_dlg.LastRun() ? &*m_dlg.LastRun() : nullptr;
     if (m_chart != nullptr && m_chart->isVisible()) m_chart->Show(run, m_exact);
-    if (m_exactFigures != nullptr && m_exactFigures->isVisible() && run != nullptr) m_exactFigures->Show(*run, m_exact);
+    if (m_offer != nullptr) m_offer->SetLastRun(run);
 }
 
 void ReportMenu::ShowChart() {
@@ -193,23 +177,37 @@ void ReportMenu::ShowChart() {
     m_chart->activateWindow();
 }
 
-void ReportMenu::ShowExactFigures() {
-    if (!m_dlg.LastRun()) return;
-    if (m_exactFigures == nullptr) {
-        m_exactFigures = new ExactFiguresWindow(m_window);
-        PlaceBeside(m_exactFigures, m_window);
+void ReportMenu::ShowOffer() {
+    if (m_offer == nullptr) {
+        m_offer = new OfferWindow(m_dlg, m_window);
+        m_offer->SetFileChooser(m_chooseFile);
+        m_offer->onPlanBets = [this](const sim::RunInputs& offer) { ShowPlannerFor(offer); };
+        PlaceBeside(m_offer, m_window);
     }
-    m_exactFigures->show();
-    Refresh();
-    m_exactFigures->raise();
-    m_exactFigures->activateWindow();
+    m_offer->SetLastRun(m_dlg.LastRun() ? &*m_dlg.LastRun() : nullptr);
+    m_offer->FromCalculator();
+    m_offer->show();
+    m_offer->raise();
+    m_offer->activateWindow();
 }
 
-void ReportMenu::ShowPlanner() {
+PlanBetsWindow* ReportMenu::OpenPlanner() {
     if (m_planner == nullptr) {
         m_planner = new PlanBetsWindow(m_dlg, m_window);
         PlaceBeside(m_planner, m_window);
     }
+    return m_planner;
+}
+
+void ReportMenu::ShowPlanner() {
+    OpenPlanner()->TakeCalculatorOffer();
+    m_planner->show();
+    m_planner->raise();
+    m_planner->activateWindow();
+}
+
+void ReportMenu::ShowPlannerFor(const sim::RunInputs& offer) {
+    OpenPlanner()->TakeOffer(offer);
     m_planner->show();
     m_planner->raise();
     m_planner->activateWindow();
@@ -254,7 +252,7 @@ void ReportMenu::SaveChart() {
         if (wait.wasCanceled()) return;
     }
     const std::string svg = ChartWindow::ChartSvg(&*m_dlg.LastRun(), m_exact.Result());
-    Save(path, path.endsWith(".png", Qt::CaseInsensitive) ? Png(svg) : QByteArray::fromStdString(svg));
+    Save(path, path.endsWith(".png", Qt::CaseInsensitive) ? SvgAsPng(svg) : QByteArray::fromStdString(svg));
 }
 
 QString ReportMenu::ChooseFile(const QString& caption, const QString& filter, const QString& suffix) {

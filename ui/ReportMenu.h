@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sim/OfferTerms.h"
 #include "ui/ExactAnswer.h"
 #include "ui/SaveFile.h"
 
@@ -15,12 +16,12 @@ namespace dravolin::ui {
 
 class CSimulatorDlg;
 class ChartWindow;
-class ExactFiguresWindow;
 class FirstActiveMenu;
+class OfferWindow;
 class PlanBetsWindow;
 
-// The report panel's menu: the chart, the exact figures and the bet planner, each a window of
-// its own, and the report's export. A right-click in the panel opens it, as do Shift+F10 and
+// The report panel's menu: the chart, the offer's analysis and the bet planner, each a window
+// of its own, and the report's export. A right-click in the panel opens it, as do Shift+F10 and
 // the Menu key where the focused control has no menu of its own; each entry also has a
 // shortcut anywhere in the calculator. Owned by the calculator's window.
 class ReportMenu : public QObject {
@@ -35,12 +36,13 @@ public:
     QMenu* Menu() const;
     // Opens the menu at `globalPos`, its first entry active.
     void Open(const QPoint& globalPos);
-    // Where the save entries ask for a file name; the platform's save dialog unless replaced.
-    void SetFileChooser(FileChooser chooser) { m_chooseFile = std::move(chooser); }
+    // Where the save entries and buttons ask for a file name; the platform's save dialog unless
+    // replaced.
+    void SetFileChooser(FileChooser chooser);
 
     // The windows once opened; null before.
     ChartWindow* Chart() const;
-    ExactFiguresWindow* ExactFigures() const;
+    OfferWindow* Offer() const;
     PlanBetsWindow* Planner() const;
     const ExactAnswer& Exact() const { return m_exact; }
 
@@ -52,8 +54,11 @@ private:
     static const Entry kEntries[];
 
     void ShowChart();
-    void ShowExactFigures();
+    void ShowOffer();
     void ShowPlanner();
+    // The planner on the Offer window's game, terms and bonus mode.
+    void ShowPlannerFor(const sim::RunInputs& offer);
+    PlanBetsWindow* OpenPlanner();
     void CopyReport();
     void SaveReport();
     void SaveHistogramCsv();
@@ -73,7 +78,7 @@ private:
     ExactAnswer m_exact;
     FileChooser m_chooseFile;
     QPointer<ChartWindow> m_chart;
-    QPointer<ExactFiguresWindow> m_exactFigures;
+    QPointer<OfferWindow> m_offer;
     QPointer<PlanBetsWindow> m_planner;
 };
 

@@ -1,11 +1,20 @@
 #include "ui/SaveFile.h"
 
+#include <QBuffer>
 #include <QFileDialog>
+#include <QImage>
+#include <QPainter>
 #include <QSaveFile>
+#include <QSvgRenderer>
 
 #include <cerrno>
 
 namespace dravolin::ui {
+namespace {
+
+constexpr int kPngScale = 2;
+
+}  // namespace
 
 QString ChooseSaveFile(QWidget* parent, const QString& caption, const QString& filter, const QString& suffix) {
     QFileDialog dialog(parent, caption, QString(), filter);
@@ -14,6 +23,20 @@ QString ChooseSaveFile(QWidget* parent, const QString& caption, const QString& f
     dialog.setDefaultSuffix(suffix);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
     return dialog.selectedFiles().front();
+}
+
+QByteArray SvgAsPng(const std::string& svg) {
+    QSvgRenderer renderer(QByteArray::fromStdString(svg));
+    QImage image(renderer.defaultSize() * kPngScale, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    renderer.render(&painter);
+    painter.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
 }
 
 std::optional<QString> SaveWhole(const QString& path, const QByteArray& data) {

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 
 class QWidget;
 
@@ -17,6 +18,9 @@ using FileChooser = std::function<QString(QWidget* parent, const QString& captio
 
 // The save dialog of the platform.
 QString ChooseSaveFile(QWidget* parent, const QString& caption, const QString& filter, const QString& suffix);
+
+// An SVG chart as PNG at twice its drawn size, sharp on any screen, on white.
+QByteArray SvgAsPng(const std::string& svg);
 
 // Replaces `path` with `data` whole, or leaves it as it was: returns the reason of a failure.
 std::optional<QString> SaveWhole(const QString& path, const QByteArray& data);

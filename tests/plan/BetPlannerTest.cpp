@@ -281,7 +281,8 @@ TEST(BetPlanner, StopsWithWhatItHasEvaluated) {
     SearchControl control;
     control.threads = 1;
     control.stop = stop.get_token();
-    control.progress = [&](std::size_t done, std::size_t) {
+    control.progress = [&](const SearchProgress& at) {
+        const std::size_t done = at.done;
         if (done > 0) stop.request_stop();
     };
     const SearchResult result = EvaluatePlans(r, set, control);

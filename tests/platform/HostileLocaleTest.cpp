@@ -7,9 +7,9 @@
 #include "exact/ExactModel.h"
 #include "game/BuiltInGames.h"
 #include "output/Csv.h"
-#include "output/ExactFiguresText.h"
 #include "output/GameText.h"
 #include "output/Json.h"
+#include "output/OfferFigures.h"
 #include "output/PlanOutput.h"
 #include "output/RunText.h"
 #include "plan/BetPlanner.h"
@@ -169,12 +169,18 @@ TEST(HostileLocale, ExportsAndChartsChangeNothing) {
         {"run_csv_without_players", [&] { return output::HistogramCsv(none.params, none.results, &*none.exact); }},
         {"run_json", [&] { return Written(output::WriteRunJson, run); }},
         {"run_json_without_players", [&] { return Written(output::WriteRunJson, none); }},
-        {"exact_figures", [&] { return output::ExactFiguresText(run, &*run.exact, "exact"); }},
+        {"offer_figures",
+         [&] {
+             return output::OfferFiguresTable({run.params, run.terms, run.game}, &*run.exact, &run, ',');
+         }},
         {"histogram_chart", [&] { return chart(run); }},
         {"histogram_chart_without_players", [&] { return chart(none); }},
         {"game_run_csv", [&] { return output::HistogramCsv(poker.params, poker.results, &*poker.exact); }},
         {"game_run_json", [&] { return Written(output::WriteRunJson, poker); }},
-        {"game_exact_figures", [&] { return output::ExactFiguresText(poker, &*poker.exact, "exact"); }},
+        {"game_offer_figures",
+         [&] {
+             return output::OfferFiguresTable({poker.params, poker.terms, poker.game}, &*poker.exact, &poker, '\t');
+         }},
         {"game_histogram_chart", [&] { return chart(poker); }},
         {"games_text",
          [&] { return output::GamesText(game::BuiltInGames(), 1.35) + output::GameText(pokerGame, 1.35); }},

@@ -2,17 +2,16 @@
 #include "QtTestSupport.h"
 #include "TestSupport.h"
 
-#include "decimal/DecimalText.h"
+#include "exact/ExactModel.h"
 #include "output/PlanOutput.h"
 #include "plan/BetPlanner.h"
 #include "plan/PlanList.h"
 #include "platform/WinApp.h"
 #include "platform/text/FieldText.h"
-#include "exact/ExactModel.h"
 #include "ui/ChartWindow.h"
 #include "ui/ExactAnswer.h"
-#include "ui/ExactFiguresWindow.h"
 #include "ui/PlanBetsWindow.h"
+#include "ui/PlanSearch.h"
 #include "ui/ReportMenu.h"
 #include "ui/SimulatorDlg.h"
 
@@ -29,12 +28,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -46,7 +48,6 @@ using dravolin::test::With;
 using dravolin::ui::ChartWindow;
 using dravolin::ui::CSimulatorDlg;
 using dravolin::ui::ExactAnswer;
-using dravolin::ui::ExactFiguresWindow;
 using dravolin::ui::PlanBetsWindow;
 using dravolin::ui::ReportMenu;
 using dravolin::ui::RunNotifier;
@@ -62,7 +63,7 @@ constexpr std::uint32_t kFirstSeed = 20261216;
 constexpr int kWorkTimeoutMs = 60000;
 
 const QString kShowChart = QString::fromUtf8("Show Chart\u2026");
-const QString kExactFigures = QString::fromUtf8("Exact Figures\u2026");
+const QString kAnalyseOffer = QString::fromUtf8("Analyse Offer\u2026");
 const QString kPlanBets = QString::fromUtf8("Plan Bets\u2026");
 const QString kCopyReport = "Copy Report";
 const QString kSaveReport = QString::fromUtf8("Save Report\u2026");
@@ -195,10 +196,10 @@ private slots:
             bool needsRun;
         };
         const Entry entries[] = {
-            {kShowChart, QKeySequence("Ctrl+G"), false},     {kExactFigures, QKeySequence("Ctrl+Shift+E"), true},
-            {kPlanBets, QKeySequence("Ctrl+P"), false},      {{}, {}, false},
+            {kShowChart, QKeySequence("Ctrl+G"), false},       {kAnalyseOffer, QKeySequence("Ctrl+Shift+E"), false},
+            {kPlanBets, QKeySequence("Ctrl+P"), false},        {{}, {}, false},
             {kCopyReport, QKeySequence("Ctrl+Shift+C"), true}, {kSaveReport, QKeySequence("Ctrl+S"), true},
-            {kSaveCsv, QKeySequence("Ctrl+Shift+S"), true},  {kSaveChart, QKeySequence("Ctrl+Shift+G"), true},
+            {kSaveCsv, QKeySequence("Ctrl+Shift+S"), true},    {kSaveChart, QKeySequence("Ctrl+Shift+G"), true},
         };
         const QList<QAction*> actions = tools()->Actions();
         QCOMPARE(actions.size(), static_cast<qsizetype>(std::size(entries)));
@@ -281,10 +282,12 @@ private slots:
         QTest::newRow("enter") << false << QList<int>{Qt::Key_Return} << "ChartWindow";
         QTest::newRow("down_enter") << false << QList<int>{Qt::Key_Down, Qt::Key_Return} << "ChartWindow";
         QTest::newRow("down_enter_after_a_run") << true << QList<int>{Qt::Key_Down, Qt::Key_Return} << "ChartWindow";
-        QTest::newRow("two_downs_skip_what_needs_a_run")
-            << false << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Return} << "PlanBetsWindow";
-        QTest::newRow("two_downs_after_a_run")
-            << true << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Return} << "ExactFiguresWindow";
+        QTest::newRow("two_downs") << false << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Return} << "OfferWindow";
+        QTest::newRow("three_downs") << false << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Return}
+                                     << "PlanBetsWindow";
+        QTest::newRow("four_downs_skip_what_needs_a_run")
+            << false << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Return}
+            << "ChartWindow";
         QTest::newRow("escape") << false << QList<int>{Qt::Key_Escape} << "";
     }
 
@@ -301,7 +304,7 @@ private slots:
         QCOMPARE(menu->activeAction(), tools()->Actions().front());
         for (const int key : keys) QTest::keyClick(menu, static_cast<Qt::Key>(key));
         QTRY_VERIFY(!menu->isVisible());
-        for (const char* name : {"ChartWindow", "ExactFiguresWindow", "PlanBetsWindow"}) {
+        for (const char* name : {"ChartWindow", "OfferWindow", "PlanBetsWindow"}) {
             auto* opened = window()->findChild<QWidget*>(name);
             QCOMPARE(opened != nullptr && opened->isVisible(), opens == name);
         }
@@ -407,67 +410,6 @@ private slots:
         QVERIFY2(answer == expected, dravolin::test::BothRecords(answer, expected).c_str());
         // The stale answer was stopped, not left to finish.
         QTRY_COMPARE(tools()->Exact().Running(), 0);
-    }
-
-    // Exact figures ------------------------------------------------------------------------
-
-    void exactFiguresSitBesideTheRun() {
-        using dravolin::decimal::FormatFixedHalfUp;
-        using dravolin::decimal::FormatGeneralHalfUp;
-        using dravolin::field_text::WriteNumber;
-        enter(kStickyFields);
-        start();
-        action(kExactFigures)->trigger();
-        waitForExact();
-        ExactFiguresWindow* figures = tools()->ExactFigures();
-        QVERIFY(figures != nullptr && figures->isVisible());
-        const dravolin::output::RunOutput& run = *m_dlg->LastRun();
-        const exact::ExactResults answer = exact::ComputeExact({run.params});
-        const QString text = figures->Text();
-        QVERIFY(text.contains(Q("p = " + std::to_string(answer.winThreshold) + "/32768")));
-
-        // Each row: the run's figure, its error, the exact figure, its error, and how far apart.
-        struct Row {
-            const char* name;
-            double run, runError, exact, exactError;
-        };
-        const Row rows[] = {
-            {"Average Wins ($)", run.results.averageWin, run.errors.averageWin, answer.averageWin,
-             answer.standardErrors.averageWin},
-            {"Lost (%)", run.results.lostPercent, run.errors.lostPercent, answer.lostPercent, answer.standardErrors.lostPercent},
-            {"In Range (%)", run.results.inRangePercent, run.errors.inRangePercent, answer.inRangePercent,
-             answer.standardErrors.inRangePercent},
-            {"Profit (%)", run.figures.profitPercent, run.figureErrors.profitPercent, answer.profitPercent,
-             answer.offerStandardErrors.profitPercent},
-        };
-        const QStringList lines = text.split('\n');
-        for (const Row& row : rows) {
-            const auto line = std::find_if(lines.begin(), lines.end(), [&](const QString& l) { return l.startsWith(row.name); });
-            QVERIFY2(line != lines.end(), row.name);
-            const QStringList cells = line->mid(static_cast<qsizetype>(std::strlen(row.name))).split(' ', Qt::SkipEmptyParts);
-            const QStringList expected = {Q(WriteNumber(row.run)), Q(FormatGeneralHalfUp(row.runError, 2)),
-                                          Q(WriteNumber(row.exact)), Q(FormatGeneralHalfUp(row.exactError, 2)),
-                                          Q(FormatFixedHalfUp((row.run - row.exact) / row.exactError, 2))};
-            QCOMPARE(cells, expected);
-        }
-        for (const auto& [name, value] : {std::pair{"Net Win P10 ($)", answer.netWinPercentiles.p10},
-                                         std::pair{"Net Win P90 ($)", answer.netWinPercentiles.p90},
-                                         std::pair{"Wagering Cost ($)", answer.wageringCost}}) {
-            const auto line = std::find_if(lines.begin(), lines.end(), [&](const QString& l) { return l.startsWith(name); });
-            QVERIFY2(line != lines.end(), name);
-            QCOMPARE(line->mid(static_cast<qsizetype>(std::strlen(name))).trimmed(), Q(WriteNumber(value)));
-        }
-
-        figures->findChild<QPushButton*>("copy")->click();
-        QCOMPARE(QApplication::clipboard()->text(), text);
-
-        // A run whose exact answer is refused says why, and still shows its own figures.
-        enter(kRefusedFields);
-        start();
-        waitForExact();
-        const std::optional<sim::Refusal> refusal = exact::CheckExact({m_dlg->LastRun()->params});
-        QVERIFY(figures->Text().contains(Q("Exact: none: " + refusal->reason)));
-        QVERIFY(figures->Text().contains(Q("Lost (%)")));
     }
 
     // Export -------------------------------------------------------------------------------
@@ -726,6 +668,84 @@ private slots:
         QCOMPARE(target->selectedText(), target->text());
     }
 
+    // What a new player trips over: plans no one can play, and the flat plan under many names.
+    void plannerLeavesOutWhatNoOneCanPlayAndSaysWhy() {
+        PlanBetsWindow* planner = openPlanner();
+        setPlanner(planner, "bets", "1-5,150,10000");
+        setPlanner(planner, "newBets", "1-5");
+        setPlanner(planner, "onBalances", "150-400/50");
+        search(planner);
+        plan::PlanRequest request;
+        request.bets = {1, 2, 3, 4, 5, 150, 10000};
+        request.newBets = {1, 2, 3, 4, 5};
+        request.onBalances = {150, 200, 250, 300, 350, 400};
+        const plan::PlanSet set = std::get<plan::PlanSet>(plan::EnumeratePlans(request));
+        QVERIFY(!set.leftOutBy.empty());
+        const QString status = planner->findChild<QLabel*>("status")->text();
+        for (const auto& [reason, count] : set.leftOutBy) {
+            QVERIFY2(status.contains(Q(reason)), qPrintable(status + " / " + Q(reason)));
+        }
+        // Each plan once: the switch to the bet itself is the flat plan, listed as such.
+        const auto& plans = planner->Ranked().plans;
+        for (const plan::PlanFigures& f : plans) {
+            QVERIFY(f.plan.bet <= 200);  // never a bet above the start balance
+            QVERIFY(f.plan.Flat() || f.plan.newBet != f.plan.bet);
+        }
+        // The columns fit the window as it opens: nothing to scroll sideways.
+        auto* view = planner->findChild<QTableView*>("plans");
+        QVERIFY(!view->horizontalScrollBar()->isVisible());
+    }
+
+    void closingThePlannerStopsItsSearch() {
+        PlanBetsWindow* planner = openPlanner();
+        setPlanner(planner, "bets", "1-40");
+        setPlanner(planner, "newBets", "1-50");
+        setPlanner(planner, "onBalances", "101-400");
+        planner->findChild<QPushButton*>("search")->click();
+        QVERIFY(planner->Searching());
+        QTest::qWait(200);
+        planner->close();
+        QTRY_VERIFY_WITH_TIMEOUT(!planner->Searching(), kWorkTimeoutMs);
+        QVERIFY(planner->LastSearch().partial);
+        // The bar shows what was done of all, never a full bar for a search cut short.
+        const auto* bar = planner->findChild<QProgressBar*>("progress");
+        QCOMPARE(bar->maximum(), static_cast<int>(planner->LastSearch().total));
+        QVERIFY(bar->value() < bar->maximum());
+        QCOMPARE(bar->format(), QString("%v of %m plans"));
+    }
+
+    void searchProgressSaysWhereItStands_data() {
+        using namespace std::chrono_literals;
+        QTest::addColumn<int>("done");
+        QTest::addColumn<int>("total");
+        QTest::addColumn<double>("share");
+        QTest::addColumn<int>("forMs");
+        QTest::addColumn<int>("elapsedMs");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("at_the_start") << 0 << 40 << 0.0 << 0 << 0 << "plan 1 of 40";
+        QTest::newRow("share_after_a_second") << 2 << 40 << 0.45 << 1500 << 800 << "plan 3 of 40, 45 % of it";
+        QTest::newRow("time_left") << 20 << 40 << 0.0 << 0 << 10000 << "plan 21 of 40, about 10 s left";
+        QTest::newRow("one_long_plan") << 0 << 1 << 0.25 << 60000 << 60000
+                                       << "plan 1 of 1, 25 % of it, about 3 min left";
+        QTest::newRow("all_done") << 40 << 40 << 0.0 << 0 << 9000 << "plan 40 of 40";
+    }
+
+    void searchProgressSaysWhereItStands() {
+        QFETCH(int, done);
+        QFETCH(int, total);
+        QFETCH(double, share);
+        QFETCH(int, forMs);
+        QFETCH(int, elapsedMs);
+        QFETCH(QString, text);
+        plan::SearchProgress p;
+        p.done = static_cast<std::size_t>(done);
+        p.total = static_cast<std::size_t>(total);
+        p.inFlight = p.oldestShare = share;
+        p.oldestFor = std::chrono::milliseconds(forMs);
+        p.elapsed = std::chrono::milliseconds(elapsedMs);
+        QCOMPARE(Q(dravolin::ui::SearchProgressText(p)), text);
+    }
+
     void cancelStopsALongSearch() {
         PlanBetsWindow* planner = openPlanner();
         setPlanner(planner, "bets", "1-40");
@@ -737,11 +757,11 @@ private slots:
         planner->findChild<QPushButton*>("cancel")->click();
         QTRY_VERIFY_WITH_TIMEOUT(!planner->Searching(), kWorkTimeoutMs);
         const plan::SearchResult& search = planner->LastSearch();
+        const std::size_t evaluated = planner->Ranked().plans.size();
         QVERIFY(search.partial);
-        QVERIFY(search.plans.size() < search.total);
+        QVERIFY(evaluated < search.total);
         QVERIFY(planner->findChild<QLabel*>("status")->text().startsWith(
-            Q("Partial: stopped after " + std::to_string(search.plans.size()) + " of " + std::to_string(search.total))));
-        QCOMPARE(planner->Ranked().plans.size(), search.plans.size());
+            Q("Partial: stopped after " + std::to_string(evaluated) + " of " + std::to_string(search.total))));
     }
 };
 

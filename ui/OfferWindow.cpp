@@ -1,0 +1,736 @@
+#include "ui/OfferWindow.h"
+
+#include "chart/HistogramChart.h"
+#include "chart/NetWinChart.h"
+#include "game/BuiltInGames.h"
+#include "game/GameFile.h"
+#include "output/RunText.h"
+#include "platform/Wnd.h"
+#include "platform/text/FieldText.h"
+#include "sim/RunRules.h"
+#include "ui/CalculatorFields.h"
+#include "ui/OfferFiguresModel.h"
+#include "ui/Warning.h"
+#include "ui/resource.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSplitter>
+#include <QSvgRenderer>
+#include <QSvgWidget>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <map>
+
+namespace dravolin::ui {
+
+using sim::Input;
+using sim::OfferTerms;
+
+namespace {
+
+// Typing goes on for a moment: an answer starts once the inputs have rested this long.
+constexpr int kRestMs = 250;
+// A quick answer comes before its progress would show; a slow one shows it after this.
+constexpr int kProgressAfterMs = 300;
+
+const QColor kRefusedColour(198, 40, 40);
+
+QString Q(const std::string& text) { return QString::fromStdString(text); }
+
+QString Failure(field_text::FieldKind kind) {
+    const std::string_view text = field_text::FailureMessage(kind);
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+sim::GameStats StatsOf(const sim::Game& game, double houseEdge) {
+    if (!sim::IsEven(game)) return sim::StatsOf(game);
+    const double win = sim::WinProbability(houseEdge);
+    return sim::EvenGameStats(win, sim::WinThreshold(win) / static_cast<double>(sim::kDrawCount));
+}
+
+// "$5", as the offer's captions write dollars.
+std::string Dollars(std::int64_t amount) { return "$" + std::to_string(amount); }
+
+// The bet the calculator plays and its switch: "bet $1", "bet $1, then $5 from $250".
+std::string BetCaption(const sim::SimParams& p) {
+    std::string text = "bet " + Dollars(p.bet);
+    if (sim::BetSwitchOn(p)) text += ", then " + Dollars(p.newBet) + " from " + Dollars(p.newBetBalance);
+    return text;
+}
+
+void KeepAspect(QSvgWidget* widget, const std::string& svg) {
+    widget->load(QByteArray::fromStdString(svg));
+    // Loading replaces the document, and with it the way it fits the widget.
+    widget->renderer()->setAspectRatioMode(Qt::KeepAspectRatio);
+}
+
+}  // namespace
+
+// A term of the offer, read as the calculator reads its unsigned fields.
+struct OfferWindow::TermsField {
+    const char* name;
+    const char* label;
+    const char* tip;
+    std::uint32_t OfferTerms::*member;
+    bool parachuteOnly;  // read only for a parachute bonus
+};
+
+const OfferWindow::TermsField OfferWindow::kTermsFields[] = {
+    {"contribution", "Contribution (%):", "The whole percent of each bet that counts toward the wagering.",
+     &OfferTerms::contributionPercent, false},
+    {"maxCashout", "Max Cash-out ($):", "The most cash a player may keep; 0: no cap.", &OfferTerms::maxCashout, false},
+    {"maxBet", "Max Bet ($):", "The largest bet the offer allows; 0: no limit.", &OfferTerms::maxBet, false},
+    {"cashBet", "Cash Bet ($):", "The bet while the player is on cash; 0: the calculator's bet.", &OfferTerms::cashBet,
+     true},
+    {"cashOutAt", "Cash Out At ($):", "Withdraw the cash once it reaches this; 0: never.", &OfferTerms::cashOutAt,
+     true},
+    {"cashback", "Cashback (%):", "The whole percent of a player's net loss paid back at the end; 0: none.",
+     &OfferTerms::cashbackPercent, false},
+    {"cashbackMax", "Cashback Max ($):", "The most cashback a player gets; 0: no limit.", &OfferTerms::cashbackMax,
+     false},
+};
+
+// Where a refusal of an input is shown: beside the field of that name ("offer": the line of
+// the calculator's fields, with the calculator's name of `calculatorId`); and the term that,
+// at its default, sets it aside to look for the next.
+struct OfferWindow::RefusalTarget {
+    Input input;
+    const char* field;
+    int calculatorId;
+    std::uint32_t OfferTerms::*setAside;
+};
+
+const OfferWindow::RefusalTarget OfferWindow::kRefusalTargets[] = {
+    {Input::kContribution, "contribution", 0, &OfferTerms::contributionPercent},
+    {Input::kCashBet, "cashBet", 0, &OfferTerms::cashBet},
+    {Input::kCashOutAt, "cashOutAt", 0, &OfferTerms::cashOutAt},
+    {Input::kCashback, "cashback", 0, &OfferTerms::cashbackPercent},
+    {Input::kGame, "game", 0, nullptr},
+    {Input::kParachute, "bonusMode", 0, nullptr},
+    {Input::kBet, "offer", IDC_BET, &OfferTerms::maxBet},
+    {Input::kNewBet, "offer", IDC_NEW_BET, &OfferTerms::maxBet},
+};
+
+OfferWindow::OfferWindow(platform::CWnd& calculator, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_calculator(calculator), m_chooseFile(&ChooseSaveFile) {
+    setObjectName("OfferWindow");
+    setWindowTitle("Offer - Dravolin");
+    m_choosePaytable = [](QWidget* owner) {
+        return QFileDialog::getOpenFileName(owner, "Open Paytable", QString(),
+                                            "Paytables (*.json *.csv);;All files (*)");
+    };
+
+    const auto message = [this](const QString& name) {
+        auto* label = new QLabel(this);
+        label->setObjectName(name + "Message");
+        label->setWordWrap(true);
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, kRefusedColour);
+        label->setPalette(palette);
+        label->hide();
+        return label;
+    };
+
+    // The calculator's part of the offer.
+    m_offer = new QLabel(this);
+    m_offer->setObjectName("offer");
+    m_offer->setWordWrap(true);
+    m_offer->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_offerMessage = message("offer");
+    auto* fromCalculator = new QPushButton("From Calculator", this);
+    fromCalculator->setObjectName("fromCalculator");
+    fromCalculator->setToolTip("Reads the deposit, bonus, WR, bet and the rest again from the calculator's fields.");
+    connect(fromCalculator, &QPushButton::clicked, this, &OfferWindow::FromCalculator);
+
+    // The game.
+    m_game = new QComboBox(this);
+    m_game->setObjectName("game");
+    m_game->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_game->setMinimumContentsLength(24);
+    m_game->setToolTip(
+        "The game the rounds are played on, with its return and the standard deviation of one round "
+        "per unit bet. The even game follows the calculator's house edge.");
+    m_gameMessage = message("game");
+    auto* openPaytable = new QPushButton(QString::fromUtf8("Open Paytable\u2026"), this);
+    openPaytable->setObjectName("openPaytable");
+    openPaytable->setToolTip("A paytable of your own: JSON or CSV, as dravolin-cli --game reads it.");
+    connect(openPaytable, &QPushButton::clicked, this, &OfferWindow::OpenPaytable);
+    FillGames();
+    connect(m_game, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (index >= 0) m_gameIndex = index;
+        InputChanged();
+    });
+
+    // The bonus mode.
+    m_mode = new QButtonGroup(this);
+    const char* const modeTexts[] = {"Cashable", "Sticky", "Parachute"};
+    const char* const modeNames[] = {"cashable", "sticky", "parachute"};
+    const char* const modeTips[] = {
+        "The bonus is played with the deposit, and all that is left can be cashed out.",
+        "The bonus can never be cashed out: it comes off the final balance.",
+        "The deposit is played first and may be withdrawn; the bonus comes when the cash is gone."};
+    for (int i = 0; i < 3; ++i) {
+        m_modeButtons[i] = new QRadioButton(QString::fromUtf8(modeTexts[i]), this);
+        m_modeButtons[i]->setObjectName(modeNames[i]);
+        m_modeButtons[i]->setToolTip(QString::fromUtf8(modeTips[i]));
+        m_mode->addButton(m_modeButtons[i], i);
+    }
+    m_modeButtons[0]->setChecked(true);
+    m_modeMessage = message("bonusMode");
+    connect(m_mode, &QButtonGroup::idToggled, this, [this](int, bool on) {
+        if (!on) return;
+        const bool parachute = GetBonusMode() == BonusMode::kParachute;
+        for (std::size_t i = 0; i < std::size(kTermsFields); ++i) {
+            if (kTermsFields[i].parachuteOnly) m_termsEdits[i]->setEnabled(parachute);
+        }
+        InputChanged();
+    });
+
+    auto* inputs = new QGridLayout;
+    inputs->setColumnStretch(2, 1);
+    int row = 0;
+    const auto addLabel = [&](const char* text, QWidget* buddy) {
+        auto* label = new QLabel(QString::fromUtf8(text), this);
+        label->setBuddy(buddy);
+        inputs->addWidget(label, row, 0);
+    };
+    addLabel("&Game:", m_game);
+    auto* gameRow = new QHBoxLayout;
+    gameRow->addWidget(m_game, 1);
+    gameRow->addWidget(openPaytable);
+    inputs->addLayout(gameRow, row++, 1, 1, 2);
+    inputs->addWidget(m_gameMessage, row++, 1, 1, 2);
+    inputs->addWidget(new QLabel("Bonus:", this), row, 0);
+    auto* modeRow = new QHBoxLayout;
+    for (QRadioButton* button : m_modeButtons) modeRow->addWidget(button);
+    modeRow->addStretch(1);
+    inputs->addLayout(modeRow, row++, 1, 1, 2);
+    inputs->addWidget(m_modeMessage, row++, 1, 1, 2);
+    for (const TermsField& f : kTermsFields) {
+        auto* edit = new QLineEdit(QString::fromStdString(field_text::WriteUnsigned(OfferTerms{}.*f.member)), this);
+        edit->setObjectName(f.name);
+        edit->setToolTip(QString::fromUtf8(f.tip));
+        edit->setMaximumWidth(edit->fontMetrics().horizontalAdvance("0000000000") + 12);
+        edit->setEnabled(!f.parachuteOnly);
+        connect(edit, &QLineEdit::textChanged, this, &OfferWindow::InputChanged);
+        addLabel(f.label, edit);
+        inputs->addWidget(edit, row, 1);
+        QLabel* note = message(f.name);
+        inputs->addWidget(note, row++, 2);
+        m_termsEdits.push_back(edit);
+        m_termsMessages.push_back(note);
+    }
+
+    // Where the answer stands.
+    m_status = new QLabel(this);
+    m_status->setObjectName("status");
+    m_status->setWordWrap(true);
+    m_status->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_progress = new QProgressBar(this);
+    m_progress->setObjectName("progress");
+    m_progress->setRange(0, 100);
+    m_cancel = new QPushButton("Cancel", this);
+    m_cancel->setObjectName("cancel");
+    connect(m_cancel, &QPushButton::clicked, this, &OfferWindow::Cancel);
+    m_progress->hide();
+    m_cancel->hide();
+    auto* statusRow = new QHBoxLayout;
+    statusRow->addWidget(m_status, 1);
+    statusRow->addWidget(m_progress);
+    statusRow->addWidget(m_cancel);
+
+    // The figures.
+    m_model = new OfferFiguresModel(this);
+    m_table = new QTableView(this);
+    m_table->setObjectName("figures");
+    m_table->setModel(m_model);
+    m_table->setSortingEnabled(false);
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_table->verticalHeader()->hide();
+    m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 6);
+    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    m_table->horizontalHeader()->setSectionResizeMode(OfferFiguresModel::kFigure, QHeaderView::ResizeToContents);
+    m_table->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    auto* copyCells = new QAction(m_table);
+    copyCells->setShortcut(QKeySequence::Copy);
+    copyCells->setShortcutContext(Qt::WidgetShortcut);
+    connect(copyCells, &QAction::triggered, this, [this] {
+        // The cells selected, as shown, a line per row.
+        QModelIndexList cells = m_table->selectionModel()->selectedIndexes();
+        std::sort(cells.begin(), cells.end());
+        std::map<int, QStringList> rows;
+        for (const QModelIndex& cell : cells) rows[cell.row()] << cell.data().toString();
+        QStringList lines;
+        for (const auto& [r, texts] : rows) lines << texts.join('\t');
+        if (!lines.isEmpty()) QApplication::clipboard()->setText(lines.join('\n') + '\n');
+    });
+    m_table->addAction(copyCells);
+    m_tableNote = new QLabel(this);
+    m_tableNote->setObjectName("tableNote");
+    m_tableNote->setWordWrap(true);
+
+    // The charts.
+    m_charts = new QTabWidget(this);
+    m_charts->setObjectName("charts");
+    m_balances = new QSvgWidget(this);
+    m_balances->setObjectName("balances");
+    m_netWin = new QSvgWidget(this);
+    m_netWin->setObjectName("netWin");
+    for (QSvgWidget* chart : {m_balances, m_netWin}) chart->setMinimumSize(480, 280);
+    m_charts->addTab(m_balances, "Final Balances");
+    m_charts->addTab(m_netWin, "Net Win");
+    m_chartNote = new QLabel(this);
+    m_chartNote->setObjectName("chartNote");
+    m_chartNote->setWordWrap(true);
+    connect(m_charts, &QTabWidget::currentChanged, this, &OfferWindow::ShowCharts);
+
+    // What to do with it.
+    auto* buttons = new QDialogButtonBox(this);
+    QPushButton* copy = buttons->addButton("Copy", QDialogButtonBox::ActionRole);
+    copy->setObjectName("copy");
+    copy->setToolTip("Copies the table as tab-separated text, every number in full (Ctrl+Shift+C).");
+    QPushButton* save = buttons->addButton(QString::fromUtf8("Save\u2026"), QDialogButtonBox::ActionRole);
+    save->setObjectName("save");
+    save->setToolTip("Saves the table as CSV, or the chart shown as SVG or PNG, by the file name's ending.");
+    QPushButton* planBets = buttons->addButton(QString::fromUtf8("Plan Bets\u2026"), QDialogButtonBox::ActionRole);
+    planBets->setObjectName("planBets");
+    planBets->setToolTip("Opens the bet planner on this game, these terms and this bonus.");
+    QPushButton* close = buttons->addButton(QDialogButtonBox::Close);
+    connect(copy, &QPushButton::clicked, this, &OfferWindow::Copy);
+    connect(save, &QPushButton::clicked, this, &OfferWindow::Save);
+    connect(planBets, &QPushButton::clicked, this, &OfferWindow::PlanBets);
+    connect(close, &QPushButton::clicked, this, &QWidget::close);
+    auto* copyAll = new QAction(this);
+    copyAll->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+    connect(copyAll, &QAction::triggered, this, &OfferWindow::Copy);
+    addAction(copyAll);
+    auto* escape = new QAction(this);  // Escape closes it, as it closes the calculator
+    escape->setShortcut(QKeySequence::Cancel);
+    connect(escape, &QAction::triggered, this, &QWidget::close);
+    addAction(escape);
+
+    m_delay = new QTimer(this);
+    m_delay->setSingleShot(true);
+    m_delay->setInterval(kRestMs);
+    connect(m_delay, &QTimer::timeout, this, &OfferWindow::Recompute);
+    m_showProgress = new QTimer(this);
+    m_showProgress->setSingleShot(true);
+    m_showProgress->setInterval(kProgressAfterMs);
+    connect(m_showProgress, &QTimer::timeout, this, [this] {
+        const bool computing = m_answer.GetState() == ExactAnswer::State::kComputing;
+        m_progress->setVisible(computing);
+        m_cancel->setVisible(computing);
+    });
+    connect(&m_answer, &ExactAnswer::changed, this, &OfferWindow::ShowAnswer);
+
+    auto* offerRow = new QHBoxLayout;
+    auto* offerText = new QVBoxLayout;
+    offerText->addWidget(m_offer);
+    offerText->addWidget(m_offerMessage);
+    offerRow->addLayout(offerText, 1);
+    offerRow->addWidget(fromCalculator, 0, Qt::AlignTop);
+
+    auto* left = new QWidget(this);
+    auto* leftLayout = new QVBoxLayout(left);
+    leftLayout->setContentsMargins(0, 0, 0, 0);
+    leftLayout->addLayout(inputs);
+    leftLayout->addLayout(statusRow);
+    leftLayout->addWidget(m_table, 1);
+    leftLayout->addWidget(m_tableNote);
+    auto* right = new QWidget(this);
+    auto* rightLayout = new QVBoxLayout(right);
+    rightLayout->setContentsMargins(0, 0, 0, 0);
+    rightLayout->addWidget(m_charts, 1);
+    rightLayout->addWidget(m_chartNote);
+    auto* split = new QSplitter(this);
+    split->addWidget(left);
+    split->addWidget(right);
+    split->setStretchFactor(0, 0);
+    split->setStretchFactor(1, 1);
+    split->setChildrenCollapsible(false);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(offerRow);
+    layout->addWidget(split, 1);
+    layout->addWidget(buttons);
+    resize(1240, 820);
+    split->setSizes({530, 710});
+    NameGames();
+    ShowAnswer();
+}
+
+OfferWindow::~OfferWindow() = default;
+
+void OfferWindow::closeEvent(QCloseEvent* event) {
+    // Nobody is looking: the answer would only keep a core busy.
+    m_delay->stop();
+    m_answer.Drop();
+    QWidget::closeEvent(event);
+}
+
+void OfferWindow::FillGames() {
+    m_games.clear();
+    for (const sim::Game& game : game::BuiltInGames()) m_games.push_back({game, {}});
+    const QSignalBlocker quiet(m_game);
+    m_game->clear();
+    for (std::size_t i = 0; i < m_games.size(); ++i) m_game->addItem(QString());
+    m_game->setCurrentIndex(0);
+    m_gameIndex = 0;
+}
+
+void OfferWindow::FromCalculator() {
+    sim::SimParams params = sim::kDialogDefaults;
+    const std::optional<FieldFailure> failure = ReadCalculatorFields(m_calculator, params);
+    if (failure) {
+        m_calculatorParams.reset();
+        m_offerMessage->setText(failure->name + ": " + failure->message);
+        m_offerMessage->show();
+        // The Sticky box reads whatever a field before it says.
+        constexpr int kSticky[] = {IDC_STICKY};
+        ReadCalculatorFields(m_calculator, params, kSticky);
+    } else {
+        m_calculatorParams = params;
+        m_offerMessage->hide();
+    }
+    {
+        // The Sticky box gives the mode unless it is the parachute, which the calculator has not.
+        const QSignalBlocker quiet(m_mode);
+        if (params.stickyBonus != 0) {
+            SetBonusMode(BonusMode::kSticky);
+        } else if (GetBonusMode() == BonusMode::kSticky) {
+            SetBonusMode(BonusMode::kCashable);
+        }
+    }
+    m_houseEdge = params.houseEdge;
+    NameGames();
+    ShowOffer();
+    Recompute();
+}
+
+void OfferWindow::NameGames() {
+    int widest = 0;
+    for (std::size_t i = 0; i < m_games.size(); ++i) {
+        const GameChoice& choice = m_games[i];
+        const sim::GameStats stats = StatsOf(choice.game, m_houseEdge);
+        QString name = Q(choice.game.name);
+        if (!choice.source.isEmpty()) name += " (" + QFileInfo(choice.source).fileName() + ")";
+        const QString text =
+            QString::fromUtf8("%1 \u2014 %2 %, SD %3")
+                .arg(name, QLocale().toString(stats.returnPercent, 'f', 2), QLocale().toString(stats.sdPerBet, 'f', 2));
+        m_game->setItemText(static_cast<int>(i), text);
+        widest = std::max(widest, m_game->fontMetrics().horizontalAdvance(text));
+    }
+    // The list shows every name whole, however narrow the box.
+    m_game->view()->setMinimumWidth(widest + 2 * m_game->fontMetrics().averageCharWidth() + 24);
+}
+
+void OfferWindow::ShowOffer() {
+    if (!m_calculatorParams) {
+        m_offer->setText("Offer, from the calculator: a field does not read.");
+        return;
+    }
+    sim::SimParams p = *m_calculatorParams;
+    p.stickyBonus = 0;  // the mode is this window's
+    const std::string text = "Offer, from the calculator: " + output::OfferCaption(p, sim::kNoTerms) + "; " +
+                             BetCaption(p) + "; range " + Dollars(p.rangeStart) + " to " + Dollars(p.rangeEnd) +
+                             ", histogram gap " + Dollars(p.histogramGap) + "; " +
+                             field_text::WriteSigned(p.simulationCount) + " players";
+    m_offer->setText(Q(text));
+}
+
+void OfferWindow::SetLastRun(const output::RunOutput* run) {
+    if (run != nullptr) {
+        m_lastRun = *run;
+    } else {
+        m_lastRun.reset();
+    }
+    const bool same =
+        m_lastRun && m_inputs && sim::RunInputs{m_lastRun->params, m_lastRun->terms, m_lastRun->game} == *m_inputs;
+    m_model->SetLastRun(same ? &*m_lastRun : nullptr);
+    ShowCharts();
+}
+
+OfferWindow::BonusMode OfferWindow::GetBonusMode() const {
+    return static_cast<BonusMode>(std::max(0, m_mode->checkedId()));
+}
+
+void OfferWindow::SetBonusMode(BonusMode mode) {
+    m_modeButtons[static_cast<int>(mode)]->setChecked(true);
+    for (std::size_t i = 0; i < std::size(kTermsFields); ++i) {
+        if (kTermsFields[i].parachuteOnly) m_termsEdits[i]->setEnabled(mode == BonusMode::kParachute);
+    }
+}
+
+void OfferWindow::InputChanged() { m_delay->start(); }
+
+void OfferWindow::Mark(QWidget* field, QLabel* message, const QString& text) {
+    if (field != nullptr) {
+        field->setStyleSheet(QString("%1 { border: 1px solid %2; }")
+                                 .arg(QString::fromUtf8(field->metaObject()->className()), kRefusedColour.name()));
+    }
+    message->setText(text);
+    message->show();
+}
+
+void OfferWindow::ClearMarks() {
+    for (QLineEdit* edit : m_termsEdits) edit->setStyleSheet(QString());
+    m_game->setStyleSheet(QString());
+    for (QLabel* message : findChildren<QLabel*>()) {
+        if (message->objectName().endsWith("Message") && message != m_offerMessage) message->hide();
+    }
+    // The calculator's own failure stays until it is read again.
+    if (m_calculatorParams) m_offerMessage->hide();
+}
+
+void OfferWindow::Recompute() {
+    m_delay->stop();
+    m_stopped = false;
+    ClearMarks();
+    sim::RunInputs inputs;
+    bool refused = !m_calculatorParams;
+    QString why = refused ? "Mend the calculator's field named above, then press From Calculator."
+                          : "Mend the marked input to see the figures.";
+    if (m_calculatorParams) inputs.params = *m_calculatorParams;
+    inputs.game =
+        m_games[static_cast<std::size_t>(std::clamp(m_gameIndex, 0, static_cast<int>(m_games.size()) - 1))].game;
+    const BonusMode mode = GetBonusMode();
+    inputs.params.stickyBonus = mode == BonusMode::kSticky ? 1 : 0;
+    inputs.terms.parachute = mode == BonusMode::kParachute;
+    for (std::size_t i = 0; i < std::size(kTermsFields); ++i) {
+        const TermsField& f = kTermsFields[i];
+        if (f.parachuteOnly && !inputs.terms.parachute) continue;
+        const std::optional<std::uint32_t> value = field_text::ReadUnsigned(m_termsEdits[i]->text().toStdString());
+        if (!value) {
+            Mark(m_termsEdits[i], m_termsMessages[i], Failure(field_text::FieldKind::Unsigned));
+            refused = true;
+            continue;
+        }
+        inputs.terms.*f.member = *value;
+    }
+    // Every refused term is marked at once: each one found is set aside, its default in its
+    // place, and the terms judged again.
+    if (!refused) {
+        sim::RunInputs judged = inputs;
+        for (std::size_t found = 0; found <= std::size(kRefusalTargets); ++found) {
+            const std::optional<sim::Refusal> refusal = sim::CheckTerms(judged);
+            if (!refusal) break;
+            const auto target = std::find_if(std::begin(kRefusalTargets), std::end(kRefusalTargets),
+                                             [&](const RefusalTarget& t) { return t.input == refusal->input; });
+            if (target == std::end(kRefusalTargets)) {
+                // The run as a whole: said when no term of its own is refused.
+                if (!refused) why = "No exact answer: " + Q(refusal->reason);
+                refused = true;
+                break;
+            }
+            refused = true;
+            QString text = Q(refusal->reason);
+            if (target->calculatorId != 0) text = CalculatorFieldName(target->calculatorId) + ": " + text;
+            QWidget* field = findChild<QLineEdit*>(target->field);
+            if (field == nullptr) field = findChild<QComboBox*>(target->field);
+            Mark(field, findChild<QLabel*>(QString::fromUtf8(target->field) + "Message"), text);
+            if (target->setAside == nullptr) break;
+            judged.terms.*target->setAside = sim::kNoTerms.*target->setAside;
+        }
+    }
+    if (refused) {
+        m_inputs.reset();
+        m_answer.Drop();
+        m_model->SetExact(nullptr);
+        ShowAnswer();
+        m_status->setText(why);
+        return;
+    }
+    m_inputs = inputs;
+    m_model->SetInputs(inputs);
+    for (int r = 0; r < m_model->rowCount(); ++r) m_table->setRowHidden(r, !m_model->Shown(r));
+    m_tableNote->setText(QString::fromUtf8("\u00B1 SE: the standard error a run of %1 players would show. Last run: "
+                                           "the calculator's last run, when it had this very offer (the even game, "
+                                           "no terms).")
+                             .arg(QLocale().toString(inputs.params.simulationCount)));
+    SetLastRun(m_lastRun ? &*m_lastRun : nullptr);
+    const bool same = m_answer.GetState() != ExactAnswer::State::kNone && m_answer.Inputs() == inputs;
+    if (same) {
+        ShowAnswer();
+        return;
+    }
+    // The figures shown stay, greyed, until the new answer takes their place.
+    m_model->SetExact(m_answer.Result(), true);
+    m_answer.Start(inputs);
+    ++m_started;
+    m_showProgress->start();
+}
+
+void OfferWindow::ShowAnswer() {
+    const ExactAnswer::State state = m_answer.GetState();
+    const bool computing = state == ExactAnswer::State::kComputing;
+    if (!computing) {
+        m_showProgress->stop();
+        m_progress->hide();
+        m_cancel->hide();
+    } else if (m_progress->isVisible() || !m_showProgress->isActive()) {
+        m_progress->setValue(m_answer.Percent());
+    }
+    switch (state) {
+    case ExactAnswer::State::kComputing:
+        m_status->setText(QString::fromUtf8("Working out the exact figures\u2026"));
+        m_progress->setValue(m_answer.Percent());
+        break;
+    case ExactAnswer::State::kReady: {
+        const exact::ExactResults& result = *m_answer.Result();
+        m_model->SetExact(&result);
+        m_status->setText(
+            sim::IsEven(m_answer.Inputs().game)
+                ? QString("Exact for independent rounds, p = %1/%2.").arg(result.winThreshold).arg(sim::kDrawCount)
+                : QString("Exact for independent rounds of %1.").arg(Q(m_answer.Inputs().game.name)));
+        break;
+    }
+    case ExactAnswer::State::kRefused:
+        m_model->SetExact(nullptr);
+        m_status->setText("No exact answer: " + Q(m_answer.Refusal()));
+        break;
+    case ExactAnswer::State::kNone:
+        if (m_stopped) {
+            m_model->SetExact(nullptr);
+            m_status->setText("Stopped. Change an input, or press From Calculator, to start again.");
+        }
+        break;
+    }
+    const bool ready = state == ExactAnswer::State::kReady;
+    for (const char* name : {"copy", "save"}) findChild<QPushButton*>(name)->setEnabled(ready);
+    findChild<QPushButton*>("planBets")->setEnabled(m_inputs.has_value());
+    ShowCharts();
+}
+
+void OfferWindow::ShowCharts() {
+    const exact::ExactResults* exact = m_answer.GetState() == ExactAnswer::State::kReady ? m_answer.Result() : nullptr;
+    std::string balances, netWin;
+    QString note;
+    if (exact != nullptr) {
+        const sim::RunInputs& inputs = m_answer.Inputs();
+        const std::string caption =
+            output::OfferCaption(inputs.params, inputs.terms, inputs.game) + "; " + BetCaption(inputs.params);
+        const bool runShown =
+            m_lastRun && sim::RunInputs{m_lastRun->params, m_lastRun->terms, m_lastRun->game} == inputs;
+        if (runShown) {
+            balances =
+                chart::HistogramSvg(m_lastRun->params, m_lastRun->results, exact,
+                                    {.standardErrors = true,
+                                     .caption = output::RunCaption(m_lastRun->params, sim::kNoTerms, m_lastRun->seed)});
+        } else {
+            balances = chart::HistogramSvg(inputs.params, sim::SimResults{}, exact,
+                                           {.caption = caption,
+                                            .title = "Final balances, exact",
+                                            .gameName = sim::IsEven(inputs.game) ? std::string() : inputs.game.name,
+                                            .bars = false});
+        }
+        netWin = chart::NetWinSvg(*exact, caption);
+        if (m_charts->currentWidget() == m_netWin) {
+            note =
+                "The exact chance to end with a net win of at most x: read off the chance to end with at most a "
+                "sum, and at $0 the chance not to end ahead.";
+        } else if (runShown) {
+            note = "The bars: the calculator's last run, with one standard error; the line: the exact shares.";
+        } else {
+            note =
+                "The line: the exact shares. The bars fill after a run of this very offer in the calculator "
+                "(the even game, no terms).";
+        }
+    }
+    if (balances != m_balancesSvg) {
+        m_balancesSvg = std::move(balances);
+        KeepAspect(m_balances, m_balancesSvg);
+    }
+    if (netWin != m_netWinSvg) {
+        m_netWinSvg = std::move(netWin);
+        KeepAspect(m_netWin, m_netWinSvg);
+    }
+    m_chartNote->setText(note);
+}
+
+void OfferWindow::OpenPaytable() {
+    const QString path = m_choosePaytable ? m_choosePaytable(this) : QString();
+    if (path.isEmpty()) return;
+    const sim::Checked<sim::Game> read = game::ReadGameFile(QDir::toNativeSeparators(path).toStdString());
+    if (const auto* refusal = std::get_if<sim::Refusal>(&read)) {
+        // As dravolin-cli --game says it; the game chosen stays.
+        ShowWarning(this, Q(refusal->reason));
+        return;
+    }
+    const sim::Game& game = std::get<sim::Game>(read);
+    const auto known = std::find_if(m_games.begin(), m_games.end(),
+                                    [&](const GameChoice& c) { return c.game == game && c.source == path; });
+    int index = static_cast<int>(known - m_games.begin());
+    if (known == m_games.end()) {
+        m_games.push_back({game, path});
+        m_game->addItem(QString());
+        NameGames();
+    }
+    m_game->setCurrentIndex(index);
+}
+
+QString OfferWindow::CopyText() const { return m_model->Text(); }
+
+void OfferWindow::Copy() {
+    if (m_answer.GetState() != ExactAnswer::State::kReady) return;
+    QApplication::clipboard()->setText(CopyText());
+}
+
+void OfferWindow::Save() {
+    if (m_answer.GetState() != ExactAnswer::State::kReady || !m_chooseFile) return;
+    const QString path = m_chooseFile(
+        this, "Save", "CSV of the table (*.csv);;SVG of the chart (*.svg);;PNG of the chart (*.png)", "csv");
+    if (path.isEmpty()) return;
+    const std::string& chart = m_charts->currentWidget() == m_netWin ? m_netWinSvg : m_balancesSvg;
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    QByteArray data;
+    if (suffix == "csv") {
+        data = m_model->Csv().toUtf8();
+    } else if (suffix == "svg") {
+        data = QByteArray::fromStdString(chart);
+    } else if (suffix == "png") {
+        data = SvgAsPng(chart);
+    } else {
+        ShowWarning(this, "Please end the file name in .csv for the table, or .svg or .png for the chart.");
+        return;
+    }
+    if (const std::optional<QString> reason = SaveWhole(path, data)) {
+        ShowWarning(this, QString("Could not save %1: %2").arg(QDir::toNativeSeparators(path), *reason));
+    }
+}
+
+void OfferWindow::PlanBets() {
+    if (onPlanBets && m_inputs) onPlanBets(*m_inputs);
+}
+
+void OfferWindow::Cancel() {
+    if (m_answer.GetState() != ExactAnswer::State::kComputing) return;
+    m_stopped = true;
+    m_answer.Drop();
+}
+
+}  // namespace dravolin::ui

@@ -1,0 +1,143 @@
+#pragma once
+
+#include "output/RunOutput.h"
+#include "sim/OfferTerms.h"
+#include "ui/ExactAnswer.h"
+#include "ui/SaveFile.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QButtonGroup;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QSvgWidget;
+class QTabWidget;
+class QTableView;
+class QTimer;
+
+namespace dravolin::platform {
+class CWnd;
+}
+
+namespace dravolin::ui {
+
+class OfferFiguresModel;
+
+// Asks which paytable to open: the chosen path, empty when the user cancels.
+using PaytableChooser = std::function<QString(QWidget* parent)>;
+
+// The calculator's offer analysed exactly: the game, the terms and the bonus mode the
+// calculator has no field for, and every figure of the offer worked out for independent rounds
+// on a worker thread as soon as an input changes, beside the calculator's last run when it had
+// this very offer; the final balances and the net win's distribution as charts.
+class OfferWindow : public QWidget {
+public:
+    enum class BonusMode { kCashable, kSticky, kParachute };
+
+    // `calculator`: the dialog whose fields the offer is read from.
+    OfferWindow(platform::CWnd& calculator, QWidget* parent);
+    ~OfferWindow() override;
+
+    // Reads the offer from the calculator's fields and its Sticky box.
+    void FromCalculator();
+    // The calculator's last run, to show beside the exact figures when it had this offer.
+    void SetLastRun(const output::RunOutput* run);
+
+    // The run the inputs give now; none while an input is refused.
+    const std::optional<sim::RunInputs>& Inputs() const { return m_inputs; }
+    const ExactAnswer& Answer() const { return m_answer; }
+    // Answers started since the window was made.
+    int AnswersStarted() const { return m_started; }
+    // The table as Copy puts it on the clipboard.
+    QString CopyText() const;
+    // The charts as drawn: SVG text, empty before an answer.
+    const std::string& BalancesSvg() const { return m_balancesSvg; }
+    const std::string& NetWinSvg() const { return m_netWinSvg; }
+
+    void SetFileChooser(FileChooser chooser) { m_chooseFile = std::move(chooser); }
+    void SetPaytableChooser(PaytableChooser chooser) { m_choosePaytable = std::move(chooser); }
+
+    // What Plan Bets… does with the offer's inputs: opens the planner on them.
+    std::function<void(const sim::RunInputs&)> onPlanBets;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    struct TermsField;
+    struct RefusalTarget;
+    static const TermsField kTermsFields[];
+    static const RefusalTarget kRefusalTargets[];
+
+    // A game of the combo box and where it came from.
+    struct GameChoice {
+        sim::Game game;
+        QString source;  // the file's path; empty for a built-in game
+    };
+
+    void InputChanged();
+    void Recompute();
+    void ShowAnswer();
+    void ShowOffer();
+    void ShowCharts();
+    void FillGames();
+    void NameGames();
+    void OpenPaytable();
+    void Copy();
+    void Save();
+    void PlanBets();
+    void Cancel();
+    void SetBonusMode(BonusMode mode);
+    BonusMode GetBonusMode() const;
+    void Mark(QWidget* field, QLabel* message, const QString& text);
+    void ClearMarks();
+
+    platform::CWnd& m_calculator;
+    std::optional<sim::SimParams> m_calculatorParams;
+    double m_houseEdge = sim::kDefaultHouseEdge;
+    std::optional<output::RunOutput> m_lastRun;
+    std::optional<sim::RunInputs> m_inputs;
+    std::vector<GameChoice> m_games;
+    int m_gameIndex = 0;  // the game chosen, kept when a paytable does not open
+
+    QLabel* m_offer;
+    QLabel* m_offerMessage;
+    QComboBox* m_game;
+    QLabel* m_gameMessage;
+    QButtonGroup* m_mode;
+    QRadioButton* m_modeButtons[3];
+    QLabel* m_modeMessage;
+    std::vector<QLineEdit*> m_termsEdits;  // in kTermsFields' order
+    std::vector<QLabel*> m_termsMessages;
+    QLabel* m_status;
+    QProgressBar* m_progress;
+    QPushButton* m_cancel;
+    QTableView* m_table;
+    OfferFiguresModel* m_model;
+    QLabel* m_tableNote;
+    QTabWidget* m_charts;
+    QSvgWidget* m_balances;
+    QSvgWidget* m_netWin;
+    QLabel* m_chartNote;
+    QTimer* m_delay;
+    QTimer* m_showProgress;
+
+    ExactAnswer m_answer;
+    int m_started = 0;
+    bool m_stopped = false;
+    std::string m_balancesSvg;
+    std::string m_netWinSvg;
+    FileChooser m_chooseFile;
+    PaytableChooser m_choosePaytable;
+};
+
+}  // namespace dravolin::ui
