@@ -39,26 +39,8 @@ std::string Money(double value, int decimals) {
 
 std::string Percent(double value) { return decimal::FormatFixedHalfUp(value, 2) + "%"; }
 
-struct Axis {
-    double low = 0.0;
-    double high = 1.0;
-    double step = 1.0;
-
-    static Axis Around(double low, double high) {
-        if (!(high > low)) {
-            low -= 1.0;
-            high += 1.0;
-        }
-        Axis a;
-        // About ten lines across: a distribution's middle wants finer steps than five.
-        a.step = GridStep((high - low) / 2.0);
-        a.low = std::floor(low / a.step + 1e-9) * a.step;
-        a.high = std::ceil(high / a.step - 1e-9) * a.step;
-        if (a.high <= a.low) a.high = a.low + a.step;
-        return a;
-    }
-    double X(double v) const { return kLeft + (std::clamp(v, low, high) - low) / (high - low) * (kRight - kLeft); }
-};
+// Left to right across the plot, clamped to it.
+double X(const Axis& axis, double v) { return axis.Place(std::clamp(v, axis.low, axis.high), kLeft, kRight); }
 
 double Y(double percent) { return kBottom - std::clamp(percent, 0.0, 100.0) / 100.0 * (kBottom - kTop); }
 
@@ -87,7 +69,8 @@ std::string NetWinSvg(const exact::ExactResults& exact, const std::string& capti
         const double v = exact.netWinPercentiles.*q.value;
         if (std::isfinite(v)) high = std::max(high, v);
     }
-    const Axis x = Axis::Around(low, high);
+    // About ten lines across: a distribution's middle wants finer steps than five.
+    const Axis x = Axis::Around(low, high, 2.0);
     const int decimals = StepDecimals(x.step);
 
     const std::string title = "Chance to end with a net win of at most x";
@@ -114,7 +97,7 @@ std::string NetWinSvg(const exact::ExactResults& exact, const std::string& capti
     }
     const int count = static_cast<int>(std::lround((x.high - x.low) / x.step));
     for (int i = 1; i <= count; ++i) {
-        const std::string at = Coord(x.X(x.low + i * x.step));
+        const std::string at = Coord(X(x, x.low + i * x.step));
         svg += "<line x1=\"" + at + "\" x2=\"" + at + "\" y1=\"" + Coord(kTop) + "\" y2=\"" + Coord(kBottom) + "\"/>\n";
     }
     svg += "</g>\n<g class=\"y-labels\" text-anchor=\"end\">\n";
@@ -126,11 +109,11 @@ std::string NetWinSvg(const exact::ExactResults& exact, const std::string& capti
     for (int i = 0; i <= count; ++i) {
         const double v = x.low + i * x.step;
         svg +=
-            "<text x=\"" + Coord(x.X(v)) + "\" y=\"" + Coord(kBottom + 18) + "\">" + Money(v, decimals) + "</text>\n";
+            "<text x=\"" + Coord(X(x, v)) + "\" y=\"" + Coord(kBottom + 18) + "\">" + Money(v, decimals) + "</text>\n";
     }
     svg += "</g>\n";
 
-    svg += "<line class=\"break-even\" x1=\"" + Coord(x.X(0.0)) + "\" x2=\"" + Coord(x.X(0.0)) + "\" y1=\"" +
+    svg += "<line class=\"break-even\" x1=\"" + Coord(X(x, 0.0)) + "\" x2=\"" + Coord(X(x, 0.0)) + "\" y1=\"" +
            Coord(kTop) + "\" y2=\"" + Coord(kBottom) + "\" stroke=\"#606060\" stroke-dasharray=\"6 4\"/>\n";
 
     // Steps: flat up to each net win a player can end with, then up by its share. Past the
@@ -139,7 +122,7 @@ std::string NetWinSvg(const exact::ExactResults& exact, const std::string& capti
     double below = 0.0;
     for (const auto& [netWin, atMost] : steps) {
         if (netWin > x.high) break;
-        const std::string at = Coord(x.X(netWin));
+        const std::string at = Coord(X(x, netWin));
         line += ' ' + at + ',' + Coord(Y(100.0 * below)) + ' ' + at + ',' + Coord(Y(100.0 * atMost));
         below = atMost;
     }
@@ -157,14 +140,14 @@ std::string NetWinSvg(const exact::ExactResults& exact, const std::string& capti
     for (const Percentile& q : kPercentiles) {
         const double v = exact.netWinPercentiles.*q.value;
         if (!std::isfinite(v)) continue;
-        svg += "<circle cx=\"" + Coord(x.X(v)) + "\" cy=\"" + Coord(Y(q.share)) + "\" r=\"4\"><title>" + q.label +
+        svg += "<circle cx=\"" + Coord(X(x, v)) + "\" cy=\"" + Coord(Y(q.share)) + "\" r=\"4\"><title>" + q.label +
                ": " + Money(v, 2) + "</title></circle>\n";
     }
     svg += "</g>\n";
     if (std::isfinite(exact.profitPercent)) {
         const double atMost = 100.0 - exact.profitPercent;
-        svg += "<g class=\"ahead\">\n<circle cx=\"" + Coord(x.X(0.0)) + "\" cy=\"" + Coord(Y(atMost)) +
-               "\" r=\"5\" fill=\"" + kAheadColour + "\"/>\n<text x=\"" + Coord(x.X(0.0) + 10) + "\" y=\"" +
+        svg += "<g class=\"ahead\">\n<circle cx=\"" + Coord(X(x, 0.0)) + "\" cy=\"" + Coord(Y(atMost)) +
+               "\" r=\"5\" fill=\"" + kAheadColour + "\"/>\n<text x=\"" + Coord(X(x, 0.0) + 10) + "\" y=\"" +
                Coord(std::max(Y(atMost) + 16, kTop + 12)) + "\" fill=\"" + kAheadColour + "\">" +
                Percent(exact.profitPercent) + " end ahead</text>\n</g>\n";
     }

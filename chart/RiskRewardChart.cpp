@@ -15,27 +15,6 @@ constexpr const char* kFrontierColour = "#ec6a13";
 constexpr const char* kBestColour = "#1a8a3a";
 constexpr const char* kOwnColour = "#1b4f9c";
 
-// An axis from `low` to `high` in round steps.
-struct Axis {
-    double low = 0.0;
-    double high = 1.0;
-    double step = 1.0;
-
-    static Axis Around(double low, double high) {
-        if (!(high > low)) {
-            low -= 1.0;
-            high += 1.0;
-        }
-        Axis a;
-        a.step = GridStep(high - low);
-        a.low = std::floor(low / a.step + 1e-9) * a.step;
-        a.high = std::ceil(high / a.step - 1e-9) * a.step;
-        if (a.high <= a.low) a.high = a.low + a.step;
-        return a;
-    }
-    double Place(double v, double from, double to) const { return from + (v - low) / (high - low) * (to - from); }
-};
-
 bool Drawable(const RiskRewardPoint& p) { return std::isfinite(p.bustPercent) && std::isfinite(p.averageWin); }
 
 std::string Ring(double x, double y, const char* colour, const std::string& label) {

@@ -34,4 +34,17 @@ double GridStep(double top) {
 
 int StepDecimals(double step) { return std::max(0, static_cast<int>(-std::floor(std::log10(step) + 1e-9))); }
 
+Axis Axis::Around(double low, double high, double lines) {
+    if (!(high > low)) {
+        low -= 1.0;
+        high += 1.0;
+    }
+    Axis a;
+    a.step = GridStep((high - low) / lines);
+    a.low = std::floor(low / a.step + 1e-9) * a.step;
+    a.high = std::ceil(high / a.step - 1e-9) * a.step;
+    if (a.high <= a.low) a.high = a.low + a.step;
+    return a;
+}
+
 }  // namespace dravolin::chart

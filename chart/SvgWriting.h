@@ -19,4 +19,15 @@ double GridStep(double top);
 // Digits after the point that a label of `step` needs.
 int StepDecimals(double step);
 
+// An axis from `low` to `high` widened to round steps: about five of them, or `lines` x five.
+struct Axis {
+    double low = 0.0;
+    double high = 1.0;
+    double step = 1.0;
+
+    static Axis Around(double low, double high, double lines = 1.0);
+    // Where `v` falls between the drawn ends `from` and `to`.
+    double Place(double v, double from, double to) const { return from + (v - low) / (high - low) * (to - from); }
+};
+
 }  // namespace dravolin::chart

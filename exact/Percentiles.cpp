@@ -5,6 +5,27 @@
 #include <limits>
 
 namespace dravolin::exact {
+namespace {
+
+// Takes the smallest value left in `runs` into `value` and all the probability on it into
+// `below`; false once the runs are used up.
+bool TakeSmallest(std::vector<WeightedRun>& runs, double& value, double& below) {
+    value = std::numeric_limits<double>::infinity();
+    bool any = false;
+    for (const WeightedRun& r : runs) {
+        if (r.begin != r.end && (!any || r.begin->first < value)) {
+            value = r.begin->first;
+            any = true;
+        }
+    }
+    if (!any) return false;
+    for (WeightedRun& r : runs) {
+        for (; r.begin != r.end && r.begin->first == value; ++r.begin) below += r.begin->second * r.weight;
+    }
+    return true;
+}
+
+}  // namespace
 
 NetWinPercentiles MergedPercentiles(std::vector<WeightedRun> runs, double deposit) {
     const double shares[] = {0.10, 0.25, 0.50, 0.75, 0.90};
@@ -13,19 +34,8 @@ NetWinPercentiles MergedPercentiles(std::vector<WeightedRun> runs, double deposi
     double below = 0.0;
     std::size_t next = 0;
     while (next < 5) {
-        // The smallest value left, and all the probability on it.
-        double value = std::numeric_limits<double>::infinity();
-        bool any = false;
-        for (const WeightedRun& r : runs) {
-            if (r.begin != r.end && (!any || r.begin->first < value)) {
-                value = r.begin->first;
-                any = true;
-            }
-        }
-        if (!any) break;
-        for (WeightedRun& r : runs) {
-            for (; r.begin != r.end && r.begin->first == value; ++r.begin) below += r.begin->second * r.weight;
-        }
+        double value = 0.0;
+        if (!TakeSmallest(runs, value, below)) break;
         // Sums of rounded shares may fall a hair short of q.
         while (next < 5 && below >= shares[next] - 1e-12) found[next++] = value - deposit;
     }
@@ -37,18 +47,8 @@ std::vector<std::pair<double, double>> MergedDistribution(std::vector<WeightedRu
     std::vector<std::pair<double, double>> steps;
     double below = 0.0;
     for (;;) {
-        double value = std::numeric_limits<double>::infinity();
-        bool any = false;
-        for (const WeightedRun& r : runs) {
-            if (r.begin != r.end && (!any || r.begin->first < value)) {
-                value = r.begin->first;
-                any = true;
-            }
-        }
-        if (!any) break;
-        for (WeightedRun& r : runs) {
-            for (; r.begin != r.end && r.begin->first == value; ++r.begin) below += r.begin->second * r.weight;
-        }
+        double value = 0.0;
+        if (!TakeSmallest(runs, value, below)) break;
         steps.emplace_back(value - deposit, below);
     }
     if (steps.size() <= points || points < 4) return steps;
