@@ -201,6 +201,8 @@ SearchResult EvaluatePlans(const PlanRequest& request, const PlanSet& set, const
     const auto evaluate = [&](const Unit& unit, const exact::ExactProgress& progress) {
         std::vector<std::size_t> playable;
         for (std::size_t i = unit.first; i < unit.first + unit.count; ++i) {
+            // The check of a long plan walks its rounds: a stop is not kept waiting for a whole unit.
+            if (progress.stop.stop_requested()) return;
             if (exact::CheckExact(PlanInputs(request, set.plans[i]))) {
                 refused[i] = 1;
                 done.fetch_add(1, std::memory_order_relaxed);
