@@ -696,24 +696,6 @@ private slots:
         QVERIFY(!view->horizontalScrollBar()->isVisible());
     }
 
-    void closingThePlannerStopsItsSearch() {
-        PlanBetsWindow* planner = openPlanner();
-        setPlanner(planner, "bets", "1-40");
-        setPlanner(planner, "newBets", "1-50");
-        setPlanner(planner, "onBalances", "101-400");
-        planner->findChild<QPushButton*>("search")->click();
-        QVERIFY(planner->Searching());
-        QTest::qWait(200);
-        planner->close();
-        QTRY_VERIFY_WITH_TIMEOUT(!planner->Searching(), kWorkTimeoutMs);
-        QVERIFY(planner->LastSearch().partial);
-        // The bar shows what was done of all, never a full bar for a search cut short.
-        const auto* bar = planner->findChild<QProgressBar*>("progress");
-        QCOMPARE(bar->maximum(), static_cast<int>(planner->LastSearch().total));
-        QVERIFY(bar->value() < bar->maximum());
-        QCOMPARE(bar->format(), QString("%v of %m plans"));
-    }
-
     void searchProgressSaysWhereItStands_data() {
         using namespace std::chrono_literals;
         QTest::addColumn<int>("done");
@@ -746,7 +728,14 @@ private slots:
         QCOMPARE(Q(dravolin::ui::SearchProgressText(p)), text);
     }
 
-    void cancelStopsALongSearch() {
+    void cancelOrCloseStopsALongSearch_data() {
+        QTest::addColumn<bool>("close");
+        QTest::newRow("cancel") << false;
+        QTest::newRow("close") << true;
+    }
+
+    void cancelOrCloseStopsALongSearch() {
+        QFETCH(bool, close);
         PlanBetsWindow* planner = openPlanner();
         setPlanner(planner, "bets", "1-40");
         setPlanner(planner, "newBets", "1-50");
@@ -754,7 +743,11 @@ private slots:
         planner->findChild<QPushButton*>("search")->click();
         QVERIFY(planner->Searching());
         QTest::qWait(200);
-        planner->findChild<QPushButton*>("cancel")->click();
+        if (close) {
+            planner->close();
+        } else {
+            planner->findChild<QPushButton*>("cancel")->click();
+        }
         QTRY_VERIFY_WITH_TIMEOUT(!planner->Searching(), kWorkTimeoutMs);
         const plan::SearchResult& search = planner->LastSearch();
         const std::size_t evaluated = planner->Ranked().plans.size();
@@ -762,6 +755,11 @@ private slots:
         QVERIFY(evaluated < search.total);
         QVERIFY(planner->findChild<QLabel*>("status")->text().startsWith(
             Q("Partial: stopped after " + std::to_string(evaluated) + " of " + std::to_string(search.total))));
+        // The bar shows what was done of all, never a full bar for a search cut short.
+        const auto* bar = planner->findChild<QProgressBar*>("progress");
+        QCOMPARE(bar->maximum(), static_cast<int>(search.total));
+        QVERIFY(bar->value() < bar->maximum());
+        QCOMPARE(bar->format(), QString("%v of %m plans"));
     }
 };
 
