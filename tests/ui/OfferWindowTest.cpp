@@ -15,7 +15,6 @@
 
 #include <QAbstractItemModel>
 #include <QAction>
-#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QFile>
@@ -117,35 +116,13 @@ private:
 
     void start() { QTest::keyClick(window()->findChild<QPushButton*>("IDC_START"), Qt::Key_Space); }
 
-    // Puts "IDC_NAME=text" into the calculator as the user would: typed, or a box clicked.
-    void enter(const QStringList& fields) {
-        for (const QString& field : fields) {
-            const QString name = field.section('=', 0, 0);
-            const QString text = field.section('=', 1);
-            QWidget* w = window()->findChild<QWidget*>(name);
-            QVERIFY2(w != nullptr, qPrintable(name));
-            if (auto* box = qobject_cast<QCheckBox*>(w)) {
-                if (box->isChecked() != (text == "1")) box->click();
-            } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
-                type(e, text);
-            }
-        }
-    }
+    void enter(const QStringList& fields) { dravolin::test::EnterFields(window(), fields); }
 
     // Makes `w` the window the keys go to; the platform may call a window active a moment
     // before the application does.
     static void activate(QWidget* w) {
         w->activateWindow();
         QTRY_COMPARE(QApplication::activeWindow(), w);
-    }
-
-    static void type(QLineEdit* e, const QString& text) {
-        e->selectAll();
-        if (text.isEmpty()) {
-            QTest::keyClick(e, Qt::Key_Delete);
-        } else {
-            QTest::keyClicks(e, text);
-        }
     }
 
     OfferWindow* openOffer() {
@@ -175,9 +152,7 @@ private:
                 QVERIFY2(index >= 0, qPrintable(text));
                 games->setCurrentIndex(index);
             } else {
-                auto* e = offer->findChild<QLineEdit*>(name);
-                QVERIFY2(e != nullptr, qPrintable(name));
-                type(e, text);
+                dravolin::test::EnterFields(offer, {input});
             }
         }
         if (calculator) offer->findChild<QPushButton*>("fromCalculator")->click();
