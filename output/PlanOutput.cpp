@@ -101,12 +101,19 @@ std::string PlanOptions(const plan::Plan& p) {
     return options;
 }
 
+std::string PlanOfferCaption(const plan::PlanRequest& request) {
+    std::string caption = OfferCaption(request.offer, request.terms, request.games);
+    const bool halfway = !request.terms.parachute && std::any_of(request.games.begin(), request.games.end(),
+                                                                 [](const sim::Game& g) { return sim::IsEven(g); });
+    if (halfway) caption += "; halfway groups of " + std::to_string(request.offer.simulationCount) + " players";
+    return caption;
+}
+
 std::string PlanText(const PlanReport& report, std::size_t top, const std::string& bestCommand) {
     std::ostringstream out;
     out.imbue(std::locale::classic());  // counts in plain digits, whatever the program's locale
     const std::vector<PlanFigures>& plans = report.ranking->plans;
-    out << "Offer: " << OfferCaption(report.request->offer, report.request->terms, report.request->games)
-        << "; halfway groups of " << report.request->offer.simulationCount << " players\n";
+    out << "Offer: " << PlanOfferCaption(*report.request) << "\n";
     out << PlanCounts(report) << "\n";
     if (plans.empty()) {
         out << "No plan to rank.\n";

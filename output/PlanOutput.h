@@ -60,6 +60,10 @@ std::string PlanCounts(const PlanReport& report);
 // plays the best (`bestCommand` followed by its plan's options) and where the own plan ranks.
 std::string PlanText(const PlanReport& report, std::size_t top, const std::string& bestCommand);
 
+// The offer a search plans on, as its captions name it: the offer, its terms and games, and
+// the halfway groups where a plan has them (the even game's, without a parachute bonus).
+std::string PlanOfferCaption(const plan::PlanRequest& request);
+
 // The options that play `plan` with dravolin-cli: "--bet 5", "--bet 5 --new-bet 1 --on-balance 300".
 std::string PlanOptions(const plan::Plan& plan);
 

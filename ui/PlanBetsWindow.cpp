@@ -345,10 +345,7 @@ void PlanBetsWindow::ShowOffer() {
     const QString from =
         m_fromOffer ? "Offer, from the calculator and the Offer window: " : "Offer, from the calculator: ";
     if (const std::optional<plan::PlanRequest> request = ReadOffer(true)) {
-        m_offer->setText(from +
-                         QString::fromStdString(output::OfferCaption(request->offer, request->terms, request->games) +
-                                                "; halfway groups of " +
-                                                std::to_string(request->offer.simulationCount) + " players"));
+        m_offer->setText(from + QString::fromStdString(output::PlanOfferCaption(*request)));
     } else {
         m_offer->setText(from + "a field does not read; Search says which.");
     }

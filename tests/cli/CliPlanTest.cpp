@@ -149,6 +149,25 @@ TEST(CliPlan, TextShowsTheTopPlansAndTheBestAsACommand) {
     EXPECT_NE(out.find("\nYour plan (bet $2): rank "), std::string::npos);
 }
 
+// Only the even game's plans without a parachute bonus have the halfway rule to weigh.
+TEST(CliPlan, OfferNamesHalfwayGroupsOnlyWherePlansHaveThem) {
+    const struct {
+        Args options;
+        bool halfway;
+    } cases[] = {
+        {{}, true},
+        {{"--games", "even,roulette-eu-red"}, true},
+        {{"--game", "roulette-eu-red"}, false},
+        {{"--parachute"}, false},
+    };
+    for (const auto& c : cases) {
+        const auto r = RunCli(With({"plan", "--bets", "1,2"}, c.options));
+        ASSERT_EQ(r.status, 0) << r.err;
+        const std::string offer = r.out.substr(0, r.out.find('\n'));
+        EXPECT_EQ(offer.find("; halfway groups of 10000 players") != std::string::npos, c.halfway) << offer;
+    }
+}
+
 TEST(CliPlan, UsageErrorsNameTheirOption) {
     struct Case {
         const char* name;
