@@ -2,25 +2,18 @@
 // balances in cents, the draw of two generator values per round, the round limit, the two-tier
 // switch at or past its balance, the judge of each final balance and the run's tallies.
 
+#include "GameModels.h"
+#include "RunModel.h"
 #include "TestSupport.h"
 
 #include "engine/Engine.h"
-#include "game/BuiltInGames.h"
 #include "sim/Game.h"
 #include "sim/OfferTerms.h"
-#include "sim/RunRules.h"
-#include "sim/SimRandom.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <array>
-#include <cmath>
 #include <cstdint>
-#include <optional>
-#include <ostream>
 #include <string>
-#include <variant>
 #include <vector>
 
 namespace dravolin::engine {
@@ -32,263 +25,22 @@ using sim::RunInputs;
 using sim::SimParams;
 using sim::SimResults;
 
-constexpr std::int64_t kDrawSpan = std::int64_t{1} << 30;
-constexpr int kBuckets = sim::kHistogramBuckets;
-
-// Fractional returns, a push, an outcome that never comes and chances that are no multiples of 2^-30.
-const Game kFractions{"fractions", {{150, 0.3, {}}, {0, 0.45, {}}, {5000, 0.0, {}}, {100, 0.1, {}}, {275, 0.15, {}}}};
-
 // Running sums that land halfway between two draws: 2.5 draws round down to 2, 3.5 up to 4.
 const Game kHalfways{"halfways", {{1000, 0x5p-31, {}}, {600, 0x2p-31, {}}, {0, 0.5, {}}, {200, 0.5 - 0x7p-31, {}}}};
 
-Game GameNamed(const std::string& name) {
-    for (const Game& game : {kFractions, kHalfways}) {
-        if (game.name == name) return game;
-    }
-    const auto found = game::FindGame(name);
-    if (const auto* refusal = std::get_if<sim::Refusal>(&found)) {
-        ADD_FAILURE() << refusal->reason;
-        return {};
-    }
-    return std::get<Game>(found);
-}
-
-// C_k: the running sum of the chances times 2^30, rounded half to even, never below the one
-// before nor above 2^30; the last is 2^30.
-std::vector<std::int64_t> Thresholds(const Game& game) {
-    std::vector<std::int64_t> thresholds;
-    double running = 0.0;
-    std::int64_t previous = 0;
-    for (const sim::Outcome& outcome : game.outcomes) {
-        running += outcome.probability;
-        const double scaled = running * static_cast<double>(kDrawSpan);  // exact: a power of two
-        double whole = std::floor(scaled);
-        const double part = scaled - whole;
-        if (part > 0.5 || (part == 0.5 && std::fmod(whole, 2.0) != 0.0)) whole += 1.0;
-        std::int64_t c = whole >= static_cast<double>(kDrawSpan) ? kDrawSpan : static_cast<std::int64_t>(whole);
-        c = std::max(c, previous);
-        thresholds.push_back(c);
-        previous = c;
-    }
-    if (!thresholds.empty()) thresholds.back() = kDrawSpan;
-    return thresholds;
-}
-
-// The share of draws that return more than the stake; every played chance is a whole number of draws.
-double PlayedWin(const Game& game) {
-    const std::vector<std::int64_t> c = Thresholds(game);
-    std::int64_t draws = 0;
-    for (std::size_t k = 0; k < c.size(); ++k) {
-        if (game.outcomes[k].returnsCents > 100) draws += c[k] - (k == 0 ? 0 : c[k - 1]);
-    }
-    return static_cast<double>(draws) / static_cast<double>(kDrawSpan);
-}
-
-// The figures of RunStats the model knows.
-struct Tally {
-    std::uint64_t roundsPlayed = 0;
-    std::uint64_t profitCount = 0;
-    std::uint64_t cappedCount = 0;
-    unsigned __int128 wageredSum = 0;
-    unsigned __int128 keptSum = 0;
-    std::uint32_t drawsPerRound = 2;
-
-    bool operator==(const Tally&) const = default;
-};
-
-void PrintTo(const Tally& t, std::ostream* os) {
-    *os << "{rounds " << t.roundsPlayed << ", profit " << t.profitCount << ", capped " << t.cappedCount << ", wagered "
-        << static_cast<double>(t.wageredSum) << ", kept " << static_cast<double>(t.keptSum) << ", draws "
-        << t.drawsPerRound << '}';
-}
-
-Tally TallyOf(const RunStats& s) {
-    return {s.roundsPlayed, s.profitCount, s.cappedCount, s.wageredSum, s.keptSum, s.drawsPerRound};
-}
-
-struct Played {
-    test::ResultsBits final;
-    std::vector<test::ResultsBits> progress;  // what each progress call saw
-    Tally tally;
-    RunStats stats;  // the engines' own, compared whole between them
-};
-
-struct Case {
-    const char* name;
-    const char* game;
-    SimParams params;
-    OfferTerms terms = {};
-    std::uint32_t seed = 1;
-    std::optional<std::uint32_t> betAfterPrepare = {};  // replaces the bet between PrepareRun and the run
-};
-
-// One run by the model: `prepared` is the record PrepareRun left, whose rounds the run plays.
-Played PlayModel(const RunInputs& inputs, std::uint32_t seed, const SimResults& prepared) {
-    const SimParams& p = inputs.params;
-    const std::vector<std::int64_t> thresholds = Thresholds(inputs.game);
-    const std::int64_t start = (std::int64_t{p.deposit} + std::int64_t{p.bonus}) * 100;
-    const std::int64_t limit = prepared.rounds;
-    const bool switchOn = p.newBet > 0 && p.newBetBalance > 0 && p.newBetBalance >= p.newBet;
-    const std::int64_t switchAt = std::int64_t{p.newBetBalance} * 100;
-    const bool switchUp = switchAt > start;
-    const std::int64_t newBetCents = std::int64_t{p.newBet} * 100;
-    const std::int64_t bonusCents = std::int64_t{p.bonus} * 100;
-    const std::int64_t capCents = std::int64_t{inputs.terms.maxCashout} * 100;
-    const std::int64_t gapCents = std::int64_t{p.histogramGap} * 100;
-
-    Played played;
-    SimResults r = prepared;
-    r.winProbability = PlayedWin(inputs.game);
-    std::int32_t lost = 0, inRange = 0, switched = 0;
-    sim::SimRandom random;
-    random.Seed(seed);
-    for (std::int32_t i = 0; i < p.simulationCount; ++i) {
-        std::int64_t balance = start;
-        std::int64_t bet = p.bet;
-        std::int64_t roundLimit = limit;
-        bool hasSwitched = false;
-        for (std::int64_t j = 0; j < roundLimit && balance >= bet * 100; ++j) {
-            const std::int64_t r1 = random.Draw();
-            const std::int64_t r2 = random.Draw();
-            const std::int64_t u = r1 * 32768 + r2;
-            std::size_t k = 0;
-            while (!(u < thresholds[k])) ++k;
-            balance += bet * (inputs.game.outcomes[k].returnsCents - 100);
-            played.tally.wageredSum += static_cast<std::uint64_t>(bet);
-            ++played.tally.roundsPlayed;
-            if (switchOn && !hasSwitched && (switchUp ? balance >= switchAt : balance <= switchAt) &&
-                balance >= newBetCents) {
-                hasSwitched = true;
-                roundLimit = j + 1 + (limit - j - 1) * std::int64_t{p.bet} / p.newBet;
-                bet = p.newBet;
-            }
-        }
-        const bool isLost = balance < bet * 100 || (p.stickyBonus != 0 && balance <= bonusCents);
-        const std::int64_t kept = isLost ? 0 : p.stickyBonus != 0 ? balance - bonusCents : balance;
-        const std::int64_t cash = capCents != 0 && kept > capCents ? capCents : kept;
-        if (std::int64_t{p.rangeStart} * 100 <= balance && balance <= std::int64_t{p.rangeEnd} * 100) ++inRange;
-        if (hasSwitched) ++switched;
-        if (balance > 0) {
-            const std::int64_t bucket =
-                gapCents == 0 ? kBuckets - 1 : std::min<std::int64_t>((balance - 1) / gapCents, kBuckets - 1);
-            ++r.histogram[static_cast<std::size_t>(bucket)];
-        }
-        if (cash != kept) ++played.tally.cappedCount;
-        if (cash > std::int64_t{p.deposit} * 100) ++played.tally.profitCount;
-        played.tally.keptSum += static_cast<std::uint64_t>(cash);
-        // As in the even game, the hook sees this player in range, switched and in the histogram,
-        // but not yet among the lost.
-        if (i % 100 == 0) {
-            r.lostPercent = lost;
-            r.inRangePercent = inRange;
-            r.newBetPercent = switched;
-            played.progress.push_back(test::BitsOf(r, i));
-            r.reportText = "at " + std::to_string(i);
-        }
-        if (isLost) ++lost;
-    }
-    const double count = p.simulationCount;
-    r.lostPercent = lost / count * 100.0;
-    r.inRangePercent = inRange / count * 100.0;
-    r.newBetPercent = switched / count * 100.0;
-    r.averageWin = p.simulationCount > 0
-                       ? static_cast<double>(played.tally.keptSum) / 100.0 / count - static_cast<double>(p.deposit)
-                       : 0.0;
-    played.final = test::BitsOf(r);
-    return played;
-}
-
-template <class Engine>
-Played PlayEngine(const RunInputs& inputs, std::uint32_t seed, const SimResults& prepared, Engine engine) {
-    Played played;
-    SimResults r = prepared;
-    const ProgressHook hook = [&](std::int32_t i) {
-        played.progress.push_back(test::BitsOf(r, i));
-        r.reportText = "at " + std::to_string(i);
-    };
-    played.stats = engine(RunRequest{.inputs = inputs, .seed = seed, .progress = hook}, r);
-    played.tally = TallyOf(played.stats);
-    played.final = test::BitsOf(r);
-    return played;
-}
-
-void ExpectSame(const Played& got, const Played& expected) {
-    EXPECT_EQ(got.final, expected.final);
-    EXPECT_EQ(got.tally, expected.tally);
-    EXPECT_EQ(got.progress, expected.progress);
-}
-
-// The model, the reference engine and every path of the fast engine play `c`.
-void CheckCase(const Case& c) {
-    SCOPED_TRACE(c.name);
-    RunInputs inputs{c.params, c.terms, GameNamed(c.game)};
-    const auto refusal = sim::CheckTerms(inputs);
-    ASSERT_FALSE(refusal.has_value()) << refusal->reason;
-    SimResults prepared;
-    prepared.reportText = "before";
-    sim::PrepareRun(inputs, prepared);
-    if (c.betAfterPrepare) inputs.params.bet = *c.betAfterPrepare;
-
-    const Played model = PlayModel(inputs, c.seed, prepared);
-    const Played reference = PlayEngine(inputs, c.seed, prepared, [](const RunRequest& request, SimResults& r) {
-        return RunSimulationsReference(request, r);
-    });
-    {
-        SCOPED_TRACE("reference");
-        ExpectSame(reference, model);
-    }
-    for (EnginePath path : SupportedEnginePaths()) {
-        SCOPED_TRACE(EnginePathName(path));
-        const Played fast = PlayEngine(inputs, c.seed, prepared, [path](RunRequest request, SimResults& r) {
-            request.path = path;
-            return RunSimulations(request, r);
-        });
-        ExpectSame(fast, model);
-        EXPECT_EQ(fast.stats, reference.stats);
-    }
-}
-
-// deposit, bonus, WR, bet and players; the rest off: no switch, range 0..100, gap 25, WR on both.
-SimParams Offer(std::uint32_t deposit, std::uint32_t bonus, std::uint32_t wagerMultiple, std::uint32_t bet,
-                std::int32_t players) {
-    SimParams p;
-    p.bet = bet;
-    p.histogramGap = 25;
-    p.newBet = -1;
-    p.newBetBalance = -1;
-    p.bonus = bonus;
-    p.deposit = deposit;
-    p.wagerMultiple = wagerMultiple;
-    p.rangeStart = 0;
-    p.rangeEnd = 100;
-    p.wagerOnDeposit = 1;
-    p.wagerOnBonus = 1;
-    p.simulationCount = players;
-    return p;
-}
-
-SimParams WithSwitch(SimParams p, std::int32_t newBet, std::int32_t onBalance) {
-    p.newBet = newBet;
-    p.newBetBalance = onBalance;
-    return p;
-}
-
-SimParams WithRange(SimParams p, std::uint32_t from, std::uint32_t to, std::uint32_t gap) {
-    p.rangeStart = from;
-    p.rangeEnd = to;
-    p.histogramGap = gap;
-    return p;
-}
-
-SimParams Sticky(SimParams p) {
-    p.stickyBonus = 1;
-    return p;
-}
-
-SimParams OnBonusOnly(SimParams p) {
-    p.wagerOnDeposit = 0;
-    return p;
-}
+using model::Case;
+using model::CheckCase;
+using model::Played;
+using model::PlayModel;
+using test::GameNamed;
+using test::kDrawSpan;
+using test::kFractions;
+using test::Offer;
+using test::OnBonusOnly;
+using test::PlayedWin;
+using test::Sticky;
+using test::WithRange;
+using test::WithSwitch;
 
 TEST(PaytableEngine, ModelThresholdsMatchTheGames) {
     // Chances a little short of 1, so that the zero chance last gets the draws left over; and a
@@ -299,17 +51,17 @@ TEST(PaytableEngine, ModelThresholdsMatchTheGames) {
     for (const Game& game : {kFractions, kHalfways, shortOfOne, pastOne, GameNamed("jacks-or-better-9-6"),
                              GameNamed("slot-example-jackpot"), GameNamed("roulette-eu-dozen")}) {
         SCOPED_TRACE(game.name);
-        const std::vector<std::int64_t> mine = Thresholds(game);
+        const std::vector<std::int64_t> mine = test::ModelThresholds(game);
         const std::vector<std::uint32_t> theirs = sim::DrawThresholds(game);
         ASSERT_EQ(mine.size(), theirs.size());
         for (std::size_t k = 0; k < mine.size(); ++k) EXPECT_EQ(mine[k], std::int64_t{theirs[k]}) << k;
         EXPECT_EQ(PlayedWin(game), sim::PlayedWinProbability(game));
     }
     // Halfway sums go to the even neighbour.
-    EXPECT_EQ(Thresholds(kHalfways), (std::vector<std::int64_t>{2, 4, (kDrawSpan >> 1) + 4, kDrawSpan}));
+    EXPECT_EQ(test::ModelThresholds(kHalfways), (std::vector<std::int64_t>{2, 4, (kDrawSpan >> 1) + 4, kDrawSpan}));
     EXPECT_EQ(PlayedWin(kHalfways), static_cast<double>((kDrawSpan >> 1) - 4 + 2 + 2) / kDrawSpan);
-    EXPECT_GT(Thresholds(shortOfOne)[2], Thresholds(shortOfOne)[1]);
-    EXPECT_EQ(Thresholds(pastOne)[1], kDrawSpan);
+    EXPECT_GT(test::ModelThresholds(shortOfOne)[2], test::ModelThresholds(shortOfOne)[1]);
+    EXPECT_EQ(test::ModelThresholds(pastOne)[1], kDrawSpan);
 }
 
 TEST(PaytableEngine, RunsMatchTheModelBitForBit) {
@@ -382,7 +134,7 @@ TEST(PaytableEngine, RunsMatchTheModelBitForBit) {
         {"count_one", "jacks-or-better-9-6", Offer(100, 100, 5, 1, 1), {}, 37},
         {"count_many", "slot-example-steady", Offer(10, 10, 2, 1, 5000), {}, 38},
     };
-    for (const Case& c : cases) CheckCase(c);
+    for (const Case& c : cases) CheckCase(c, {kHalfways});
 }
 
 TEST(PaytableEngine, ProgressHookSeesTheRunSoFar) {
@@ -405,14 +157,14 @@ TEST(PaytableEngine, ProgressHookSeesTheRunSoFar) {
                        Sticky(WithSwitch(WithRange(Offer(30, 20, 4, 1, c.players), 20, 60, 3), 2, 45)),
                        {.maxCashout = 40},
                        41};
-        RunInputs inputs{run.params, run.terms, GameNamed(run.game)};
+        RunInputs inputs{run.params, run.terms, GameNamed(run.game, {kHalfways})};
         SimResults prepared;
         sim::PrepareRun(inputs, prepared);
         const Played model = PlayModel(inputs, run.seed, prepared);
         std::vector<std::int32_t> indices;
         for (const test::ResultsBits& record : model.progress) indices.push_back(record.index);
         EXPECT_EQ(indices, c.indices);
-        CheckCase(run);
+        CheckCase(run, {kHalfways});
     }
 }
 
