@@ -141,18 +141,28 @@ private:
 constexpr std::uint32_t kTwoStepsA = sim::SimRandom::kMultiplier * sim::SimRandom::kMultiplier;
 constexpr std::uint32_t kTwoStepsC = sim::SimRandom::kMultiplier * sim::SimRandom::kIncrement + sim::SimRandom::kIncrement;
 
+// A round's outcome as the rules draw it: two generator words, the high one first.
+class ReferenceDraws {
+public:
+    ReferenceDraws(const Table& table, std::uint32_t seed) : m_table(table) { m_random.Seed(seed); }
+
+    std::size_t operator()() {
+        const auto high = static_cast<std::uint32_t>(m_random.Draw());
+        const auto low = static_cast<std::uint32_t>(m_random.Draw());
+        return sim::OutcomeOfDraw(high * sim::kDrawCount + low, m_table.thresholds);
+    }
+
+private:
+    const Table& m_table;
+    sim::SimRandom m_random;
+};
+
 }  // namespace
 
 RunStats RunPaytableReference(const RunRequest& request, sim::SimResults& results) {
     PaytableAccount account(request, results);
     const Table table(request, results);
-    sim::SimRandom random;
-    random.Seed(request.seed);
-    const auto outcome = [&] {
-        const auto high = static_cast<std::uint32_t>(random.Draw());
-        const auto low = static_cast<std::uint32_t>(random.Draw());
-        return sim::OutcomeOfDraw(high * sim::kDrawCount + low, table.thresholds);
-    };
+    ReferenceDraws outcome(table, request.seed);
     for (std::int32_t i = 0; i < request.inputs.params.simulationCount; ++i) {
         account.EndPlayer(i, Play(table, table.start, table.rounds, outcome));
     }
@@ -165,13 +175,7 @@ RunStats RunParachute(const RunRequest& request, sim::SimResults& results) {
     const sim::OfferTerms& terms = request.inputs.terms;
     PaytableAccount account(request, results);
     const Table table(request, results);
-    sim::SimRandom random;
-    random.Seed(request.seed);
-    const auto outcome = [&] {
-        const auto high = static_cast<std::uint32_t>(random.Draw());
-        const auto low = static_cast<std::uint32_t>(random.Draw());
-        return sim::OutcomeOfDraw(high * sim::kDrawCount + low, table.thresholds);
-    };
+    ReferenceDraws outcome(table, request.seed);
     const std::uint64_t requirement = sim::RequirementDollars(request.inputs);
     const std::uint32_t cashBet = sim::CashBet(p, terms);
     for (std::int32_t i = 0; i < p.simulationCount; ++i) {
