@@ -19,12 +19,6 @@ std::string PadRight(const std::string& text, std::size_t width) {
     return text + std::string(width > text.size() ? width - text.size() : 0, ' ');
 }
 
-sim::GameStats StatsOf(const sim::Game& game, double houseEdge) {
-    if (!sim::IsEven(game)) return sim::StatsOf(game);
-    const double win = sim::WinProbability(houseEdge);
-    return sim::EvenGameStats(win, sim::WinThreshold(win) / static_cast<double>(sim::kDrawCount));
-}
-
 // "800", "2.5", "0.25": the returns as a paytable writes them.
 std::string Returns(std::int64_t cents) {
     std::string text = std::to_string(cents / 100);
@@ -41,7 +35,7 @@ std::string GamesText(const std::vector<sim::Game>& games, double houseEdge) {
     for (const sim::Game& game : games) nameWidth = std::max(nameWidth, game.name.size());
     std::string text = PadRight("game", nameWidth) + "  return %  SD per bet  hit %\n";
     for (const sim::Game& game : games) {
-        const sim::GameStats stats = StatsOf(game, houseEdge);
+        const sim::GameStats stats = sim::StatsOf(game, houseEdge);
         text += PadRight(game.name, nameWidth) + "  " + PadLeft(FormatFixedHalfUp(stats.returnPercent, 4), 8) + "  " +
                 PadLeft(FormatFixedHalfUp(stats.sdPerBet, 4), 10) + "  " +
                 PadLeft(FormatFixedHalfUp(stats.hitPercent, 2), 5) + "\n";
@@ -50,7 +44,7 @@ std::string GamesText(const std::vector<sim::Game>& games, double houseEdge) {
 }
 
 std::string GameText(const sim::Game& game, double houseEdge) {
-    const sim::GameStats stats = StatsOf(game, houseEdge);
+    const sim::GameStats stats = sim::StatsOf(game, houseEdge);
     std::string text = "Game: " + game.name + "\n";
     text += "Return (%): " + FormatFixedHalfUp(stats.returnPercent, 4) + ", as drawn " +
             FormatFixedHalfUp(stats.playedReturnPercent, 4) + "\n";

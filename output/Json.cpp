@@ -57,14 +57,12 @@ Json ReturnsJson(std::int64_t cents) {
 
 Json GameJson(const sim::Game& game, double houseEdge) {
     Json outcomes = Json::array();
-    sim::GameStats stats;
+    const sim::GameStats stats = sim::StatsOf(game, houseEdge);
     if (sim::IsEven(game)) {
         const double win = sim::WinProbability(houseEdge);
-        stats = sim::EvenGameStats(win, sim::WinThreshold(win) / static_cast<double>(sim::kDrawCount));
         outcomes.push_back({{"returns", 2}, {"probability", win}});
         outcomes.push_back({{"returns", 0}, {"probability", 1.0 - win}});
     } else {
-        stats = sim::StatsOf(game);
         for (const sim::Outcome& outcome : game.outcomes) {
             outcomes.push_back({{"returns", ReturnsJson(outcome.returnsCents)}, {"probability", outcome.probability}});
         }

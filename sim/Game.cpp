@@ -1,5 +1,7 @@
 #include "sim/Game.h"
 
+#include "sim/RunRules.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -53,7 +55,7 @@ int BitLength(WeightTotal value) {
     return bits;
 }
 
-constexpr double kDrawScale = static_cast<double>(kOutcomeDrawCount);
+constexpr double kOutcomeSpan = static_cast<double>(kOutcomeDrawCount);
 
 }  // namespace
 
@@ -84,10 +86,10 @@ std::vector<std::uint32_t> DrawThresholds(const Game& game) {
     for (const Outcome& outcome : game.outcomes) {
         sum += outcome.probability;
         // Exact: a power of two scales without rounding, so only nearbyint rounds (half to even).
-        const double scaled = std::nearbyint(sum * kDrawScale);
+        const double scaled = std::nearbyint(sum * kOutcomeSpan);
         // Clamped before the cast, which also keeps a NaN sum at the threshold before.
         std::uint32_t threshold = previous;
-        if (scaled >= kDrawScale) {
+        if (scaled >= kOutcomeSpan) {
             threshold = kOutcomeDrawCount;
         } else if (scaled > previous) {
             threshold = static_cast<std::uint32_t>(scaled);
@@ -110,7 +112,7 @@ std::vector<double> PlayedProbabilities(const Game& game) {
     played.reserve(thresholds.size());
     std::uint32_t previous = 0;
     for (const std::uint32_t threshold : thresholds) {
-        played.push_back(static_cast<double>(threshold - previous) / kDrawScale);
+        played.push_back(static_cast<double>(threshold - previous) / kOutcomeSpan);
         previous = threshold;
     }
     return played;
@@ -167,6 +169,12 @@ GameStats EvenGameStats(double winProbability, double playedWinProbability) {
     stats.sdPerBet = 2.0 * std::sqrt(winProbability * (1.0 - winProbability));
     stats.hitPercent = 100.0 * winProbability;
     return stats;
+}
+
+GameStats StatsOf(const Game& game, double houseEdge) {
+    if (!IsEven(game)) return StatsOf(game);
+    const double win = WinProbability(houseEdge);
+    return EvenGameStats(win, WinThreshold(win) / static_cast<double>(kDrawCount));
 }
 
 }  // namespace dravolin::sim

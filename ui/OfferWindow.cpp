@@ -65,12 +65,6 @@ QString Failure(field_text::FieldKind kind) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-sim::GameStats StatsOf(const sim::Game& game, double houseEdge) {
-    if (!sim::IsEven(game)) return sim::StatsOf(game);
-    const double win = sim::WinProbability(houseEdge);
-    return sim::EvenGameStats(win, sim::WinThreshold(win) / static_cast<double>(sim::kDrawCount));
-}
-
 // "$5", as the offer's captions write dollars.
 std::string Dollars(std::int64_t amount) { return "$" + std::to_string(amount); }
 
@@ -436,7 +430,7 @@ void OfferWindow::NameGames() {
     int widest = 0;
     for (std::size_t i = 0; i < m_games.size(); ++i) {
         const GameChoice& choice = m_games[i];
-        const sim::GameStats stats = StatsOf(choice.game, m_houseEdge);
+        const sim::GameStats stats = sim::StatsOf(choice.game, m_houseEdge);
         QString name = Q(choice.game.name);
         if (!choice.source.isEmpty()) name += " (" + QFileInfo(choice.source).fileName() + ")";
         const QString text =
