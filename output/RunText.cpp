@@ -93,14 +93,19 @@ std::string OfferCaption(const sim::SimParams& p, const sim::OfferTerms& terms, 
     return text;
 }
 
-std::string RunCaption(const sim::SimParams& p, const sim::OfferTerms& terms, std::uint32_t seed,
-                       const sim::Game& game) {
-    std::string text = OfferCaption(p, terms, game) + "; bet " + Dollars(p.bet);
+std::string BetCaption(const sim::SimParams& p) {
+    std::string text = "bet " + Dollars(p.bet);
     if (sim::BetSwitchOn(p)) {
         text += ", then " + Dollars(static_cast<std::uint32_t>(p.newBet)) + " from " +
                 Dollars(static_cast<std::uint32_t>(p.newBetBalance));
     }
-    return text + "; " + field_text::WriteSigned(p.simulationCount) + " players, seed " + std::to_string(seed);
+    return text;
+}
+
+std::string RunCaption(const sim::SimParams& p, const sim::OfferTerms& terms, std::uint32_t seed,
+                       const sim::Game& game) {
+    return OfferCaption(p, terms, game) + "; " + BetCaption(p) + "; " + field_text::WriteSigned(p.simulationCount) +
+           " players, seed " + std::to_string(seed);
 }
 
 std::string RunText(const RunOutput& run, const TextOptions& options) {

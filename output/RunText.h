@@ -25,6 +25,9 @@ std::string OfferCaption(const sim::SimParams& params, const sim::OfferTerms& te
 std::string OfferCaption(const sim::SimParams& params, const sim::OfferTerms& terms,
                          const std::vector<sim::Game>& games);
 
+// The bet a run plays and its switch when on: "bet $1", "bet $1, then $5 from $250".
+std::string BetCaption(const sim::SimParams& params);
+
 // A run's inputs and seed in words, for a chart's caption: the offer, the bet and its switch,
 // the players and the seed.
 std::string RunCaption(const sim::SimParams& params, const sim::OfferTerms& terms, std::uint32_t seed,

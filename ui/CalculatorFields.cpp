@@ -44,12 +44,12 @@ const CalculatorField kCalculatorFields[] = {
     {IDC_NUM_SIMULATIONS, "Num of Simulations", false, &SimParams::simulationCount},
 };
 
-QString Message(FieldKind kind) {
+}  // namespace
+
+QString FieldFailureMessage(FieldKind kind) {
     const std::string_view text = field_text::FailureMessage(kind);
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
-
-}  // namespace
 
 std::optional<FieldFailure> ReadCalculatorFields(const platform::CWnd& calculator, SimParams& params,
                                                  std::span<const int> only) {
@@ -84,7 +84,7 @@ std::optional<FieldFailure> ReadCalculatorFields(const platform::CWnd& calculato
                 return std::nullopt;
             },
             f.member);
-        if (failed) return FieldFailure{f.id, QString::fromUtf8(f.name), Message(*failed)};
+        if (failed) return FieldFailure{f.id, QString::fromUtf8(f.name), FieldFailureMessage(*failed)};
     }
     return std::nullopt;
 }

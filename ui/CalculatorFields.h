@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/text/FieldText.h"
 #include "sim/SimRecords.h"
 
 #include <QString>
@@ -26,6 +27,9 @@ struct FieldFailure {
 // `only`: the control ids to read, all when empty. The fields before a failure are read.
 std::optional<FieldFailure> ReadCalculatorFields(const platform::CWnd& calculator, sim::SimParams& params,
                                                  std::span<const int> only = {});
+
+// The message the calculator shows for a text that does not read as `kind`.
+QString FieldFailureMessage(field_text::FieldKind kind);
 
 // The calculator's name of the field `id` ("Bet ($)"); empty for a control that is no field.
 QString CalculatorFieldName(int id);

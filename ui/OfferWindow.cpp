@@ -60,20 +60,8 @@ const QColor kRefusedColour(198, 40, 40);
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 
-QString Failure(field_text::FieldKind kind) {
-    const std::string_view text = field_text::FailureMessage(kind);
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 // "$5", as the offer's captions write dollars.
 std::string Dollars(std::int64_t amount) { return "$" + std::to_string(amount); }
-
-// The bet the calculator plays and its switch: "bet $1", "bet $1, then $5 from $250".
-std::string BetCaption(const sim::SimParams& p) {
-    std::string text = "bet " + Dollars(p.bet);
-    if (sim::BetSwitchOn(p)) text += ", then " + Dollars(p.newBet) + " from " + Dollars(p.newBetBalance);
-    return text;
-}
 
 void KeepAspect(QSvgWidget* widget, const std::string& svg) {
     widget->load(QByteArray::fromStdString(svg));
@@ -451,7 +439,7 @@ void OfferWindow::ShowOffer() {
     sim::SimParams p = *m_calculatorParams;
     p.stickyBonus = 0;  // the mode is this window's
     const std::string text = "Offer, from the calculator: " + output::OfferCaption(p, sim::kNoTerms) + "; " +
-                             BetCaption(p) + "; range " + Dollars(p.rangeStart) + " to " + Dollars(p.rangeEnd) +
+                             output::BetCaption(p) + "; range " + Dollars(p.rangeStart) + " to " + Dollars(p.rangeEnd) +
                              ", histogram gap " + Dollars(p.histogramGap) + "; " +
                              field_text::WriteSigned(p.simulationCount) + " players";
     m_offer->setText(Q(text));
@@ -520,7 +508,7 @@ void OfferWindow::Recompute() {
         if (f.parachuteOnly && !inputs.terms.parachute) continue;
         const std::optional<std::uint32_t> value = field_text::ReadUnsigned(m_termsEdits[i]->text().toStdString());
         if (!value) {
-            Mark(m_termsEdits[i], m_termsMessages[i], Failure(field_text::FieldKind::Unsigned));
+            Mark(m_termsEdits[i], m_termsMessages[i], FieldFailureMessage(field_text::FieldKind::Unsigned));
             refused = true;
             continue;
         }
@@ -627,7 +615,7 @@ void OfferWindow::ShowCharts() {
     if (exact != nullptr) {
         const sim::RunInputs& inputs = m_answer.Inputs();
         const std::string caption =
-            output::OfferCaption(inputs.params, inputs.terms, inputs.game) + "; " + BetCaption(inputs.params);
+            output::OfferCaption(inputs.params, inputs.terms, inputs.game) + "; " + output::BetCaption(inputs.params);
         const bool runShown =
             m_lastRun && sim::RunInputs{m_lastRun->params, m_lastRun->terms, m_lastRun->game} == inputs;
         if (runShown) {

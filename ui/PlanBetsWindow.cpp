@@ -49,11 +49,6 @@ constexpr int kOfferFields[] = {IDC_HOUSE_EDGE, IDC_BONUS,    IDC_DEPOSIT, IDC_W
 // Steps of the progress bar within one plan.
 constexpr int kPlanSteps = 100;
 
-QString Failure(FieldKind kind) {
-    const std::string_view text = field_text::FailureMessage(kind);
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 std::string TextOf(const QLineEdit* edit) { return edit->text().toStdString(); }
 
 }  // namespace
@@ -273,7 +268,7 @@ std::optional<plan::PlanRequest> PlanBetsWindow::ReadOffer(bool quiet) {
     for (const TermsField& f : kTermsFields) {
         QLineEdit* e = this->*f.edit;
         const std::optional<std::uint32_t> value = field_text::ReadUnsigned(TextOf(e));
-        if (!value) return fail(e, Failure(FieldKind::Unsigned));
+        if (!value) return fail(e, FieldFailureMessage(FieldKind::Unsigned));
         request.terms.*f.member = *value;
     }
     // A bet of 0 leaves only what holds for every plan to judge: the plans' bets are judged one
@@ -357,7 +352,7 @@ void PlanBetsWindow::Search() {
     if (!request || !ReadLists(*request)) return;
     std::optional<double> maxBust;
     if (!m_maxBust->text().trimmed().isEmpty()) {
-        if (!field_text::ReadNumber(TextOf(m_maxBust))) return Fail(m_maxBust, Failure(FieldKind::Number));
+        if (!field_text::ReadNumber(TextOf(m_maxBust))) return Fail(m_maxBust, FieldFailureMessage(FieldKind::Number));
         // As the command line reads it: "-0" is 0.
         maxBust = plan::ReadPercent(TextOf(m_maxBust));
         if (!maxBust) return Fail(m_maxBust, "Please enter a percent from 0 to 100.");
