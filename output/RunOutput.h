@@ -23,6 +23,9 @@ struct RunOutput {
     sim::OfferFigures figures;
     sim::OfferFigureErrors figureErrors;
     std::optional<exact::ExactResults> exact;
+
+    // What the run was asked to play.
+    sim::RunInputs Inputs() const { return {params, terms, game}; }
 };
 
 }  // namespace dravolin::output

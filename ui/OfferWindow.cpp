@@ -451,8 +451,7 @@ void OfferWindow::SetLastRun(const output::RunOutput* run) {
     } else {
         m_lastRun.reset();
     }
-    const bool same =
-        m_lastRun && m_inputs && sim::RunInputs{m_lastRun->params, m_lastRun->terms, m_lastRun->game} == *m_inputs;
+    const bool same = m_lastRun && m_inputs && m_lastRun->Inputs() == *m_inputs;
     m_model->SetLastRun(same ? &*m_lastRun : nullptr);
     ShowCharts();
 }
@@ -616,8 +615,7 @@ void OfferWindow::ShowCharts() {
         const sim::RunInputs& inputs = m_answer.Inputs();
         const std::string caption =
             output::OfferCaption(inputs.params, inputs.terms, inputs.game) + "; " + output::BetCaption(inputs.params);
-        const bool runShown =
-            m_lastRun && sim::RunInputs{m_lastRun->params, m_lastRun->terms, m_lastRun->game} == inputs;
+        const bool runShown = m_lastRun && m_lastRun->Inputs() == inputs;
         if (runShown) {
             balances =
                 chart::HistogramSvg(m_lastRun->params, m_lastRun->results, exact,

@@ -69,7 +69,7 @@ output::RunOutput SeededRun(std::int32_t simulationCount, const sim::Game& game 
     run.params.newBetBalance = 250;
     run.terms = {.contributionPercent = 50, .maxCashout = 450};
     run.game = game;
-    const sim::RunInputs inputs{run.params, run.terms, run.game};
+    const sim::RunInputs inputs = run.Inputs();
     sim::PrepareRun(inputs, run.results);
     const engine::RunStats stats = engine::RunSimulations({.inputs = inputs, .seed = run.seed}, run.results);
     run.errors = engine::RunStandardErrors(run.params, run.results, stats);
@@ -169,18 +169,12 @@ TEST(HostileLocale, ExportsAndChartsChangeNothing) {
         {"run_csv_without_players", [&] { return output::HistogramCsv(none.params, none.results, &*none.exact); }},
         {"run_json", [&] { return Written(output::WriteRunJson, run); }},
         {"run_json_without_players", [&] { return Written(output::WriteRunJson, none); }},
-        {"offer_figures",
-         [&] {
-             return output::OfferFiguresTable({run.params, run.terms, run.game}, &*run.exact, &run, ',');
-         }},
+        {"offer_figures", [&] { return output::OfferFiguresTable(run.Inputs(), &*run.exact, &run, ','); }},
         {"histogram_chart", [&] { return chart(run); }},
         {"histogram_chart_without_players", [&] { return chart(none); }},
         {"game_run_csv", [&] { return output::HistogramCsv(poker.params, poker.results, &*poker.exact); }},
         {"game_run_json", [&] { return Written(output::WriteRunJson, poker); }},
-        {"game_offer_figures",
-         [&] {
-             return output::OfferFiguresTable({poker.params, poker.terms, poker.game}, &*poker.exact, &poker, '\t');
-         }},
+        {"game_offer_figures", [&] { return output::OfferFiguresTable(poker.Inputs(), &*poker.exact, &poker, '\t'); }},
         {"game_histogram_chart", [&] { return chart(poker); }},
         {"games_text",
          [&] { return output::GamesText(game::BuiltInGames(), 1.35) + output::GameText(pokerGame, 1.35); }},
