@@ -52,7 +52,6 @@ RunAccount::RunAccount(const RunRequest& request, sim::SimResults& results)
     m_results.histogram.fill(0);
 }
 
-
 void RunAccount::EndPlayer(std::int32_t index, const PlayerEnd& end, const CashPhase& cash) {
     sim::SimResults& r = m_results;
     // The raised limit shows from the halfway player's progress call on.

@@ -8,9 +8,6 @@
 
 namespace dravolin::engine {
 
-// The tallies of a run, shared by every engine so that the records and the doubles come out
-// the same: each player's end is counted as the straightforward loop counts it, the progress
-// hook is called where it calls it, and the last step turns counts into shares.
 // Turns the counts of a finished run into shares of its players: divided first, then scaled.
 void FinishShares(const sim::SimParams& params, sim::SimResults& results);
 
@@ -43,6 +40,9 @@ private:
     std::int64_t m_players = 0;
 };
 
+// The tallies of a run, shared by every engine so that the records and the doubles come out
+// the same: each player's end is counted as the straightforward loop counts it, the progress
+// hook is called where it calls it, and the last step turns counts into shares.
 class RunAccount {
 public:
     // Clears the histogram. `results` must be prepared.
