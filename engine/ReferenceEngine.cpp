@@ -16,6 +16,7 @@ namespace {
 PlayerEnd PlayEven(const sim::SimParams& p, std::int32_t start, std::int32_t rounds, double winProbability,
                    sim::SimRandom& random) {
     PlayerEnd end{start, 0, 0, false};
+    const bool switchRule = sim::BetSwitchOn(p);
     std::uint32_t currentBet = p.bet;
     std::int32_t limit = rounds;
     std::int32_t& j = end.played;
@@ -24,7 +25,7 @@ PlayerEnd PlayEven(const sim::SimParams& p, std::int32_t start, std::int32_t rou
             const double x = random.Draw() * sim::kDrawScale;
             end.balance = x < winProbability ? AsSigned(AsUnsigned(end.balance) + currentBet)
                                              : AsSigned(AsUnsigned(end.balance) - currentBet);
-            if (sim::BetSwitchOn(p) && !end.switched && end.balance == p.newBetBalance) {
+            if (switchRule && !end.switched && end.balance == p.newBetBalance) {
                 end.switched = true;
                 end.playedAtBet = j + 1;
                 currentBet = AsUnsigned(p.newBet);
