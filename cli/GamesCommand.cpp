@@ -17,9 +17,10 @@ int RunGames(const std::vector<std::string>& args, std::ostream& out, std::ostre
              const Environment& environment) {
     OfferOptions offer(Command::kGames);
     std::vector<std::string> rest = offer.Split(args);
-    CLI::App app{"Lists the games the rounds can be played on, with each one's return, standard deviation per unit "
-                 "bet and hit rate; with a game's name or a paytable file, shows that game in full.",
-                 std::string(kProgramName) + " games"};
+    CLI::App app{
+        "Lists the games the rounds can be played on, with each one's return, standard deviation per unit "
+        "bet and hit rate; with a game's name or a paytable file, shows that game in full.",
+        std::string(kProgramName) + " games"};
     app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     app.get_formatter()->column_width(34);
     app.allow_extras();

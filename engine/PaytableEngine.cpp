@@ -38,10 +38,10 @@ public:
         sim::SimResults& r = m_results;
         if (end.switched) r.newBetPercent += 1.0;
         m_stats.roundsPlayed += cash.rounds + static_cast<std::uint64_t>(end.played);
-        m_stats.wageredSum += cash.wagered +
-                              static_cast<unsigned __int128>(m_params.bet) * static_cast<std::uint64_t>(end.playedAtBet) +
-                              static_cast<unsigned __int128>(sim::AsUnsigned(m_params.newBet)) *
-                                  static_cast<std::uint64_t>(end.played - end.playedAtBet);
+        m_stats.wageredSum +=
+            cash.wagered + static_cast<unsigned __int128>(m_params.bet) * static_cast<std::uint64_t>(end.playedAtBet) +
+            static_cast<unsigned __int128>(sim::AsUnsigned(m_params.newBet)) *
+                static_cast<std::uint64_t>(end.played - end.playedAtBet);
         if (cash.ending == sim::Ending::kWithdrawn) ++m_stats.withdrawnCount;
         if (cash.bonusPlayed) ++m_stats.bonusPlayedCount;
         if (m_judge.InRange(end.balance)) r.inRangePercent += 1.0;
@@ -139,7 +139,8 @@ private:
 
 // The generator's states two steps apart: x -> a x + c taken twice.
 constexpr std::uint32_t kTwoStepsA = sim::SimRandom::kMultiplier * sim::SimRandom::kMultiplier;
-constexpr std::uint32_t kTwoStepsC = sim::SimRandom::kMultiplier * sim::SimRandom::kIncrement + sim::SimRandom::kIncrement;
+constexpr std::uint32_t kTwoStepsC =
+    sim::SimRandom::kMultiplier * sim::SimRandom::kIncrement + sim::SimRandom::kIncrement;
 
 // A round's outcome as the rules draw it: two generator words, the high one first.
 class ReferenceDraws {

@@ -26,7 +26,8 @@ public:
 
     // `moves` sorted by cells, none of chance 0, at least one; players stop below cell `cover`.
     LatticeWalk(std::vector<Move> moves, std::int64_t cover)
-        : m_cover(cover), m_lowestMove(moves.front().cells), m_span(static_cast<std::size_t>(moves.back().cells - moves.front().cells)),
+        : m_cover(cover), m_lowestMove(moves.front().cells),
+          m_span(static_cast<std::size_t>(moves.back().cells - moves.front().cells)),
           m_stepOutcomes(BestStepOutcomes()) {
         for (const Move& move : moves) {
             m_chances.push_back(move.chance);
@@ -164,7 +165,8 @@ private:
     // the band where it is on the lattice.
     void Reframe(std::int64_t low, std::int64_t high) {
         const auto span = static_cast<std::int64_t>(m_span);
-        if (!m_cells.empty() && low - span >= m_base && high + span < m_base + static_cast<std::int64_t>(m_cells.size())) {
+        if (!m_cells.empty() && low - span >= m_base &&
+            high + span < m_base + static_cast<std::int64_t>(m_cells.size())) {
             return;
         }
         const std::int64_t width = high - low + 1 + 2 * span;
@@ -200,8 +202,8 @@ private:
 
 // A round's moves at `bet` dollars in cells of `unit` cents: outcomes that move alike are one
 // move, those that are never played none. In the order of the cells they move.
-inline std::vector<LatticeWalk::Move> MovesOf(const sim::Game& game, const std::vector<double>& played, std::int64_t bet,
-                                       std::int64_t unit) {
+inline std::vector<LatticeWalk::Move> MovesOf(const sim::Game& game, const std::vector<double>& played,
+                                              std::int64_t bet, std::int64_t unit) {
     std::vector<LatticeWalk::Move> moves;
     for (std::size_t k = 0; k < played.size(); ++k) {
         if (played[k] == 0.0) continue;

@@ -41,10 +41,10 @@ Rounds RoundsOf(const sim::RunInputs& inputs) {
 // How a game's walks move and judge: the even game in dollars, a paytable game in cents.
 struct Money {
     bool even;
-    std::int64_t centsPerUnit;  // 100: dollars; 1: cents
-    std::int64_t unit;          // the lattice, in the game's money
-    double up;                  // the even game's chance to win a round
-    std::vector<double> played; // a paytable game's outcomes as drawn
+    std::int64_t centsPerUnit;   // 100: dollars; 1: cents
+    std::int64_t unit;           // the lattice, in the game's money
+    double up;                   // the even game's chance to win a round
+    std::vector<double> played;  // a paytable game's outcomes as drawn
 
     std::int64_t Amount(std::uint32_t dollars) const { return std::int64_t{dollars} * 100 / centsPerUnit; }
     std::int64_t Cell(std::uint32_t dollars) const { return Amount(dollars) / unit; }
@@ -93,10 +93,12 @@ std::optional<sim::Refusal> CheckParachuteExact(const sim::RunInputs& inputs) {
     const Rounds rounds = RoundsOf(inputs);
     const std::string limit = " more than the " + std::to_string(kMaxExactRounds) + " an exact answer allows";
     if (rounds.cash > kMaxExactRounds) {
-        return sim::Refusal{sim::Input::kRun, "the cash could play " + std::to_string(rounds.cash) + " rounds," + limit};
+        return sim::Refusal{sim::Input::kRun,
+                            "the cash could play " + std::to_string(rounds.cash) + " rounds," + limit};
     }
     if (rounds.bonus > kMaxExactRounds) {
-        return sim::Refusal{sim::Input::kRun, "a player could play " + std::to_string(rounds.bonus) + " rounds," + limit};
+        return sim::Refusal{sim::Input::kRun,
+                            "a player could play " + std::to_string(rounds.bonus) + " rounds," + limit};
     }
     if (rounds.further > kMaxExactRounds) {
         return sim::Refusal{sim::Input::kRun, "after the bet switch a player could play " +
@@ -143,7 +145,8 @@ ExactResults ComputeParachuteExact(const sim::RunInputs& inputs, const ExactProg
     const bool switchOn = sim::BetSwitchOn(p);
     const std::uint32_t newBet = switchOn ? sim::AsUnsigned(p.newBet) : 1u;
     const std::int64_t bonusCells = money.Cell(p.bonus);
-    const std::int64_t cashOutCell = terms.cashOutAt != 0 ? CellAtOrAbove(money.Amount(terms.cashOutAt), money.unit) : kNoEnd;
+    const std::int64_t cashOutCell =
+        terms.cashOutAt != 0 ? CellAtOrAbove(money.Amount(terms.cashOutAt), money.unit) : kNoEnd;
 
     // The switched players: the even game's land on the switch balance, a paytable game's cross it.
     const sim::PaytableSwitch crossing(p);
@@ -153,7 +156,8 @@ ExactResults ComputeParachuteExact(const sim::RunInputs& inputs, const ExactProg
             switchLow = switchHigh = money.Cell(static_cast<std::uint32_t>(p.newBetBalance));
         }
     } else if (switchOn) {
-        switchLow = crossing.Up() ? CellAtOrAbove(crossing.At(), money.unit) : CellAtOrAbove(crossing.Cover(), money.unit);
+        switchLow =
+            crossing.Up() ? CellAtOrAbove(crossing.At(), money.unit) : CellAtOrAbove(crossing.Cover(), money.unit);
         switchHigh = crossing.Up() ? kNoEnd : crossing.At() / money.unit;
     }
     CountDown<Meter> switched(LatticeWalk(money.Moves(game, newBet), money.Cover(newBet, false)), meter);
@@ -220,7 +224,8 @@ ExactResults ComputeParachuteExact(const sim::RunInputs& inputs, const ExactProg
                           : sim::Settle(paytableJudge, ending, balance, bet);
     };
     const auto visitAll = [&](auto&& visit) {
-        for (const auto& [cell, mass] : withdrawn) visit(cell * money.unit, p.bet, mass, sim::Ending::kWithdrawn, false);
+        for (const auto& [cell, mass] : withdrawn)
+            visit(cell * money.unit, p.bet, mass, sim::Ending::kWithdrawn, false);
         for (const auto& [cell, mass] : released) visit(cell * money.unit, p.bet, mass, sim::Ending::kReleased, false);
         afterBonus.ForEach([&](std::int64_t cell, double mass) {
             visit(cell * money.unit, p.bet, mass, sim::Ending::kPlayed, false);
@@ -231,9 +236,10 @@ ExactResults ComputeParachuteExact(const sim::RunInputs& inputs, const ExactProg
     };
     visitAll([&](std::int64_t balance, std::uint32_t bet, double mass, sim::Ending ending, bool isSwitched) {
         const sim::PlayerScore score = scoreOf(balance, bet, ending);
-        const bool inRange = money.even ? evenJudge.InRange(static_cast<std::int32_t>(balance))
-                                        : paytableJudge.InRange(balance);
-        const int bucket = money.even ? evenJudge.Bucket(static_cast<std::int32_t>(balance)) : paytableJudge.Bucket(balance);
+        const bool inRange =
+            money.even ? evenJudge.InRange(static_cast<std::int32_t>(balance)) : paytableJudge.InRange(balance);
+        const int bucket =
+            money.even ? evenJudge.Bucket(static_cast<std::int32_t>(balance)) : paytableJudge.Bucket(balance);
         AddFinal(t, TakeHomeOf(score, terms, deposit, money.centsPerUnit), score,
                  static_cast<double>(balance * money.centsPerUnit) / 100.0, inRange, bucket, isSwitched, mass);
         if (ending == sim::Ending::kWithdrawn) t.withdrawn += mass;

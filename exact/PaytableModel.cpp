@@ -37,7 +37,6 @@ std::int64_t LatticeUnit(const sim::RunInputs& inputs) {
     return unit == 0 ? 1 : unit;
 }
 
-
 }  // namespace
 
 std::optional<sim::Refusal> CheckPaytableExact(const sim::RunInputs& inputs) {
@@ -46,11 +45,12 @@ std::optional<sim::Refusal> CheckPaytableExact(const sim::RunInputs& inputs) {
     const std::string limit = " more than the " + std::to_string(kMaxExactRounds) + " an exact answer allows";
     if (inputs.params.simulationCount <= 0) return std::nullopt;
     if (prepared.rounds > kMaxExactRounds) {
-        return sim::Refusal{sim::Input::kRun, "a player could play " + std::to_string(prepared.rounds) + " rounds," + limit};
+        return sim::Refusal{sim::Input::kRun,
+                            "a player could play " + std::to_string(prepared.rounds) + " rounds," + limit};
     }
     if (const std::int64_t further = MostFurther(inputs.params, prepared.rounds); further > kMaxExactRounds) {
-        return sim::Refusal{sim::Input::kRun,
-                            "after the bet switch a player could play " + std::to_string(further) + " more rounds," + limit};
+        return sim::Refusal{sim::Input::kRun, "after the bet switch a player could play " + std::to_string(further) +
+                                                  " more rounds," + limit};
     }
     return std::nullopt;
 }
@@ -76,11 +76,11 @@ ExactResults ComputePaytableExact(const sim::RunInputs& inputs, const ExactProgr
     LatticeWalk first(MovesOf(game, played, p.bet, unit), CellAtOrAbove(std::int64_t{p.bet} * 100, unit));
     first.Add(sim::StartCents(p) / unit, 1.0);
     const std::uint32_t newBet = switching.On() ? sim::AsUnsigned(p.newBet) : 1u;
-    CountDown<Meter> second(LatticeWalk(MovesOf(game, played, newBet, unit), CellAtOrAbove(std::int64_t{newBet} * 100, unit)),
-                     meter);
+    CountDown<Meter> second(
+        LatticeWalk(MovesOf(game, played, newBet, unit), CellAtOrAbove(std::int64_t{newBet} * 100, unit)), meter);
     // Cells that switch: at or above the switch balance, or between the new bet and it.
-    const std::int64_t switchLow = switching.Up() ? CellAtOrAbove(switching.At(), unit)
-                                                  : CellAtOrAbove(switching.Cover(), unit);
+    const std::int64_t switchLow =
+        switching.Up() ? CellAtOrAbove(switching.At(), unit) : CellAtOrAbove(switching.Cover(), unit);
     const std::int64_t switchHigh = switching.Up() ? kNoEnd : switching.At() / unit;
     for (std::int64_t j = 0; j < rounds && !first.Empty(); ++j) {
         // The switch looks first: a balance below the bet may still cover the new one.

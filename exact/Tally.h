@@ -56,8 +56,8 @@ inline TakeHome TakeHomeOf(const sim::PlayerScore& score, const sim::OfferTerms&
 
 // Adds `mass` of the players who end on `balance` to `t`, scored `score`; in range and in
 // histogram counter `bucket` as the game's judge says.
-inline void AddFinal(Tally& t, const TakeHome& home, const sim::PlayerScore& score, double balanceDollars,
-                     bool inRange, int bucket, bool switched, double mass) {
+inline void AddFinal(Tally& t, const TakeHome& home, const sim::PlayerScore& score, double balanceDollars, bool inRange,
+                     int bucket, bool switched, double mass) {
     if (score.Lost()) t.lost += mass;
     if (inRange) t.inRange += mass;
     if (switched) t.switched += mass;
