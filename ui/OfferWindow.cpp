@@ -451,6 +451,10 @@ void OfferWindow::SetLastRun(const output::RunOutput* run) {
     } else {
         m_lastRun.reset();
     }
+    ShowLastRun();
+}
+
+void OfferWindow::ShowLastRun() {
     const bool same = m_lastRun && m_inputs && m_lastRun->Inputs() == *m_inputs;
     m_model->SetLastRun(same ? &*m_lastRun : nullptr);
     ShowCharts();
@@ -553,7 +557,7 @@ void OfferWindow::Recompute() {
                                            "the calculator's last run, when it had this very offer (the even game, "
                                            "no terms).")
                              .arg(QLocale().toString(inputs.params.simulationCount)));
-    SetLastRun(m_lastRun ? &*m_lastRun : nullptr);
+    ShowLastRun();
     const bool same = m_answer.GetState() != ExactAnswer::State::kNone && m_answer.Inputs() == inputs;
     if (same) {
         ShowAnswer();

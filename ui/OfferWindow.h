@@ -88,6 +88,8 @@ private:
     void Recompute();
     void ShowAnswer();
     void ShowOffer();
+    // The last run beside the figures and on the chart, when it had the offer shown.
+    void ShowLastRun();
     void ShowCharts();
     void FillGames();
     void NameGames();
