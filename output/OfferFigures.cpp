@@ -136,6 +136,16 @@ std::string RoundTripText(double value) {
     return error == std::errc{} ? std::string(text, end) : std::string();
 }
 
+FigureCells CellsOf(const OfferFigure& figure, const exact::ExactResults* exact, const RunOutput* run) {
+    FigureCells cells;
+    if (exact != nullptr) {
+        cells.exact = figure.exact(*exact);
+        if (figure.error) cells.error = figure.error(*exact);
+    }
+    if (run != nullptr && figure.run) cells.run = figure.run(*run);
+    return cells;
+}
+
 std::string OfferFiguresTable(const sim::RunInputs& inputs, const exact::ExactResults* exact, const RunOutput* run,
                               char separator) {
     std::string text;
@@ -146,13 +156,9 @@ std::string OfferFiguresTable(const sim::RunInputs& inputs, const exact::ExactRe
     text += '\n';
     for (const OfferFigure& figure : OfferFigures()) {
         if (!AppliesTo(figure, inputs)) continue;
-        const std::optional<double> values[] = {
-            exact != nullptr ? std::optional<double>(figure.exact(*exact)) : std::nullopt,
-            exact != nullptr && figure.error ? figure.error(*exact) : std::nullopt,
-            run != nullptr && figure.run ? figure.run(*run) : std::nullopt,
-        };
+        const FigureCells cells = CellsOf(figure, exact, run);
         text += Cell(figure.name, separator);
-        for (const std::optional<double>& value : values) {
+        for (const std::optional<double>& value : {cells.exact, cells.error, cells.run}) {
             text += separator;
             if (value) text += RoundTripText(*value);
         }

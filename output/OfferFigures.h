@@ -35,6 +35,15 @@ const std::vector<OfferFigure>& OfferFigures();
 bool AppliesTo(const OfferFigure& figure, const sim::RunInputs& inputs);
 bool SaysNothingFor(const OfferFigure& figure, const sim::RunInputs& inputs);
 
+// A figure's cells: its exact value and standard error (none without an answer), and a run's
+// own value (none without a run).
+struct FigureCells {
+    std::optional<double> exact;
+    std::optional<double> error;
+    std::optional<double> run;
+};
+FigureCells CellsOf(const OfferFigure& figure, const exact::ExactResults* exact, const RunOutput* run);
+
 // The headings of the table: the figure, its exact value, its standard error, the last run's.
 inline constexpr const char* kOfferFigureHeadings[] = {"Figure", "Exact", "\u00B1 SE", "Last run"};
 

@@ -66,11 +66,12 @@ bool OfferFiguresModel::Dimmed(int row) const { return output::SaysNothingFor(Fi
 
 std::optional<double> OfferFiguresModel::Value(int row, Column column) const {
     if (row < 0 || row >= rowCount()) return std::nullopt;
-    const OfferFigure& r = FigureAt(row);
+    const output::FigureCells cells =
+        output::CellsOf(FigureAt(row), m_exact ? &*m_exact : nullptr, m_run ? &*m_run : nullptr);
     switch (column) {
-    case kExact: return m_exact ? std::optional<double>(r.exact(*m_exact)) : std::nullopt;
-    case kError: return m_exact && r.error ? r.error(*m_exact) : std::nullopt;
-    case kLastRun: return m_run && r.run ? r.run(*m_run) : std::nullopt;
+    case kExact: return cells.exact;
+    case kError: return cells.error;
+    case kLastRun: return cells.run;
     default: return std::nullopt;
     }
 }
