@@ -99,11 +99,11 @@ void BM_ExactSlotJackpot(benchmark::State& state) {
 // A $100 deposit played all in against a cash-out at $200, then the $100 bonus at $1: against
 // BM_ExactDefaults, the cost of the cash phase and the bonus walk joined by rounds left.
 void BM_ExactParachute(benchmark::State& state) {
-    RunBenchmark(state, Defaults(), 17028619141937454565ull, {.parachute = true, .cashBet = 100, .cashOutAt = 200});
+    RunBenchmark(state, Defaults(), 17028619141937454565ull, {.bonusMode = dravolin::sim::BonusMode::kParachute, .cashBet = 100, .cashOutAt = 200});
 }
 // The same with $1 on cash: the cash runs out over thousands of rounds, each joining the bonus.
 void BM_ExactParachuteFlat(benchmark::State& state) {
-    RunBenchmark(state, Defaults(), 18060466926595347518ull, {.parachute = true});
+    RunBenchmark(state, Defaults(), 18060466926595347518ull, {.bonusMode = dravolin::sim::BonusMode::kParachute});
 }
 
 BENCHMARK(BM_ExactParachute)->Unit(benchmark::kMillisecond);

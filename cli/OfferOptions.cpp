@@ -204,11 +204,11 @@ void OfferOptions::AddTo(CLI::App& app, Flags& flags, RunInputs& inputs) {
         }
         if (m_command == Command::kGames) continue;
         if (name == kParachuteOption) {
-            bool& parachute = inputs.terms.parachute;
+            sim::BonusMode& mode = inputs.terms.bonusMode;
             flags.Add(app, kParachuteOption,
                       "the bonus is non-sticky: the deposit is played first and may be withdrawn; the bonus comes "
                       "when the cash is gone",
-                      [&parachute](bool on) { parachute = on; });
+                      [&mode](bool on) { mode = on ? sim::BonusMode::kParachute : sim::BonusMode::kCashable; });
         }
         if (name == kGameOption) {
             app.add_option(kGameOption, m_game,
@@ -276,7 +276,7 @@ std::string OptionsFor(const sim::SimParams& params, const sim::OfferTerms& term
             if (on != (defaults.params.*c.target != 0)) add(on ? c.on : c.off);
         }
         if (name == kGameOption && !game.empty()) add(std::string(kGameOption) + " " + game);
-        if (name == kParachuteOption && terms.parachute) add(kParachuteOption);
+        if (name == kParachuteOption && sim::HasCashPhase(terms)) add(kParachuteOption);
     }
     return options;
 }

@@ -142,7 +142,7 @@ int RunPlanner(const std::vector<std::string>& args, std::ostream& out, std::ost
     for (const auto& [option, text, values] :
          {std::tuple{"--cash-bets", &cashBetsText, &request.cashBets}, std::tuple{"--cash-out-ats", &cashOutAtsText, &request.cashOutAts}}) {
         if (text->empty() && app.count(option) == 0) continue;
-        need(inputs.terms.parachute, std::string(option) + ": give --parachute too: cash bets and lines are a parachute bonus's");
+        need(sim::HasCashPhase(inputs.terms), std::string(option) + ": give --parachute too: cash bets and lines are a parachute bonus's");
         if (!error) error = ReadList(option, *text, *values);
     }
     std::optional<double> maxBust;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Engine.h"
+#include "engine/RunRequest.h"
 #include "sim/Figures.h"
 #include "sim/SimRecords.h"
 

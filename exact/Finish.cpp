@@ -82,7 +82,7 @@ ExactResults FinishExact(const ExactFirstPhase& first, std::int32_t newBet, cons
 }
 
 ExactResults ComputeExact(const sim::RunInputs& inputs, const ExactProgress* progress) {
-    if (inputs.terms.parachute) return ComputeParachuteExact(inputs, progress);
+    if (sim::HasCashPhase(inputs.terms)) return ComputeParachuteExact(inputs, progress);
     if (!sim::IsEven(inputs.game)) return ComputePaytableExact(inputs, progress);
     if (inputs.params.simulationCount <= 0) {
         const ExactResults base = Prepared(inputs);

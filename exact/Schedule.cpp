@@ -98,7 +98,7 @@ RoundsNeeded RoundsNeededFor(const sim::RunInputs& inputs) {
 }
 
 std::optional<sim::Refusal> CheckExact(const sim::RunInputs& inputs) {
-    if (inputs.terms.parachute) return CheckParachuteExact(inputs);
+    if (sim::HasCashPhase(inputs.terms)) return CheckParachuteExact(inputs);
     if (!sim::IsEven(inputs.game)) return CheckPaytableExact(inputs);
     const RoundsNeeded needed = RoundsNeededFor(inputs);
     const std::string limit = " more than the " + std::to_string(kMaxExactRounds) + " an exact answer allows";

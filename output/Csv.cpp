@@ -49,7 +49,7 @@ std::string HistogramCsv(const sim::SimParams& params, const sim::SimResults& re
 
 std::string PlansCsv(const plan::PlanRequest& request, const std::vector<plan::PlanFigures>& plans) {
     const bool named = plan::NamesGames(request);
-    const bool parachute = request.terms.parachute;
+    const bool parachute = sim::HasCashPhase(request.terms);
     std::string csv = named ? "rank,game,bet,newBet,onBalance,rounds" : "rank,bet,newBet,onBalance,rounds";
     if (parachute) csv += ",cashBet,cashOutAt,withdrawnPercent,bonusPlayedPercent";
     if (request.terms.cashbackPercent != 0) csv += ",averageCashback";

@@ -78,8 +78,9 @@ Json GameJson(const sim::Game& game, double houseEdge) {
 // The bonus mode and cashback, beside the terms every run shows: only when either is on, so a
 // run without them keeps its JSON.
 void AddModes(const sim::OfferTerms& t, const sim::SimParams& p, Json& terms) {
-    if (!t.parachute && t.cashbackPercent == 0) return;
-    terms["bonusMode"] = t.parachute ? "parachute" : p.stickyBonus != 0 ? "sticky" : "cashable";
+    const sim::BonusModeInfo& mode = sim::InfoOf(sim::ModeOf(p, t));
+    if (mode.calculator && t.cashbackPercent == 0) return;
+    terms["bonusMode"] = mode.key;
     terms["cashBet"] = sim::CashBet(p, t);
     terms["cashOutAt"] = t.cashOutAt;
     terms["cashbackPercent"] = t.cashbackPercent;
@@ -87,7 +88,7 @@ void AddModes(const sim::OfferTerms& t, const sim::SimParams& p, Json& terms) {
 }
 
 void AddModeFigures(const sim::OfferTerms& t, double withdrawn, double bonusPlayed, double cashback, Json& figures) {
-    if (t.parachute) {
+    if (sim::HasCashPhase(t)) {
         figures["withdrawnPercent"] = withdrawn;
         figures["bonusPlayedPercent"] = bonusPlayed;
     }
@@ -116,7 +117,7 @@ Json PlanFiguresJson(const plan::PlanRequest& request, const plan::PlanFigures& 
         {"onBalance", f.plan.Flat() ? Json() : Json(f.plan.onBalance)},
         {"rounds", f.rounds},
     });
-    if (request.terms.parachute) {
+    if (sim::HasCashPhase(request.terms)) {
         json["cashBet"] = plan::PlanCashBet(request, f.plan);
         json["cashOutAt"] = plan::PlanCashOutAt(request, f.plan);
     }
@@ -197,7 +198,7 @@ void WriteRunJson(std::ostream& out, const RunOutput& run) {
             {"wageringCost", exact.wageringCost},
         };
         AddModeFigures(run.terms, exact.withdrawnPercent, exact.bonusPlayedPercent, exact.averageCashback, doc["exact"]);
-        if (run.terms.parachute) {
+        if (sim::HasCashPhase(run.terms)) {
             doc["exact"]["standardErrors"]["withdrawnPercent"] = exact.offerStandardErrors.withdrawnPercent;
             doc["exact"]["standardErrors"]["bonusPlayedPercent"] = exact.offerStandardErrors.bonusPlayedPercent;
         }

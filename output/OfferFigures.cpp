@@ -116,7 +116,7 @@ const std::vector<OfferFigure>& OfferFigures() {
 
 bool AppliesTo(const OfferFigure& figure, const sim::RunInputs& inputs) {
     switch (figure.applies) {
-    case FigureApplies::kParachute: return inputs.terms.parachute;
+    case FigureApplies::kParachute: return sim::HasCashPhase(inputs.terms);
     case FigureApplies::kCashback: return inputs.terms.cashbackPercent != 0;
     default: return true;
     }

@@ -103,7 +103,7 @@ std::string PlanOptions(const plan::Plan& p) {
 
 std::string PlanOfferCaption(const plan::PlanRequest& request) {
     std::string caption = OfferCaption(request.offer, request.terms, request.games);
-    const bool halfway = !request.terms.parachute && std::any_of(request.games.begin(), request.games.end(),
+    const bool halfway = !sim::HasCashPhase(request.terms) && std::any_of(request.games.begin(), request.games.end(),
                                                                  [](const sim::Game& g) { return sim::IsEven(g); });
     if (halfway) caption += "; halfway groups of " + std::to_string(request.offer.simulationCount) + " players";
     return caption;
@@ -130,7 +130,7 @@ std::string PlanText(const PlanReport& report, std::size_t top, const std::strin
     if (plan::NamesGames(*report.request)) {
         columns.push_back({"game", [&](const PlanFigures& f) { return report.request->games[f.plan.game].name; }});
     }
-    if (report.request->terms.parachute) {
+    if (sim::HasCashPhase(report.request->terms)) {
         const plan::PlanRequest& request = *report.request;
         columns.push_back(
             {"cash bet", [&](const PlanFigures& f) { return std::to_string(plan::PlanCashBet(request, f.plan)); }});

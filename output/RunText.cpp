@@ -43,7 +43,7 @@ void PrintOfferFigures(std::ostream& out, const sim::OfferFigures& figures, cons
         << "Capped (%): " << WriteNumber(figures.cappedPercent)
         << (errors != nullptr ? PlusMinus(errors->cappedPercent) : "") << '\n'
         << "Wagered ($): " << WriteNumber(figures.averageWagered) << '\n';
-    if (terms.parachute) {
+    if (sim::HasCashPhase(terms)) {
         out << "Withdrawn (%): " << WriteNumber(figures.withdrawnPercent)
             << (errors != nullptr ? PlusMinus(errors->withdrawnPercent) : "") << '\n'
             << "Bonus Played (%): " << WriteNumber(figures.bonusPlayedPercent)
@@ -73,7 +73,7 @@ std::string OfferCaption(const sim::SimParams& p, const sim::OfferTerms& terms, 
         played = "game " + played;
     }
     std::string text = "deposit " + Dollars(p.deposit) + ", bonus " + Dollars(p.bonus) +
-                       (p.stickyBonus != 0 ? " (sticky)" : "") + ", " + played + ", WR " +
+                       (sim::InfoOf(sim::ModeOf(p, terms)).sticky ? " (sticky)" : "") + ", " + played + ", WR " +
                        field_text::WriteUnsigned(p.wagerMultiple) + "x ";
     text += p.wagerOnDeposit != 0 && p.wagerOnBonus != 0 ? "D+B" : p.wagerOnDeposit != 0 ? "D" : p.wagerOnBonus != 0 ? "B" : "none";
     if (terms.contributionPercent != sim::kFullContribution) {
@@ -81,7 +81,7 @@ std::string OfferCaption(const sim::SimParams& p, const sim::OfferTerms& terms, 
     }
     if (terms.maxCashout != sim::kNoCashoutCap) text += ", cash-out cap " + Dollars(terms.maxCashout);
     if (terms.maxBet != sim::kNoMaxBet) text += ", max bet " + Dollars(terms.maxBet);
-    if (terms.parachute) {
+    if (sim::HasCashPhase(terms)) {
         text += ", parachute bonus";
         if (terms.cashBet != 0) text += ", cash bet " + Dollars(terms.cashBet);
         if (terms.cashOutAt != 0) text += ", cash-out at " + Dollars(terms.cashOutAt);

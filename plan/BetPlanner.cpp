@@ -37,7 +37,7 @@ std::vector<Unit> UnitsOf(const PlanRequest& request, const PlanSet& set) {
     std::vector<Unit> units;
     for (std::size_t i = 0; i < set.plans.size(); ++i) {
         const Plan& p = set.plans[i];
-        if (!units.empty() && !p.Flat() && sim::IsEven(request.games[p.game]) && !request.terms.parachute) {
+        if (!units.empty() && !p.Flat() && sim::IsEven(request.games[p.game]) && !sim::HasCashPhase(request.terms)) {
             const Plan& head = set.plans[units.back().first];
             if (!head.Flat() && head.game == p.game && head.bet == p.bet && head.onBalance == p.onBalance) {
                 ++units.back().count;
@@ -71,7 +71,7 @@ const char* Unplayable(const PlanRequest& request, const Plan& plan) {
     if (sim::CheckTerms(inputs)) return kRefusedByTerms;
     sim::SimResults prepared;
     sim::PrepareRun(inputs, prepared);
-    if (prepared.rounds <= 0 && !terms.parachute) return kNoRounds;
+    if (prepared.rounds <= 0 && !sim::HasCashPhase(terms)) return kNoRounds;
     if (plan.Flat()) return nullptr;
     if (plan.onBalance < plan.newBet) return kSwitchBelowNewBet;
     if (sim::IsEven(inputs.game) && !OnLattice(request.offer, plan.bet, plan.onBalance)) return kSwitchOffLattice;
@@ -81,7 +81,7 @@ const char* Unplayable(const PlanRequest& request, const Plan& plan) {
     for (const sim::Outcome& outcome : inputs.game.outcomes) mostUp = std::max(mostUp, (outcome.returnsCents - 100 + 99) / 100);
     const std::int64_t distance = std::int64_t{plan.onBalance} - start;
     const std::int64_t reach = std::int64_t{std::max(prepared.rounds, 0)} * plan.bet * (distance > 0 ? mostUp : 1);
-    if (!terms.parachute && std::abs(distance) > reach) return kSwitchOutOfReach;
+    if (!sim::HasCashPhase(terms) && std::abs(distance) > reach) return kSwitchOutOfReach;
     return nullptr;
 }
 
@@ -212,7 +212,7 @@ SearchResult EvaluatePlans(const PlanRequest& request, const PlanSet& set, const
         }
         if (playable.empty()) return;
         const Plan& head = set.plans[playable.front()];
-        if (!sim::IsEven(request.games[head.game]) || request.terms.parachute) {
+        if (!sim::IsEven(request.games[head.game]) || sim::HasCashPhase(request.terms)) {
             figures[playable.front()] = FiguresOf(head, exact::ComputeExact(PlanInputs(request, head), &progress));
             evaluated[playable.front()] = 1;
             done.fetch_add(1, std::memory_order_relaxed);

@@ -37,13 +37,13 @@ std::optional<Refusal> CheckTerms(const RunInputs& inputs) {
     if (terms.contributionPercent < 1 || terms.contributionPercent > kFullContribution) {
         return Refusal{Input::kContribution, "Please enter a whole percent from 1 to 100."};
     }
-    if (terms.parachute && params.stickyBonus != 0) {
+    if (HasCashPhase(terms) && params.stickyBonus != 0) {
         return Refusal{Input::kParachute, "A parachute bonus is not sticky: leave out --sticky."};
     }
     if (terms.cashbackPercent > 100) {
         return Refusal{Input::kCashback, "Please enter a whole percent from 0 to 100."};
     }
-    if (terms.parachute && terms.cashOutAt != 0 && terms.cashOutAt <= params.deposit) {
+    if (HasCashPhase(terms) && terms.cashOutAt != 0 && terms.cashOutAt <= params.deposit) {
         return Refusal{Input::kCashOutAt, "Please enter an amount above the deposit of " +
                                               std::to_string(params.deposit) + ", or 0 for never."};
     }
@@ -53,9 +53,9 @@ std::optional<Refusal> CheckTerms(const RunInputs& inputs) {
         if (BetSwitchOn(params) && AsUnsigned(params.newBet) > terms.maxBet) {
             return Refusal{Input::kNewBet, reason};
         }
-        if (terms.parachute && CashBet(params, terms) > terms.maxBet) return Refusal{Input::kCashBet, reason};
+        if (HasCashPhase(terms) && CashBet(params, terms) > terms.maxBet) return Refusal{Input::kCashBet, reason};
     }
-    if (terms.parachute && params.bet != 0 &&
+    if (HasCashPhase(terms) && params.bet != 0 &&
         RequirementDollars(inputs) / params.bet > static_cast<std::uint64_t>(kMostRounds)) {
         return Refusal{Input::kRun, "The wagering takes " + std::to_string(RequirementDollars(inputs) / params.bet) +
                                         " rounds, more than the 2147483647 a run can count."};
@@ -77,7 +77,7 @@ std::optional<Refusal> CheckTerms(const RunInputs& inputs) {
         for (const Outcome& outcome : inputs.game.outcomes) mostWon = std::max(mostWon, outcome.returnsCents - 100);
         // A parachute's cash rounds wager the requirement too, and at most one cash bet past it.
         const unsigned __int128 wagered =
-            terms.parachute ? static_cast<unsigned __int128>(RequirementDollars(inputs)) + CashBet(params, terms)
+            HasCashPhase(terms) ? static_cast<unsigned __int128>(RequirementDollars(inputs)) + CashBet(params, terms)
                             : static_cast<unsigned __int128>(WageringRounds(inputs)) * params.bet;
         const auto most = static_cast<unsigned __int128>(StartCents(params)) +
                           static_cast<unsigned __int128>(mostWon) * wagered;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sim/BonusMode.h"
 #include "sim/Game.h"
 #include "sim/Refusal.h"
 #include "sim/SimRecords.h"
@@ -20,11 +21,12 @@ struct OfferTerms {
     std::uint32_t maxCashout = kNoCashoutCap;
     // The largest bet the offer allows, in dollars; 0: no limit.
     std::uint32_t maxBet = kNoMaxBet;
-    // A non-sticky ("parachute") bonus: the deposit is played first, at `cashBet` (0: the bet),
-    // and withdrawn as soon as it reaches `cashOutAt` dollars (0: never); the bonus is credited
-    // when the cash no longer covers the cash bet, or released when the cash alone has met the
-    // wagering.
-    bool parachute = false;
+    // How the bonus is played, where the calculator's Sticky box cannot say it: ModeOf reads the
+    // two together. A mode with a cash phase (a "parachute" bonus) plays the deposit first, at
+    // `cashBet` (0: the bet), withdrawn as soon as it reaches `cashOutAt` dollars (0: never); the
+    // bonus is credited when the cash no longer covers the cash bet, or released when the cash
+    // alone has met the wagering.
+    BonusMode bonusMode = BonusMode::kCashable;
     std::uint32_t cashBet = 0;
     std::uint32_t cashOutAt = 0;
     // A share of the net loss paid back at the end, in whole percent (0: none), at most
@@ -46,6 +48,24 @@ struct RunInputs {
 
     bool operator==(const RunInputs&) const = default;
 };
+
+// The mode a run plays its bonus in: sticky when the calculator's box says so, else the terms'.
+constexpr BonusMode ModeOf(const SimParams& params, const OfferTerms& terms) {
+    return params.stickyBonus != 0 && terms.bonusMode == BonusMode::kCashable ? BonusMode::kSticky : terms.bonusMode;
+}
+constexpr BonusMode ModeOf(const RunInputs& inputs) { return ModeOf(inputs.params, inputs.terms); }
+
+// Whether the terms play the deposit on its own first: a parachute bonus.
+constexpr bool HasCashPhase(const OfferTerms& terms) { return InfoOf(terms.bonusMode).cashPhase; }
+
+// Sets the mode where the calculator keeps it, its Sticky box, and the rest in the terms: so one
+// mode is stored one way, and a run's inputs compare equal to the calculator's.
+constexpr void SetMode(SimParams& params, OfferTerms& terms, BonusMode mode) {
+    const bool sticky = InfoOf(mode).sticky && InfoOf(mode).calculator;
+    params.stickyBonus = sticky ? 1 : 0;
+    terms.bonusMode = sticky ? BonusMode::kCashable : mode;
+}
+constexpr void SetMode(RunInputs& inputs, BonusMode mode) { SetMode(inputs.params, inputs.terms, mode); }
 
 // Why a run of `inputs` cannot be played, or nullopt.
 std::optional<Refusal> CheckTerms(const RunInputs& inputs);

@@ -58,7 +58,7 @@ public:
     Judge(const SimParams& p, const OfferTerms& terms)
         : m_rangeStart(AsSigned(p.rangeStart)), m_rangeEnd(AsSigned(p.rangeEnd)), m_gap(p.histogramGap),
           m_histogramTop(AsSigned(static_cast<std::uint32_t>(kHistogramBuckets) * p.histogramGap)), m_bonus(p.bonus),
-          m_sticky(p.stickyBonus != 0), m_maxCashout(terms.maxCashout) {}
+          m_sticky(InfoOf(ModeOf(p, terms)).sticky), m_maxCashout(terms.maxCashout) {}
 
     bool InRange(std::int32_t balance) const { return m_rangeStart <= balance && balance <= m_rangeEnd; }
 
@@ -150,7 +150,7 @@ public:
     PaytableJudge(const SimParams& p, const OfferTerms& terms)
         : m_rangeStart(std::int64_t{p.rangeStart} * 100), m_rangeEnd(std::int64_t{p.rangeEnd} * 100),
           m_gap(std::int64_t{p.histogramGap} * 100), m_bonus(std::int64_t{p.bonus} * 100),
-          m_sticky(p.stickyBonus != 0), m_maxCashout(std::int64_t{terms.maxCashout} * 100) {}
+          m_sticky(InfoOf(ModeOf(p, terms)).sticky), m_maxCashout(std::int64_t{terms.maxCashout} * 100) {}
 
     bool InRange(std::int64_t balance) const { return m_rangeStart <= balance && balance <= m_rangeEnd; }
 

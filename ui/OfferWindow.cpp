@@ -504,11 +504,10 @@ void OfferWindow::Recompute() {
     inputs.game =
         m_games[static_cast<std::size_t>(std::clamp(m_gameIndex, 0, static_cast<int>(m_games.size()) - 1))].game;
     const BonusMode mode = GetBonusMode();
-    inputs.params.stickyBonus = mode == BonusMode::kSticky ? 1 : 0;
-    inputs.terms.parachute = mode == BonusMode::kParachute;
+    sim::SetMode(inputs, mode);
     for (std::size_t i = 0; i < std::size(kTermsFields); ++i) {
         const TermsField& f = kTermsFields[i];
-        if (f.parachuteOnly && !inputs.terms.parachute) continue;
+        if (f.parachuteOnly && !sim::HasCashPhase(inputs.terms)) continue;
         const std::optional<std::uint32_t> value = field_text::ReadUnsigned(m_termsEdits[i]->text().toStdString());
         if (!value) {
             Mark(m_termsEdits[i], m_termsMessages[i], FieldFailureMessage(field_text::FieldKind::Unsigned));

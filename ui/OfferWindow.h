@@ -41,7 +41,7 @@ using PaytableChooser = std::function<QString(QWidget* parent)>;
 // this very offer; the final balances and the net win's distribution as charts.
 class OfferWindow : public QWidget {
 public:
-    enum class BonusMode { kCashable, kSticky, kParachute };
+    using BonusMode = sim::BonusMode;
 
     // `calculator`: the dialog whose fields the offer is read from.
     OfferWindow(platform::CWnd& calculator, QWidget* parent);

@@ -234,7 +234,7 @@ void PlanBetsWindow::TakeCalculatorOffer() {
 }
 
 void PlanBetsWindow::ShowParachuteLists() {
-    const bool parachute = m_fromOffer && m_fromOffer->terms.parachute;
+    const bool parachute = m_fromOffer && sim::HasCashPhase(m_fromOffer->terms);
     m_cashBets->setEnabled(parachute);
     m_cashOutAts->setEnabled(parachute);
 }
@@ -291,7 +291,7 @@ std::optional<plan::PlanRequest> PlanBetsWindow::ReadOffer(bool quiet) {
 }
 
 bool PlanBetsWindow::ReadLists(plan::PlanRequest& request) {
-    const bool parachute = request.terms.parachute;
+    const bool parachute = sim::HasCashPhase(request.terms);
     const std::pair<QLineEdit*, std::vector<std::int32_t>*> lists[] = {{m_bets, &request.bets},
                                                                        {m_newBets, &request.newBets},
                                                                        {m_onBalances, &request.onBalances},

@@ -52,7 +52,7 @@ void PlanTableModel::SetRanking(plan::Ranking ranking, const plan::PlanRequest& 
                              },
                              [](const PlanFigures& f, std::size_t) { return static_cast<double>(f.plan.game); }});
     }
-    if (m_request.terms.parachute) {
+    if (sim::HasCashPhase(m_request.terms)) {
         m_columns.push_back({"cash bet",
                              [this](const PlanFigures& f, std::size_t) {
                                  return QString::number(plan::PlanCashBet(m_request, f.plan));

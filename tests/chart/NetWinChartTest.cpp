@@ -42,7 +42,7 @@ TEST(NetWinChart, DistributionAgreesWithTheStatedFigures) {
          With([](sim::RunInputs& r) { r.game = std::get<sim::Game>(game::FindGame("jacks-or-better-9-6")); }),
          kThinned},
         {"parachute_with_cashback", With([](sim::RunInputs& r) {
-             r.terms.parachute = true;
+             r.terms.bonusMode = sim::BonusMode::kParachute;
              r.terms.cashBet = 100;
              r.terms.cashOutAt = 200;
              r.terms.cashbackPercent = 10;

@@ -166,11 +166,11 @@ TEST(CliBonusMode, JsonFiguresAreTheRunsOwn) {
     const Case cases[] = {
         {"parachute",
          {"--parachute", "--cash-bet", "10", "--cash-out-at", "200"},
-         {.parachute = true, .cashBet = 10, .cashOutAt = 200}},
+         {.bonusMode = sim::BonusMode::kParachute, .cashBet = 10, .cashOutAt = 200}},
         {"cashback", {"--cashback", "20", "--cashback-max", "15"}, {.cashbackPercent = 20, .cashbackMax = 15}},
         {"both",
          {"--parachute", "--cash-bet", "20", "--cash-out-at", "150", "--cashback", "30"},
-         {.parachute = true, .cashBet = 20, .cashOutAt = 150, .cashbackPercent = 30}},
+         {.bonusMode = sim::BonusMode::kParachute, .cashBet = 20, .cashOutAt = 150, .cashbackPercent = 30}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -181,8 +181,8 @@ TEST(CliBonusMode, JsonFiguresAreTheRunsOwn) {
         const engine::RunStats stats = engine::RunSimulations({.inputs = inputs, .seed = 7}, results);
         EXPECT_EQ(test::ResultsOf(doc["results"]), results);
         const auto& f = doc["figures"];
-        EXPECT_EQ(f.contains("withdrawnPercent"), c.terms.parachute);
-        EXPECT_EQ(f.contains("bonusPlayedPercent"), c.terms.parachute);
+        EXPECT_EQ(f.contains("withdrawnPercent"), sim::HasCashPhase(c.terms));
+        EXPECT_EQ(f.contains("bonusPlayedPercent"), sim::HasCashPhase(c.terms));
         EXPECT_EQ(f.contains("averageCashback"), c.terms.cashbackPercent != 0);
         EXPECT_EQ(OfferFiguresOf(f), engine::RunOfferFigures(inputs.params, stats));
     }

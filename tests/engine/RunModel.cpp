@@ -51,7 +51,7 @@ public:
     }
 
     PlayerEnd Play(std::int32_t index, std::int32_t count) {
-        if (!m_inputs.terms.parachute) {
+        if (!sim::HasCashPhase(m_inputs.terms)) {
             const std::int64_t start = m_even ? static_cast<std::int32_t>(m_p.deposit + m_p.bonus)
                                               : (std::int64_t{m_p.deposit} + m_p.bonus) * 100;
             return PlayGame(start, Limit(index, count));
@@ -260,7 +260,7 @@ Played PlayModel(const RunInputs& inputs, std::uint32_t seed, const SimResults& 
             r.lostPercent = lost;
             r.inRangePercent = inRange;
             r.newBetPercent = switched;
-            r.rounds = inputs.terms.parachute ? prepared.rounds : model.Limit(i, p.simulationCount);
+            r.rounds = sim::HasCashPhase(inputs.terms) ? prepared.rounds : model.Limit(i, p.simulationCount);
             played.progress.push_back(test::BitsOf(r, i));
             r.reportText = "at " + std::to_string(i);
         }

@@ -258,7 +258,7 @@ TEST(BonusModeExact, SeededRunsAgreeWithinFourStandardErrors) {
         within(f.averageCashback, e.averageCashback, most / 2.0 / std::sqrt(c.params.simulationCount),
                "averageCashback");
         EXPECT_GT(e.standardErrors.averageWin, 0.0);
-        if (c.terms.parachute) {
+        if (sim::HasCashPhase(c.terms)) {
             EXPECT_GT(e.offerStandardErrors.withdrawnPercent, 0.0);
             EXPECT_GT(e.offerStandardErrors.bonusPlayedPercent, 0.0);
         }

@@ -61,7 +61,7 @@ public:
     // The leaves of a player whose game plays at most `limit` rounds outside a parachute bonus.
     std::vector<Leaf> Leaves(std::int64_t limit) {
         m_leaves.clear();
-        if (!m_inputs.terms.parachute) {
+        if (!sim::HasCashPhase(m_inputs.terms)) {
             const std::int64_t start = m_even ? static_cast<std::int32_t>(m_p.deposit + m_p.bonus)
                                               : (std::int64_t{m_p.deposit} + m_p.bonus) * 100;
             Play(start, m_p.bet, limit, 0, false, 0.0, 1.0, false);
@@ -221,7 +221,7 @@ ExactResults BruteForce(const RunInputs& inputs) {
         std::vector<Leaf> leaves;
     };
     std::vector<Group> groups;
-    if (even && !inputs.terms.parachute && prepared.rounds > 50) {
+    if (even && !sim::HasCashPhase(inputs.terms) && prepared.rounds > 50) {
         const std::int32_t firstHalf = p.simulationCount / 2;
         groups.push_back({double(firstHalf), PathWalk(inputs).Leaves(prepared.rounds)});
         groups.push_back({n - firstHalf, PathWalk(inputs).Leaves(std::int64_t{prepared.rounds} + 1)});

@@ -72,7 +72,7 @@ SimParams Sticky(SimParams p) {
 }
 
 OfferTerms Parachute(std::uint32_t cashBet, std::uint32_t cashOutAt, OfferTerms terms) {
-    terms.parachute = true;
+    terms.bonusMode = sim::BonusMode::kParachute;
     terms.cashBet = cashBet;
     terms.cashOutAt = cashOutAt;
     return terms;

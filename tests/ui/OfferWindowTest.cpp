@@ -225,7 +225,7 @@ private slots:
                                 << With([](sim::RunInputs& r) { r.params.stickyBonus = 1; });
         QTest::newRow("parachute_with_cash_bet_and_line")
             << QStringList{"mode=parachute", "cashBet=100", "cashOutAt=200"} << With([](sim::RunInputs& r) {
-                   r.terms.parachute = true;
+                   r.terms.bonusMode = sim::BonusMode::kParachute;
                    r.terms.cashBet = 100;
                    r.terms.cashOutAt = 200;
                });

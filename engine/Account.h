@@ -1,7 +1,13 @@
 #pragma once
 
-#include "engine/Engine.h"
+// The tallies of a run, one account for every kind of game, so that the records and the doubles
+// come out the same whichever engine played: each player's end is counted as the straightforward
+// loop counts it, the progress hook is called where it calls it, and the last step turns counts
+// into shares.
+
 #include "engine/FastEngine.h"
+#include "engine/RunRequest.h"
+#include "sim/GameKinds.h"
 #include "sim/RunRules.h"
 
 #include <cstdint>
@@ -10,6 +16,14 @@ namespace dravolin::engine {
 
 // Turns the counts of a finished run into shares of its players: divided first, then scaled.
 void FinishShares(const sim::SimParams& params, sim::SimResults& results);
+
+// How one player's rounds ended, in the game's money.
+struct PlayerEnding {
+    std::int64_t balance = 0;
+    std::int64_t played = 0;       // rounds played
+    std::int64_t playedAtBet = 0;  // of those, rounds at the first bet
+    bool switched = false;
+};
 
 // What a parachute bonus's cash phase left beside the player's end: its rounds and dollars, and
 // how the play ended. Zero for a run without one.
@@ -24,9 +38,10 @@ struct CashPhase {
 // Without cashback, the even game's kept dollars are summed in a double as they always were.
 class Ledger {
 public:
-    Ledger(const sim::SimParams& params, const sim::OfferTerms& terms, bool cents);
+    // `centsPerUnit`: 100 for money in dollars, 1 for cents.
+    Ledger(const sim::SimParams& params, const sim::OfferTerms& terms, std::int64_t centsPerUnit);
 
-    // A player who keeps `score` (in the game's money: dollars, or cents when `cents`).
+    // A player who keeps `score`, in the game's money.
     void Add(const sim::PlayerScore& score, RunStats& stats);
     // The mean kept, less the deposit, in dollars.
     double AverageWin(const RunStats& stats) const;
@@ -40,20 +55,19 @@ private:
     std::int64_t m_players = 0;
 };
 
-// The tallies of a run, shared by every engine so that the records and the doubles come out
-// the same: each player's end is counted as the straightforward loop counts it, the progress
-// hook is called where it calls it, and the last step turns counts into shares.
-class RunAccount {
+template <class Kind>
+class Account {
 public:
     // Clears the histogram. `results` must be prepared.
-    RunAccount(const RunRequest& request, sim::SimResults& results);
+    Account(const RunRequest& request, sim::SimResults& results);
 
     // Players from this index on play under the second half's round limit.
     std::int32_t Halfway() const { return m_halfway; }
     std::int32_t FirstLimit() const { return m_firstLimit; }
     std::int32_t SecondLimit() const { return m_secondLimit; }
+    std::int32_t LimitOf(std::int32_t index) const { return index < m_halfway ? m_firstLimit : m_secondLimit; }
 
-    void EndPlayer(std::int32_t index, const PlayerEnd& end, const CashPhase& cash = {});
+    void EndPlayer(std::int32_t index, const PlayerEnding& end, const CashPhase& cash = {});
 
     // For the builds of the fast engine, which know no classes of ours.
     static void EndPlayerOf(void* account, std::int32_t index, const PlayerEnd& end);
@@ -65,7 +79,7 @@ private:
     const sim::SimParams& m_params;
     const ProgressHook& m_progress;
     sim::SimResults& m_results;
-    sim::Judge m_judge;
+    typename Kind::Judge m_judge;
     std::int32_t m_halfway;
     std::int32_t m_firstLimit;
     std::int32_t m_secondLimit;
@@ -73,5 +87,8 @@ private:
     Ledger m_ledger;
     RunStats m_stats;
 };
+
+extern template class Account<sim::EvenKind>;
+extern template class Account<sim::PaytableKind>;
 
 }  // namespace dravolin::engine

@@ -1,12 +1,12 @@
-#include "engine/RunAccount.h"
+#include "engine/Account.h"
 
 namespace dravolin::engine {
 
-using sim::AsSigned;
 using sim::AsUnsigned;
 
-Ledger::Ledger(const sim::SimParams& params, const sim::OfferTerms& terms, bool cents)
-    : m_params(params), m_terms(terms), m_unit(cents ? 1 : 100), m_cents(cents || terms.cashbackPercent != 0) {}
+Ledger::Ledger(const sim::SimParams& params, const sim::OfferTerms& terms, std::int64_t centsPerUnit)
+    : m_params(params), m_terms(terms), m_unit(centsPerUnit), m_cents(centsPerUnit == 1 || terms.cashbackPercent != 0) {
+}
 
 void Ledger::Add(const sim::PlayerScore& score, RunStats& stats) {
     if (score.Capped()) ++stats.cappedCount;
@@ -42,43 +42,6 @@ double Ledger::AverageWin(const RunStats& stats) const {
     return static_cast<double>(stats.keptSum) / 100.0 / n - deposit;
 }
 
-RunAccount::RunAccount(const RunRequest& request, sim::SimResults& results)
-    : m_params(request.inputs.params), m_progress(request.progress), m_results(results),
-      m_judge(request.inputs.params, request.inputs.terms), m_halfway(m_params.simulationCount / 2),
-      m_firstLimit(results.rounds),
-      // Every player of a parachute bonus wagers the requirement: no halfway rule.
-      m_secondLimit(request.inputs.terms.parachute ? results.rounds : sim::SecondHalfRounds(results.rounds)),
-      m_ledger(request.inputs.params, request.inputs.terms, false) {
-    m_results.histogram.fill(0);
-}
-
-void RunAccount::EndPlayer(std::int32_t index, const PlayerEnd& end, const CashPhase& cash) {
-    sim::SimResults& r = m_results;
-    // The raised limit shows from the halfway player's progress call on.
-    if (index == m_halfway && m_secondLimit != m_firstLimit) {
-        r.rounds = m_secondLimit;
-        m_raised = true;
-    }
-    if (end.switched) r.newBetPercent += 1.0;
-    m_stats.roundsPlayed += cash.rounds + AsUnsigned(end.played);
-    m_stats.wageredSum += cash.wagered + std::uint64_t{m_params.bet} * AsUnsigned(end.playedAtBet) +
-                          std::uint64_t{AsUnsigned(m_params.newBet)} * AsUnsigned(end.played - end.playedAtBet);
-    if (cash.ending == sim::Ending::kWithdrawn) ++m_stats.withdrawnCount;
-    if (cash.bonusPlayed) ++m_stats.bonusPlayedCount;
-
-    if (m_judge.InRange(end.balance)) r.inRangePercent += 1.0;
-    if (const int bucket = m_judge.Bucket(end.balance); bucket >= 0) ++r.histogram[bucket];
-    if (m_progress && index % sim::kProgressInterval == 0) m_progress(index);
-
-    const sim::PlayerScore score = sim::Settle(m_judge, cash.ending, end.balance, m_params.bet);
-    if (score.Lost()) r.lostPercent += 1.0;
-    m_ledger.Add(score, m_stats);
-}
-
-void RunAccount::EndPlayerOf(void* account, std::int32_t index, const PlayerEnd& end) {
-    static_cast<RunAccount*>(account)->EndPlayer(index, end);
-}
-
 void FinishShares(const sim::SimParams& params, sim::SimResults& r) {
     const double n = params.simulationCount;
     r.inRangePercent = r.inRangePercent / n * 100.0;
@@ -86,12 +49,63 @@ void FinishShares(const sim::SimParams& params, sim::SimResults& r) {
     r.lostPercent = r.lostPercent / n * 100.0;
 }
 
-RunStats RunAccount::Finish() {
+template <class Kind>
+Account<Kind>::Account(const RunRequest& request, sim::SimResults& results)
+    : m_params(request.inputs.params), m_progress(request.progress), m_results(results),
+      m_judge(request.inputs.params, request.inputs.terms), m_halfway(m_params.simulationCount / 2),
+      m_firstLimit(results.rounds),
+      // Every player of a parachute bonus wagers the requirement: no halfway rule.
+      m_secondLimit(Kind::kHalfway && !sim::HasCashPhase(request.inputs.terms) ? sim::SecondHalfRounds(results.rounds)
+                                                                               : results.rounds),
+      m_ledger(request.inputs.params, request.inputs.terms, Kind::kCentsPerUnit) {
+    m_results.histogram.fill(0);
+    m_stats.drawsPerRound = Kind::kDrawsPerRound;
+    m_stats.keptInCents = Kind::kCentsPerUnit == 1;
+}
+
+template <class Kind>
+void Account<Kind>::EndPlayer(std::int32_t index, const PlayerEnding& end, const CashPhase& cash) {
+    sim::SimResults& r = m_results;
+    // The raised limit shows from the halfway player's progress call on.
+    if (index == m_halfway && m_secondLimit != m_firstLimit) {
+        r.rounds = m_secondLimit;
+        m_raised = true;
+    }
+    if (end.switched) r.newBetPercent += 1.0;
+    m_stats.roundsPlayed += cash.rounds + static_cast<std::uint64_t>(end.played);
+    m_stats.wageredSum += cash.wagered +
+                          static_cast<unsigned __int128>(m_params.bet) * static_cast<std::uint64_t>(end.playedAtBet) +
+                          static_cast<unsigned __int128>(AsUnsigned(m_params.newBet)) *
+                              static_cast<std::uint64_t>(end.played - end.playedAtBet);
+    if (cash.ending == sim::Ending::kWithdrawn) ++m_stats.withdrawnCount;
+    if (cash.bonusPlayed) ++m_stats.bonusPlayedCount;
+
+    const auto balance = static_cast<typename Kind::Money>(end.balance);
+    if (m_judge.InRange(balance)) r.inRangePercent += 1.0;
+    if (const int bucket = m_judge.Bucket(balance); bucket >= 0) ++r.histogram[bucket];
+    if (m_progress && index % sim::kProgressInterval == 0) m_progress(index);
+
+    const std::uint32_t bet = end.switched ? AsUnsigned(m_params.newBet) : m_params.bet;
+    const sim::PlayerScore score = sim::Settle(m_judge, cash.ending, end.balance, bet);
+    if (score.Lost()) r.lostPercent += 1.0;
+    m_ledger.Add(score, m_stats);
+}
+
+template <class Kind>
+void Account<Kind>::EndPlayerOf(void* account, std::int32_t index, const PlayerEnd& end) {
+    static_cast<Account*>(account)->EndPlayer(index, {end.balance, end.played, end.playedAtBet, end.switched});
+}
+
+template <class Kind>
+RunStats Account<Kind>::Finish() {
     sim::SimResults& r = m_results;
     if (m_raised) r.rounds = m_firstLimit;
     FinishShares(m_params, r);
     if (m_params.simulationCount > 0) r.averageWin = m_ledger.AverageWin(m_stats);
     return m_stats;
 }
+
+template class Account<sim::EvenKind>;
+template class Account<sim::PaytableKind>;
 
 }  // namespace dravolin::engine

@@ -1,0 +1,85 @@
+#pragma once
+
+// A run's players, one after another, written once for every kind of game: `Rounds` plays a
+// player's rounds in the kind's money (EvenRounds, PaytableRounds).
+
+#include "engine/Account.h"
+#include "engine/RunRequest.h"
+#include "sim/GameKinds.h"
+#include "sim/RunRules.h"
+
+#include <cstdint>
+
+namespace dravolin::engine {
+
+// Each player plays the rounds of its halfway group from the start balance.
+template <class Kind, class Rounds>
+RunStats PlayEach(const RunRequest& request, sim::SimResults& results, Rounds& rounds) {
+    Account<Kind> account(request, results);
+    const std::int64_t start = Kind::Start(request.inputs.params);
+    for (std::int32_t i = 0; i < request.inputs.params.simulationCount; ++i) {
+        account.EndPlayer(i, rounds.Play(start, account.LimitOf(i)));
+    }
+    return account.Finish();
+}
+
+// A parachute bonus's cash phase: the deposit played at the cash bet until it reaches the cash-out
+// line (`cashOut`, 0: never), meets the wagering alone, or no longer covers the cash bet. `balance`
+// moves by `round(balance)` a round; lines in the game's money.
+template <class Money, class Round>
+CashPhase PlayCash(Money& balance, std::int64_t cashOut, std::int64_t cover, std::uint64_t requirement,
+                   std::uint32_t cashBet, Round&& round) {
+    CashPhase cash;
+    for (;;) {
+        if (cashOut != 0 && std::int64_t{balance} >= cashOut) {
+            cash.ending = sim::Ending::kWithdrawn;
+            return cash;
+        }
+        if (cash.wagered >= requirement) {
+            cash.ending = sim::Ending::kReleased;
+            return cash;
+        }
+        // A cash bet of nothing wagers nothing: the bonus comes at once.
+        if (cashBet == 0 || std::int64_t{balance} < cover) {
+            cash.bonusPlayed = true;
+            return cash;
+        }
+        balance = round(balance);
+        cash.wagered += cashBet;
+        ++cash.rounds;
+    }
+}
+
+// Each player plays the cash phase, then, when the cash runs out, the bonus for the rounds the
+// requirement has left. No halfway rule: every player wagers the requirement.
+template <class Kind, class Rounds>
+RunStats PlayCashFirst(const RunRequest& request, sim::SimResults& results, Rounds& rounds) {
+    const sim::SimParams& p = request.inputs.params;
+    const sim::OfferTerms& terms = request.inputs.terms;
+    Account<Kind> account(request, results);
+    const std::uint64_t requirement = sim::RequirementDollars(request.inputs);
+    const std::uint32_t cashBet = sim::CashBet(p, terms);
+    for (std::int32_t i = 0; i < p.simulationCount; ++i) {
+        typename Kind::Money balance = Kind::Balance(p.deposit);
+        const CashPhase cash =
+            PlayCash(balance, sim::LineOf<Kind>(terms.cashOutAt), sim::LineOf<Kind>(cashBet), requirement, cashBet,
+                     [&](typename Kind::Money b) { return rounds.CashRound(b, cashBet); });
+        const typename Kind::Money withBonus = Kind::Add(balance, p.bonus);
+        PlayerEnding end{cash.ending == sim::Ending::kWithdrawn ? balance : withBonus, 0, 0, false};
+        if (cash.bonusPlayed) {
+            end = rounds.Play(withBonus,
+                              static_cast<std::int64_t>(p.bet != 0 ? (requirement - cash.wagered) / p.bet : 0));
+        }
+        account.EndPlayer(i, end, cash);
+    }
+    return account.Finish();
+}
+
+// A run of a bonus mode: with a cash phase or without.
+template <class Kind, class Rounds>
+RunStats PlayMode(const RunRequest& request, sim::SimResults& results, Rounds& rounds) {
+    if (sim::HasCashPhase(request.inputs.terms)) return PlayCashFirst<Kind>(request, results, rounds);
+    return PlayEach<Kind>(request, results, rounds);
+}
+
+}  // namespace dravolin::engine
