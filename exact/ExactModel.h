@@ -1,29 +1,15 @@
 #pragma once
 
+// The exact answer of a run: each kind of game and bonus mode has its model, and this picks it.
+
+#include "exact/ExactProgress.h"
 #include "exact/ExactResults.h"
 #include "sim/OfferTerms.h"
 #include "sim/Refusal.h"
 
-#include <cstdint>
-#include <functional>
 #include <optional>
-#include <stdexcept>
-#include <stop_token>
-#include <string>
 
 namespace dravolin::exact {
-
-// Reports the progress of a long exact answer and lets its caller stop it.
-struct ExactProgress {
-    // Called now and then with the walk's rounds done so far and the rounds it will take.
-    std::function<void(std::int64_t done, std::int64_t total)> report;
-    // When stop is requested, the answer is abandoned with ExactCancelled.
-    std::stop_token stop;
-};
-
-struct ExactCancelled : std::runtime_error {
-    ExactCancelled() : std::runtime_error("the exact answer was stopped") {}
-};
 
 // Why an exact answer for `inputs` is refused (impractical time), or nullopt.
 // Precondition: CheckTerms(inputs) passes.

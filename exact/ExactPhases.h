@@ -3,7 +3,7 @@
 // An exact answer in two phases, for a planner that tries many new bets on one walk up to the
 // switch.
 
-#include "exact/ExactModel.h"
+#include "exact/ExactProgress.h"
 #include "exact/ExactResults.h"
 #include "sim/OfferTerms.h"
 

@@ -2,7 +2,6 @@
 
 #include "exact/ExactResults.h"
 #include "exact/StepCells.h"
-#include "sim/Game.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -198,88 +197,6 @@ private:
     double m_dropped = 0.0;
     double m_alive = 0.0;
     double m_rounds = 0.0;
-};
-
-// A round's moves at `bet` dollars in cells of `unit` cents: outcomes that move alike are one
-// move, those that are never played none. In the order of the cells they move.
-inline std::vector<LatticeWalk::Move> MovesOf(const sim::Game& game, const std::vector<double>& played,
-                                              std::int64_t bet, std::int64_t unit) {
-    std::vector<LatticeWalk::Move> moves;
-    for (std::size_t k = 0; k < played.size(); ++k) {
-        if (played[k] == 0.0) continue;
-        const std::int64_t cells = (game.outcomes[k].returnsCents - 100) * bet / unit;
-        const auto same = std::find_if(moves.begin(), moves.end(), [&](const auto& m) { return m.cells == cells; });
-        if (same != moves.end()) {
-            same->chance += played[k];
-        } else {
-            moves.push_back({cells, played[k]});
-        }
-    }
-    std::sort(moves.begin(), moves.end(), [](const auto& a, const auto& b) { return a.cells < b.cells; });
-    return moves;
-}
-
-// The first cell at or above `amount`.
-inline std::int64_t CellAtOrAbove(std::int64_t cents, std::int64_t unit) {
-    return cents >= 0 ? (cents + unit - 1) / unit : -((-cents) / unit);
-}
-
-// The even game's round at `bet` dollars in cells of `unit` dollars: lose, or win with `up`.
-inline std::vector<LatticeWalk::Move> EvenMoves(std::int64_t bet, std::int64_t unit, double up) {
-    std::vector<LatticeWalk::Move> moves;
-    if (up != 1.0) moves.push_back({-bet / unit, 1.0 - up});
-    if (up != 0.0) moves.push_back({bet / unit, up});
-    return moves;
-}
-
-// Players who join a walk with a number of rounds to go that falls as they join (switched
-// players, or a parachute bonus's players as their cash runs out): one walk counting down the
-// rounds left serves them all. `afterStep(remaining)` runs after each round, with the rounds
-// then left, before the players who cannot cover the bet stop.
-template <class Meter>
-class CountDown {
-public:
-    CountDown(LatticeWalk walk, Meter& meter) : m_walk(std::move(walk)), m_meter(meter) {}
-
-    template <class AfterStep>
-    void Join(std::int64_t rounds, const std::vector<std::pair<std::int64_t, double>>& cells, AfterStep&& afterStep) {
-        if (m_remaining >= 0) Advance(m_remaining - rounds, afterStep);
-        m_remaining = rounds;
-        for (const auto& [cell, mass] : cells) m_walk.Add(cell, mass);
-    }
-
-    void Join(std::int64_t rounds, const std::vector<std::pair<std::int64_t, double>>& cells) {
-        Join(rounds, cells, [](std::int64_t) {});
-    }
-
-    template <class AfterStep>
-    const LatticeWalk& Finish(AfterStep&& afterStep) {
-        Advance(std::max<std::int64_t>(m_remaining, 0), afterStep);
-        m_remaining = 0;
-        return m_walk;
-    }
-
-    const LatticeWalk& Finish() {
-        return Finish([](std::int64_t) {});
-    }
-
-    LatticeWalk& Walk() { return m_walk; }
-
-private:
-    template <class AfterStep>
-    void Advance(std::int64_t rounds, AfterStep& afterStep) {
-        for (std::int64_t k = 0; k < rounds && !m_walk.Empty(); ++k) {
-            m_walk.Play();
-            afterStep(m_remaining - k - 1);
-            m_walk.StopBelowCover();
-            m_walk.Trim();
-            m_meter.Round();
-        }
-    }
-
-    LatticeWalk m_walk;
-    Meter& m_meter;
-    std::int64_t m_remaining = -1;  // -1: nobody has joined yet
 };
 
 }  // namespace dravolin::exact

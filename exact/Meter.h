@@ -1,6 +1,6 @@
 #pragma once
 
-#include "exact/ExactModel.h"
+#include "exact/ExactProgress.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -59,6 +59,7 @@ ExactPlanFigures FinishExactFigures(const ExactFirstPhase& first, const ExactPha
     // d = bet / newBet rounds more after the switch than one of the first who switched in the
     // same round, as long as no product or limit wraps: one walk then serves both groups.
     std::optional<SwitchedWalk> carried;
+    double stopped = 0.0;  // the carried walk's players whose round limit wrapped
     std::int64_t d = 0;
     const bool oneWalk = first.switchOn && first.groups.size() == 2 &&
                          first.groups[1].limit == first.groups[0].limit + 1 && p.bet % AsUnsigned(newBet) == 0 &&
@@ -69,7 +70,10 @@ ExactPlanFigures FinishExactFigures(const ExactFirstPhase& first, const ExactPha
                                                          static_cast<std::uint32_t>(first.switches.front().first))));
     if (oneWalk) d = p.bet / AsUnsigned(newBet);
     for (std::size_t i = 0; i < first.groups.size(); ++i) {
-        if (!oneWalk) carried.reset();
+        if (!oneWalk) {
+            carried.reset();
+            stopped = 0.0;
+        }
         const ExactFirstPhase::Group& g = first.groups[i];
         const ExactPhaseSummary::Group& s = summary.groups[i];
         const double players = static_cast<double>(g.players);
@@ -80,26 +84,25 @@ ExactPlanFigures FinishExactFigures(const ExactFirstPhase& first, const ExactPha
         double switchedRoundsPlayed = 0.0;
         if (first.switchOn) {
             if (!carried) {
-                carried.emplace(SwitchedWalk{Walk(newBet, first.base.winProbability), &meter});
-                JoinSwitches(*carried, first, g, newBet);
+                carried.emplace(Walk(newBet, first.base.winProbability), meter);
+                stopped = JoinSwitches(*carried, first, g, newBet);
             } else {
                 // The second group's players switched after round j play d rounds more than the
                 // first group's: its walk is the first's, d rounds on, with the switch of the
                 // last round added.
                 carried->Advance(d);
                 if (!first.switches.empty() && first.switches.back().first == g.limit - 1) {
-                    carried->Join(0, p.newBetBalance, first.switches.back().second);
+                    carried->Join(0, {{p.newBetBalance, first.switches.back().second}});
                 }
             }
-            SwitchedWalk& switched = *carried;
-            switched.Finish();
+            const Walk& switched = carried->Finish();
             const auto visit = [&](std::int32_t balance, double mass) {
                 AddCash(judge, first.inputs.terms, p.deposit, balance, mass, sum);
                 switchedShare += mass;
             };
-            switched.walk.ForEach(visit);
-            if (switched.stopped != 0.0) visit(p.newBetBalance, switched.stopped);
-            switchedRoundsPlayed = switched.walk.Rounds();
+            switched.ForEach(visit);
+            if (stopped != 0.0) visit(p.newBetBalance, stopped);
+            switchedRoundsPlayed = switched.Rounds();
         }
         lost += players * sum.lost;
         profit += players * sum.profit;

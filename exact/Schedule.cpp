@@ -1,8 +1,5 @@
 #include "exact/Schedule.h"
 
-#include "exact/ExactModel.h"
-#include "exact/ParachuteModel.h"
-#include "exact/PaytableModel.h"
 #include "sim/RunRules.h"
 
 #include <algorithm>
@@ -95,21 +92,6 @@ RoundsNeeded RoundsNeededFor(const sim::RunInputs& inputs) {
         }
     }
     return needed;
-}
-
-std::optional<sim::Refusal> CheckExact(const sim::RunInputs& inputs) {
-    if (sim::HasCashPhase(inputs.terms)) return CheckParachuteExact(inputs);
-    if (!sim::IsEven(inputs.game)) return CheckPaytableExact(inputs);
-    const RoundsNeeded needed = RoundsNeededFor(inputs);
-    const std::string limit = " more than the " + std::to_string(kMaxExactRounds) + " an exact answer allows";
-    if (needed.longest > kMaxExactRounds) {
-        return sim::Refusal{sim::Input::kRun, "a player could play " + std::to_string(needed.longest) + " rounds," + limit};
-    }
-    if (needed.further > kMaxExactRounds) {
-        return sim::Refusal{sim::Input::kRun, "after the bet switch a player could play " +
-                                                  std::to_string(needed.further) + " more rounds," + limit};
-    }
-    return std::nullopt;
 }
 
 }  // namespace dravolin::exact

@@ -26,11 +26,13 @@ std::vector<std::pair<std::int64_t, double>> SwitchJoins(const ExactFirstPhase& 
     return joins;
 }
 
-void JoinSwitches(SwitchedWalk& walk, const ExactFirstPhase& first, const ExactFirstPhase::Group& g,
-                  std::int32_t newBet) {
-    for (const auto& [further, mass] : SwitchJoins(first, g, newBet, walk.stopped)) {
-        walk.Join(further, first.inputs.params.newBetBalance, mass);
+double JoinSwitches(SwitchedWalk& walk, const ExactFirstPhase& first, const ExactFirstPhase::Group& g,
+                    std::int32_t newBet) {
+    double stopped = 0.0;
+    for (const auto& [further, mass] : SwitchJoins(first, g, newBet, stopped)) {
+        walk.Join(further, {{first.inputs.params.newBetBalance, mass}});
     }
+    return stopped;
 }
 
 std::int64_t SwitchedRounds(const ExactFirstPhase& first, std::int32_t newBet) {

@@ -4,6 +4,7 @@
 // its final balances are judged.
 
 #include "exact/ExactResults.h"
+#include "sim/GameKinds.h"
 #include "sim/OfferTerms.h"
 #include "sim/RunRules.h"
 #include "sim/SimRecords.h"
@@ -68,6 +69,39 @@ inline void AddFinal(Tally& t, const TakeHome& home, const sim::PlayerScore& sco
     t.meanBalance += mass * balanceDollars;
     t.cash.emplace_back(home.dollars, mass);
     t.cashback += mass * home.cashback;
+}
+
+// One final balance as a tally takes it: in the game's money, with the bet in force and how
+// the play ended.
+struct Final {
+    std::int64_t balance;
+    std::uint32_t bet;
+    double mass;
+    sim::Ending ending;
+    bool switched;
+};
+
+// The tally of the players whose finals `visitAll(visit)` calls `visit` with, judged by the
+// kind's `judge`: twice, the mean first, then the spread around it.
+template <class Kind, class VisitAll>
+Tally TallyFinals(const typename Kind::Judge& judge, const sim::RunInputs& inputs, VisitAll&& visitAll) {
+    const std::int64_t deposit = std::int64_t{inputs.params.deposit} * 100;
+    const auto takeHome = [&](const sim::PlayerScore& score) {
+        return TakeHomeOf(score, inputs.terms, deposit, Kind::kCentsPerUnit);
+    };
+    Tally t;
+    visitAll([&](const Final& f) {
+        const sim::PlayerScore score = sim::Settle(judge, f.ending, f.balance, f.bet);
+        const auto money = static_cast<typename Kind::Money>(f.balance);
+        AddFinal(t, takeHome(score), score, static_cast<double>(f.balance * Kind::kCentsPerUnit) / 100.0,
+                 judge.InRange(money), judge.Bucket(money), f.switched, f.mass);
+        if (f.ending == sim::Ending::kWithdrawn) t.withdrawn += f.mass;
+    });
+    visitAll([&](const Final& f) {
+        const double offset = takeHome(sim::Settle(judge, f.ending, f.balance, f.bet)).dollars - t.meanKept;
+        t.keptVariance += f.mass * offset * offset;
+    });
+    return t;
 }
 
 // The figures of a run whose groups of `players` ended as `tallies` (in dollars), on top of

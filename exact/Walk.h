@@ -59,6 +59,10 @@ public:
         }
     }
 
+    // As a count-down walk plays a round: the even game's players stop within it.
+    void Play() { Step(); }
+    void StopBelowCover() {}
+
     // Drops what is too small to matter at the edges of the bands.
     void Trim() {
         const double before = m_dropped;

@@ -1,5 +1,6 @@
 #include "plan/BetPlanner.h"
 
+#include "exact/ExactModel.h"
 #include "exact/ExactPhases.h"
 #include "sim/RunRules.h"
 
