@@ -1,7 +1,7 @@
 // A default run in the calculator window against the engine alone, side by side in one
 // process, offscreen. The window's share is its refreshes: 100 writes of all fields and
 // the paints between them.
-#include "platform/text/FieldText.h"
+#include "text/FieldText.h"
 #include "sim/Report.h"
 #include "engine/Engine.h"
 #include "sim/RunRules.h"

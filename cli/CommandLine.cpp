@@ -1,6 +1,6 @@
 #include "cli/CommandLine.h"
 
-#include "cli/Cli.h"
+#include "cli/ExitStatus.h"
 #include "cli/Errors.h"
 
 #include <CLI/CLI.hpp>

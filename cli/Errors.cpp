@@ -1,6 +1,6 @@
 #include "cli/Errors.h"
 
-#include "cli/Cli.h"
+#include "cli/ExitStatus.h"
 #include "cli/Environment.h"
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "cli/Cli.h"
+#include "cli/ExitStatus.h"
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
 #include "cli/Errors.h"

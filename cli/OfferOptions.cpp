@@ -1,7 +1,8 @@
 #include "cli/OfferOptions.h"
+#include "sim/TermsCheck.h"
 
 #include "game/BuiltInGames.h"
-#include "platform/text/FieldText.h"
+#include "text/FieldText.h"
 
 #include <CLI/CLI.hpp>
 

@@ -1,4 +1,4 @@
-#include "cli/Cli.h"
+#include "cli/ExitStatus.h"
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
 #include "cli/Errors.h"
@@ -12,7 +12,7 @@
 #include "output/PlanOutput.h"
 #include "plan/BetPlanner.h"
 #include "plan/PlanList.h"
-#include "platform/text/FieldText.h"
+#include "text/FieldText.h"
 
 #include <CLI/CLI.hpp>
 

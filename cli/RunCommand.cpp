@@ -1,5 +1,5 @@
 #include "chart/HistogramChart.h"
-#include "cli/Cli.h"
+#include "cli/ExitStatus.h"
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
 #include "cli/Errors.h"

@@ -16,9 +16,10 @@
 #include "cli/Cli.h"
 #include "exact/ExactModel.h"
 #include "plan/PlanList.h"
-#include "platform/text/FieldText.h"
+#include "text/FieldText.h"
 #include "sim/Clock.h"
 #include "sim/RunRules.h"
+#include "sim/TermsCheck.h"
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -5,6 +5,7 @@
 
 #include "engine/Engine.h"
 #include "sim/RunRules.h"
+#include "sim/TermsCheck.h"
 
 #include <algorithm>
 #include <bit>

@@ -8,6 +8,7 @@
 #include "engine/Engine.h"
 #include "exact/ExactPhases.h"
 #include "sim/RunRules.h"
+#include "sim/TermsCheck.h"
 
 #include <algorithm>
 #include <bit>

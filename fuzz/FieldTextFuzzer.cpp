@@ -3,7 +3,7 @@
 
 #include "FuzzSupport.h"
 
-#include "platform/text/FieldText.h"
+#include "text/FieldText.h"
 
 #include <bit>
 #include <clocale>

@@ -3,7 +3,7 @@
 #include "chart/RiskRewardChart.h"
 #include "decimal/DecimalText.h"
 #include "output/RunText.h"
-#include "platform/text/FieldText.h"
+#include "text/FieldText.h"
 
 #include <algorithm>
 #include <functional>

@@ -2,7 +2,7 @@
 
 #include "decimal/DecimalText.h"
 #include "output/Fields.h"
-#include "platform/text/FieldText.h"
+#include "text/FieldText.h"
 #include "sim/Report.h"
 #include "sim/RunRules.h"
 

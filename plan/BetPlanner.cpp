@@ -3,6 +3,7 @@
 #include "exact/ExactModel.h"
 #include "exact/ExactPhases.h"
 #include "sim/RunRules.h"
+#include "sim/TermsCheck.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,6 +1,6 @@
 #include "platform/DataExchange.h"
 
-#include "platform/text/FieldText.h"
+#include "text/FieldText.h"
 #include "platform/WinApp.h"
 
 #include <QAbstractButton>

@@ -30,7 +30,7 @@ public:
     std::vector<int>* m_pTrace = nullptr;
 };
 
-// Field texts follow the calculator's field rules: see platform/text/FieldText.h. Writing
+// Field texts follow the calculator's field rules: see text/FieldText.h. Writing
 // leaves a control alone when its text would not change (unless the text is 256 characters
 // or longer); a failed read shows the kind's message and calls Fail.
 void DDX_Text(CDataExchange* pDX, int nIDC, int& value);

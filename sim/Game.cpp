@@ -1,7 +1,5 @@
 #include "sim/Game.h"
 
-#include "sim/RunRules.h"
-
 #include <algorithm>
 #include <cmath>
 
@@ -169,12 +167,6 @@ GameStats EvenGameStats(double winProbability, double playedWinProbability) {
     stats.sdPerBet = 2.0 * std::sqrt(winProbability * (1.0 - winProbability));
     stats.hitPercent = 100.0 * winProbability;
     return stats;
-}
-
-GameStats StatsOf(const Game& game, double houseEdge) {
-    if (!IsEven(game)) return StatsOf(game);
-    const double win = WinProbability(houseEdge);
-    return EvenGameStats(win, WinThreshold(win) / static_cast<double>(kDrawCount));
 }
 
 }  // namespace dravolin::sim

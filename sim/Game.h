@@ -86,7 +86,4 @@ GameStats StatsOf(const Game& game);
 // `playedWinProbability` is the chance the run's draw plays: WinThreshold / kDrawCount.
 GameStats EvenGameStats(double winProbability, double playedWinProbability);
 
-// The figures of `game` per unit bet, the even game's at `houseEdge`.
-GameStats StatsOf(const Game& game, double houseEdge);
-
 }  // namespace dravolin::sim

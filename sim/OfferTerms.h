@@ -2,7 +2,6 @@
 
 #include "sim/BonusMode.h"
 #include "sim/Game.h"
-#include "sim/Refusal.h"
 #include "sim/SimRecords.h"
 #include "sim/constants.h"
 
@@ -67,20 +66,9 @@ constexpr void SetMode(SimParams& params, OfferTerms& terms, BonusMode mode) {
 }
 constexpr void SetMode(RunInputs& inputs, BonusMode mode) { SetMode(inputs.params, inputs.terms, mode); }
 
-// Why a run of `inputs` cannot be played, or nullopt.
-std::optional<Refusal> CheckTerms(const RunInputs& inputs);
-
-// The wagering the requirement asks for, in dollars: the 32-bit wagering total x 100 over the
-// contribution, truncating.
-std::uint64_t RequirementDollars(const RunInputs& inputs);
-
 // The bet a parachute bonus's cash is played at, in dollars.
 inline std::uint32_t CashBet(const SimParams& params, const OfferTerms& terms) {
     return terms.cashBet != 0 ? terms.cashBet : params.bet;
 }
-
-// The rounds the wagering takes under the terms: the 32-bit wagering total x 100 / (bet x
-// contribution), truncating, without overflow. 0 for a bet of 0.
-std::uint64_t WageringRounds(const RunInputs& inputs);
 
 }  // namespace dravolin::sim

@@ -2,6 +2,31 @@
 
 namespace dravolin::sim {
 
+std::uint64_t RequirementDollars(const RunInputs& inputs) {
+    const SimParams& params = inputs.params;
+    std::uint32_t total = 0;
+    if (params.wagerOnBonus != 0) total = params.wagerMultiple * params.bonus;
+    if (params.wagerOnDeposit != 0) total += params.wagerMultiple * params.deposit;
+    return inputs.terms.contributionPercent == 0 ? 0 : std::uint64_t{total} * 100u / inputs.terms.contributionPercent;
+}
+
+std::uint64_t WageringRounds(const RunInputs& inputs) {
+    const SimParams& params = inputs.params;
+    const OfferTerms& terms = inputs.terms;
+    if (params.bet == 0 || terms.contributionPercent == 0) return 0;
+    // The total wraps modulo 2^32 as the calculator forms it; only the division is widened.
+    std::uint32_t total = 0;
+    if (params.wagerOnBonus != 0) total = params.wagerMultiple * params.bonus;
+    if (params.wagerOnDeposit != 0) total += params.wagerMultiple * params.deposit;
+    return std::uint64_t{total} * 100u / (std::uint64_t{params.bet} * terms.contributionPercent);
+}
+
+GameStats StatsOf(const Game& game, double houseEdge) {
+    if (!IsEven(game)) return StatsOf(game);
+    const double win = WinProbability(houseEdge);
+    return EvenGameStats(win, WinThreshold(win) / static_cast<double>(kDrawCount));
+}
+
 double WinProbability(double houseEdge) { return (100.0 - houseEdge) * 0.005; }
 
 std::int32_t WinThreshold(double winProbability) {

@@ -210,6 +210,17 @@ PlayerScore Settle(const Judge& judge, Ending ending, std::int64_t balance, std:
     return judge.Score(balance, bet);
 }
 
+// The wagering the requirement asks for, in dollars: the 32-bit wagering total x 100 over the
+// contribution, truncating.
+std::uint64_t RequirementDollars(const RunInputs& inputs);
+
+// The rounds the wagering takes under the terms: the 32-bit wagering total x 100 / (bet x
+// contribution), truncating, without overflow. 0 for a bet of 0.
+std::uint64_t WageringRounds(const RunInputs& inputs);
+
+// The figures of `game` per unit bet, the even game's at `houseEdge`.
+GameStats StatsOf(const Game& game, double houseEdge);
+
 // The chance to win one round, as a fraction, for a house edge in percent.
 double WinProbability(double houseEdge);
 

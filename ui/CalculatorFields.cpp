@@ -1,7 +1,7 @@
 #include "ui/CalculatorFields.h"
 
 #include "platform/Wnd.h"
-#include "platform/text/FieldText.h"
+#include "text/FieldText.h"
 #include "ui/resource.h"
 
 #include <QAbstractButton>

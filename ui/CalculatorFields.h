@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/text/FieldText.h"
+#include "text/FieldText.h"
 #include "sim/SimRecords.h"
 
 #include <QString>

@@ -3,6 +3,7 @@
 #include "exact/ExactModel.h"
 #include "sim/OfferTerms.h"
 #include "sim/SimRecords.h"
+#include "sim/TermsCheck.h"
 
 #include <QFuture>
 #include <QFutureWatcher>

@@ -5,7 +5,7 @@
 #include "engine/StandardErrors.h"
 #include "platform/DC.h"
 #include "platform/Shell.h"
-#include "platform/text/FieldText.h"
+#include "text/FieldText.h"
 #include "sim/Clock.h"
 #include "sim/Report.h"
 #include "sim/RunRules.h"

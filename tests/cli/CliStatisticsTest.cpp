@@ -1,7 +1,7 @@
 #include "CliSupport.h"
 #include "TestSupport.h"
 
-#include "platform/text/FieldText.h"
+#include "text/FieldText.h"
 #include "exact/ExactModel.h"
 #include "sim/Report.h"
 #include "sim/RunRules.h"

@@ -9,6 +9,7 @@
 #include "engine/Engine.h"
 #include "sim/Game.h"
 #include "sim/OfferTerms.h"
+#include "sim/TermsCheck.h"
 
 #include <gtest/gtest.h>
 

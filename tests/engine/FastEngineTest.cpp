@@ -2,6 +2,7 @@
 
 #include "engine/Engine.h"
 #include "sim/RunRules.h"
+#include "sim/TermsCheck.h"
 
 #include <gtest/gtest.h>
 

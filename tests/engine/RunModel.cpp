@@ -5,6 +5,7 @@
 #include "engine/OfferFigures.h"
 #include "sim/RunRules.h"
 #include "sim/SimRandom.h"
+#include "sim/TermsCheck.h"
 
 #include <gtest/gtest.h>
 

@@ -12,6 +12,7 @@
 #include "sim/Game.h"
 #include "sim/OfferTerms.h"
 #include "sim/RunRules.h"
+#include "sim/TermsCheck.h"
 
 #include <gtest/gtest.h>
 

@@ -5,6 +5,7 @@
 #include "engine/OfferFigures.h"
 #include "engine/StandardErrors.h"
 #include "sim/RunRules.h"
+#include "sim/TermsCheck.h"
 
 #include <gtest/gtest.h>
 

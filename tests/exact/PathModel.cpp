@@ -4,6 +4,7 @@
 
 #include "exact/ExactModel.h"
 #include "sim/RunRules.h"
+#include "sim/TermsCheck.h"
 
 #include <gtest/gtest.h>
 

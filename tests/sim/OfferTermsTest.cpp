@@ -4,6 +4,7 @@
 #include "engine/OfferFigures.h"
 #include "sim/OfferTerms.h"
 #include "sim/RunRules.h"
+#include "sim/TermsCheck.h"
 
 #include <gtest/gtest.h>
 

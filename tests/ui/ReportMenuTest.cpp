@@ -7,7 +7,7 @@
 #include "plan/BetPlanner.h"
 #include "plan/PlanList.h"
 #include "platform/WinApp.h"
-#include "platform/text/FieldText.h"
+#include "text/FieldText.h"
 #include "ui/ChartWindow.h"
 #include "ui/ExactAnswer.h"
 #include "ui/PlanBetsWindow.h"

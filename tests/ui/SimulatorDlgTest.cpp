@@ -4,7 +4,7 @@
 #include "platform/DialogFont.h"
 #include "platform/TextLayout.h"
 #include "platform/Shell.h"
-#include "platform/text/FieldText.h"
+#include "text/FieldText.h"
 #include "engine/Engine.h"
 #include "sim/Clock.h"
 #include "sim/Report.h"

@@ -13,7 +13,7 @@
 #include "output/PlanOutput.h"
 #include "output/RunText.h"
 #include "plan/BetPlanner.h"
-#include "platform/text/FieldText.h"
+#include "text/FieldText.h"
 #include "sim/Report.h"
 #include "sim/RunRules.h"
 

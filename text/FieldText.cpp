@@ -1,4 +1,4 @@
-#include "platform/text/FieldText.h"
+#include "text/FieldText.h"
 
 #include "decimal/DecimalText.h"
 

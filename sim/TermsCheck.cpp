@@ -1,9 +1,10 @@
-#include "sim/OfferTerms.h"
+#include "sim/TermsCheck.h"
 
 #include "sim/RunRules.h"
 
 #include <algorithm>
 #include <limits>
+#include <string>
 
 namespace dravolin::sim {
 namespace {
@@ -11,25 +12,6 @@ namespace {
 constexpr std::uint64_t kMostRounds = std::numeric_limits<std::int32_t>::max();
 
 }  // namespace
-
-std::uint64_t RequirementDollars(const RunInputs& inputs) {
-    const SimParams& params = inputs.params;
-    std::uint32_t total = 0;
-    if (params.wagerOnBonus != 0) total = params.wagerMultiple * params.bonus;
-    if (params.wagerOnDeposit != 0) total += params.wagerMultiple * params.deposit;
-    return inputs.terms.contributionPercent == 0 ? 0 : std::uint64_t{total} * 100u / inputs.terms.contributionPercent;
-}
-
-std::uint64_t WageringRounds(const RunInputs& inputs) {
-    const SimParams& params = inputs.params;
-    const OfferTerms& terms = inputs.terms;
-    if (params.bet == 0 || terms.contributionPercent == 0) return 0;
-    // The total wraps modulo 2^32 as the calculator forms it; only the division is widened.
-    std::uint32_t total = 0;
-    if (params.wagerOnBonus != 0) total = params.wagerMultiple * params.bonus;
-    if (params.wagerOnDeposit != 0) total += params.wagerMultiple * params.deposit;
-    return std::uint64_t{total} * 100u / (std::uint64_t{params.bet} * terms.contributionPercent);
-}
 
 std::optional<Refusal> CheckTerms(const RunInputs& inputs) {
     const SimParams& params = inputs.params;
@@ -64,10 +46,9 @@ std::optional<Refusal> CheckTerms(const RunInputs& inputs) {
     // game, is new, and gets no such wrap.
     if (terms.contributionPercent != kFullContribution || !IsEven(inputs.game)) {
         if (const std::uint64_t rounds = WageringRounds(inputs); rounds > kMostRounds) {
-            return Refusal{Input::kContribution,
-                                "At " + std::to_string(terms.contributionPercent) +
-                                    " % the wagering takes " + std::to_string(rounds) +
-                                    " rounds, more than the 2147483647 a run can count."};
+            return Refusal{Input::kContribution, "At " + std::to_string(terms.contributionPercent) +
+                                                     " % the wagering takes " + std::to_string(rounds) +
+                                                     " rounds, more than the 2147483647 a run can count."};
         }
     }
     if (!IsEven(inputs.game)) {
@@ -78,9 +59,9 @@ std::optional<Refusal> CheckTerms(const RunInputs& inputs) {
         // A parachute's cash rounds wager the requirement too, and at most one cash bet past it.
         const unsigned __int128 wagered =
             HasCashPhase(terms) ? static_cast<unsigned __int128>(RequirementDollars(inputs)) + CashBet(params, terms)
-                            : static_cast<unsigned __int128>(WageringRounds(inputs)) * params.bet;
-        const auto most = static_cast<unsigned __int128>(StartCents(params)) +
-                          static_cast<unsigned __int128>(mostWon) * wagered;
+                                : static_cast<unsigned __int128>(WageringRounds(inputs)) * params.bet;
+        const auto most =
+            static_cast<unsigned __int128>(StartCents(params)) + static_cast<unsigned __int128>(mostWon) * wagered;
         if (most > static_cast<unsigned __int128>(kMaxPaytableCents)) {
             return Refusal{Input::kRun, "A player's balance could pass 2^62 cents, more than a run can count."};
         }
