@@ -2,20 +2,14 @@
 
 #include "chart/SvgWriting.h"
 #include "decimal/DecimalText.h"
+#include "sim/RunRules.h"
+#include "text/MoneyText.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace dravolin::chart {
 namespace {
-
-// The labels of the report: bounds in 32-bit arithmetic, read as signed.
-std::int32_t LowerBound(std::uint32_t gap, int k) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(k) * gap + 1u);
-}
-std::int32_t UpperBound(std::uint32_t gap, int k) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(k + 1) * gap);
-}
 
 // A share as a bar height: what is not a number draws nothing.
 double Drawable(double percent) { return std::isfinite(percent) ? std::max(percent, 0.0) : 0.0; }
@@ -60,21 +54,10 @@ std::string HistogramSvg(const sim::SimParams& params, const sim::SimResults& re
     plot.top = std::ceil((highest > 0.0 ? highest : 1.0) / step - 1e-9) * step;
     const int stepDecimals = StepDecimals(step);
 
-    const std::string title =
-        XmlText(!options.title.empty() ? options.title
-                                       : "Final balances of " + std::to_string(params.simulationCount) +
-                                             " simulated players");
-    std::string svg =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"960\" height=\"560\" "
-        "viewBox=\"0 0 960 560\" font-family=\"sans-serif\" font-size=\"12\">\n"
-        "<title>" + title + "</title>\n"
-        "<rect width=\"960\" height=\"560\" fill=\"#ffffff\"/>\n"
-        "<text x=\"480\" y=\"32\" text-anchor=\"middle\" font-size=\"18\">" + title + "</text>\n";
-    if (!options.caption.empty()) {
-        svg += "<text class=\"caption\" x=\"480\" y=\"54\" text-anchor=\"middle\" fill=\"#404040\">" +
-               XmlText(options.caption) + "</text>\n";
-    }
+    const std::string title = !options.title.empty() ? options.title
+                                                     : "Final balances of " + std::to_string(params.simulationCount) +
+                                                           " simulated players";
+    std::string svg = SvgOpening(960, 560, title, 480, options.caption);
 
     // Grid lines and their percent labels.
     svg += "<g class=\"grid\" stroke=\"#d8d8d8\">\n";
@@ -94,10 +77,8 @@ std::string HistogramSvg(const sim::SimParams& params, const sim::SimResults& re
     svg += "<g class=\"bars\" fill=\"#ec6a13\">\n";
     for (int k = 0; k < (options.bars ? sim::kHistogramBuckets : 0); ++k) {
         const double height = Plot::kBottom - plot.Y(Drawable(shares[k]));
-        // Appended, not prepended: g++ 12 at -O3 takes "$" + text for an overlapping copy.
-        std::string band = "$";
-        band += std::to_string(LowerBound(params.histogramGap, k));
-        band += k == sim::kLastBucket ? " and above" : " to $" + std::to_string(UpperBound(params.histogramGap, k));
+        std::string band = field_text::WriteDollars(sim::BucketLower(params.histogramGap, k));
+        band += k == sim::kLastBucket ? " and above" : " to " + field_text::WriteDollars(sim::BucketUpper(params.histogramGap, k));
         svg += "<rect class=\"bar\" x=\"" + Coord(Plot::kLeft + (k + 0.1) * Plot::Slot()) + "\" y=\"" +
                Coord(Plot::kBottom - height) + "\" width=\"" + Coord(0.8 * Plot::Slot()) +
                "\" height=\"" + Coord(height) + "\"><title>" + band + ": " +
@@ -140,8 +121,8 @@ std::string HistogramSvg(const sim::SimParams& params, const sim::SimResults& re
     for (int k = 0; k < sim::kHistogramBuckets; ++k) {
         const std::string x = Coord(Plot::Centre(k) + 4);
         const std::string y = Coord(Plot::kBottom + 12);
-        svg += "<text x=\"" + x + "\" y=\"" + y + "\" transform=\"rotate(-60 " + x + " " + y + ")\">$" +
-               std::to_string(LowerBound(params.histogramGap, k)) +
+        svg += "<text x=\"" + x + "\" y=\"" + y + "\" transform=\"rotate(-60 " + x + " " + y + ")\">" +
+               field_text::WriteDollars(sim::BucketLower(params.histogramGap, k)) +
                (k == sim::kLastBucket ? "+" : "") + "</text>\n";
     }
     svg += "</g>\n"

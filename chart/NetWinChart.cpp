@@ -2,6 +2,7 @@
 
 #include "chart/SvgWriting.h"
 #include "decimal/DecimalText.h"
+#include "text/MoneyText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,12 +31,6 @@ constexpr Percentile kPercentiles[] = {{"P10", &exact::NetWinPercentiles::p10, 1
                                        {"P75", &exact::NetWinPercentiles::p75, 75},
                                        {"P90", &exact::NetWinPercentiles::p90, 90}};
 
-// "-$100", "$0", "$2.5".
-std::string Money(double value, int decimals) {
-    const std::string digits = decimal::FormatFixedHalfUp(std::abs(value), decimals);
-    const bool negative = value < 0.0 && digits.find_first_not_of("0.") != std::string::npos;
-    return (negative ? "-$" : "$") + digits;
-}
 
 std::string Percent(double value) { return decimal::FormatFixedHalfUp(value, 2) + "%"; }
 
@@ -73,21 +68,7 @@ std::string NetWinSvg(const exact::ExactResults& exact, const std::string& capti
     const Axis x = Axis::Around(low, high, 2.0);
     const int decimals = StepDecimals(x.step);
 
-    const std::string title = "Chance to end with a net win of at most x";
-    std::string svg =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"960\" height=\"560\" "
-        "viewBox=\"0 0 960 560\" font-family=\"sans-serif\" font-size=\"12\">\n"
-        "<title>" +
-        title +
-        "</title>\n"
-        "<rect width=\"960\" height=\"560\" fill=\"#ffffff\"/>\n"
-        "<text x=\"480\" y=\"32\" text-anchor=\"middle\" font-size=\"18\">" +
-        title + "</text>\n";
-    if (!caption.empty()) {
-        svg += "<text class=\"caption\" x=\"480\" y=\"54\" text-anchor=\"middle\" fill=\"#404040\">" +
-               XmlText(caption) + "</text>\n";
-    }
+    std::string svg = SvgOpening(960, 560, "Chance to end with a net win of at most x", 480, caption);
 
     // Grid: every 20 % up, every step across.
     svg += "<g class=\"grid\" stroke=\"#d8d8d8\">\n";
@@ -109,7 +90,7 @@ std::string NetWinSvg(const exact::ExactResults& exact, const std::string& capti
     for (int i = 0; i <= count; ++i) {
         const double v = x.low + i * x.step;
         svg +=
-            "<text x=\"" + Coord(X(x, v)) + "\" y=\"" + Coord(kBottom + 18) + "\">" + Money(v, decimals) + "</text>\n";
+            "<text x=\"" + Coord(X(x, v)) + "\" y=\"" + Coord(kBottom + 18) + "\">" + field_text::WriteDollars(v, decimals) + "</text>\n";
     }
     svg += "</g>\n";
 
@@ -133,7 +114,7 @@ std::string NetWinSvg(const exact::ExactResults& exact, const std::string& capti
     if (beyond >= 0.005) {
         svg += "<text class=\"beyond\" x=\"" + Coord(kRight) + "\" y=\"" + Coord(Y(100.0 * below) + 16) +
                "\" text-anchor=\"end\" fill=\"" + kLineColour + "\">" + Percent(beyond) + " end above " +
-               Money(x.high, decimals) + "</text>\n";
+               field_text::WriteDollars(x.high, decimals) + "</text>\n";
     }
 
     svg += "<g class=\"percentiles\" fill=\"" + std::string(kPercentileColour) + "\">\n";
@@ -141,7 +122,7 @@ std::string NetWinSvg(const exact::ExactResults& exact, const std::string& capti
         const double v = exact.netWinPercentiles.*q.value;
         if (!std::isfinite(v)) continue;
         svg += "<circle cx=\"" + Coord(X(x, v)) + "\" cy=\"" + Coord(Y(q.share)) + "\" r=\"4\"><title>" + q.label +
-               ": " + Money(v, 2) + "</title></circle>\n";
+               ": " + field_text::WriteDollars(v, 2) + "</title></circle>\n";
     }
     svg += "</g>\n";
     if (std::isfinite(exact.profitPercent)) {

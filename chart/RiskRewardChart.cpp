@@ -2,6 +2,7 @@
 
 #include "chart/SvgWriting.h"
 #include "decimal/DecimalText.h"
+#include "text/MoneyText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -43,18 +44,7 @@ std::string RiskRewardSvg(const RiskRewardChartData& data) {
     const auto px = [&](double bust) { return x.Place(bust, kLeft, kRight); };
     const auto py = [&](double win) { return y.Place(win, kBottom, kTop); };
 
-    const std::string title = "Bet plans: average win against bust rate";
-    std::string svg =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"960\" height=\"600\" "
-        "viewBox=\"0 0 960 600\" font-family=\"sans-serif\" font-size=\"12\">\n"
-        "<title>" + title + "</title>\n"
-        "<rect width=\"960\" height=\"600\" fill=\"#ffffff\"/>\n"
-        "<text x=\"515\" y=\"32\" text-anchor=\"middle\" font-size=\"18\">" + title + "</text>\n";
-    if (!data.caption.empty()) {
-        svg += "<text class=\"caption\" x=\"515\" y=\"54\" text-anchor=\"middle\" fill=\"#404040\">" +
-               XmlText(data.caption) + "</text>\n";
-    }
+    std::string svg = SvgOpening(960, 600, "Bet plans: average win against bust rate", 515, data.caption);
 
     // Grid, labels and the break-even line.
     svg += "<g class=\"grid\" stroke=\"#e0e0e0\">\n";
@@ -73,8 +63,8 @@ std::string RiskRewardSvg(const RiskRewardChartData& data) {
     }
     svg += "</g>\n<g class=\"y-labels\" text-anchor=\"end\">\n";
     for (double v = y.low; v <= y.high + 1e-9 * y.step; v += y.step) {
-        svg += "<text x=\"" + Coord(kLeft - 8) + "\" y=\"" + Coord(py(v) + 4) + "\">$" +
-               decimal::FormatFixedHalfUp(v, StepDecimals(y.step)) + "</text>\n";
+        svg += "<text x=\"" + Coord(kLeft - 8) + "\" y=\"" + Coord(py(v) + 4) + "\">" +
+               field_text::WriteDollars(v, StepDecimals(y.step)) + "</text>\n";
     }
     svg += "</g>\n";
     if (y.low <= 0.0 && y.high >= 0.0) {

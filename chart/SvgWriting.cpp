@@ -23,6 +23,24 @@ std::string XmlText(std::string_view text) {
     return out;
 }
 
+std::string SvgOpening(int width, int height, std::string_view title, int centre, std::string_view caption) {
+    const std::string w = std::to_string(width);
+    const std::string h = std::to_string(height);
+    const std::string x = std::to_string(centre);
+    const std::string shown = XmlText(title);
+    std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + w + "\" height=\"" + h +
+                      "\" viewBox=\"0 0 " + w + " " + h + "\" font-family=\"sans-serif\" font-size=\"12\">\n"
+                      "<title>" + shown + "</title>\n"
+                      "<rect width=\"" + w + "\" height=\"" + h + "\" fill=\"#ffffff\"/>\n"
+                      "<text x=\"" + x + "\" y=\"32\" text-anchor=\"middle\" font-size=\"18\">" + shown + "</text>\n";
+    if (!caption.empty()) {
+        svg += "<text class=\"caption\" x=\"" + x + "\" y=\"54\" text-anchor=\"middle\" fill=\"#404040\">" +
+               XmlText(caption) + "</text>\n";
+    }
+    return svg;
+}
+
 double GridStep(double top) {
     const double raw = top / 5.0;
     const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));

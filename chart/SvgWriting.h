@@ -13,6 +13,10 @@ std::string Coord(double value);
 // `text` with the characters XML gives a meaning escaped.
 std::string XmlText(std::string_view text);
 
+// The opening of a chart's document, `width` by `height` on white: `title` as the document's
+// title and in large type centred on x = `centre`, with `caption` beneath it when there is one.
+std::string SvgOpening(int width, int height, std::string_view title, int centre, std::string_view caption);
+
 // A round step (1, 2 or 5 times a power of ten) for about five grid lines up to `top`.
 double GridStep(double top);
 

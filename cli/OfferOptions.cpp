@@ -1,13 +1,17 @@
 #include "cli/OfferOptions.h"
-#include "sim/TermsCheck.h"
 
 #include "game/BuiltInGames.h"
+#include "plan/BetPlanner.h"
+#include "sim/TermsCheck.h"
+#include "sim/TermsTable.h"
 #include "text/FieldText.h"
 
 #include <CLI/CLI.hpp>
 
+#include <string_view>
 #include <type_traits>
 #include <variant>
+#include <vector>
 
 namespace dravolin::cli {
 
@@ -40,33 +44,32 @@ Value& MemberOf(RunInputs& inputs, Value Record::*member) {
     }
 }
 
-// In the order the calculator reads its fields: with several bad texts, the first is reported.
-const FieldOption kFieldOptions[] = {
-    {"--bet", &SimParams::bet, FieldKind::Unsigned, "flat bet of every round ($)", true},
-    {"--histogram-gap", &SimParams::histogramGap, FieldKind::Unsigned, "width of each histogram band ($)", false},
-    {"--new-bet", &SimParams::newBet, FieldKind::Signed, "bet to switch to ($); 0 or below: off", true},
-    {"--on-balance", &SimParams::newBetBalance, FieldKind::Signed, "balance that triggers the switch ($); 0 or below: off", true},
-    {"--house-edge", &SimParams::houseEdge, FieldKind::Number, "house edge of the even-money game (%)", true},
-    {"--bonus", &SimParams::bonus, FieldKind::Unsigned, "bonus ($)", true},
-    {"--deposit", &SimParams::deposit, FieldKind::Unsigned, "deposit ($)", true},
-    {"--wr", &SimParams::wagerMultiple, FieldKind::Unsigned, "wagering requirement, times D and/or B", true},
-    {"--range-start", &SimParams::rangeStart, FieldKind::Unsigned, "lowest final balance in range ($)", false},
-    {"--range-end", &SimParams::rangeEnd, FieldKind::Unsigned, "highest final balance in range ($)", false},
-    {"--simulations", &SimParams::simulationCount, FieldKind::Signed, "number of simulated players", true},
-    // Terms the calculator has no field for, read as its unsigned fields are.
-    {"--contribution", &OfferTerms::contributionPercent, FieldKind::Unsigned,
-     "share of each bet that counts toward the WR (%, 1 to 100)", true},
-    {"--max-cashout", &OfferTerms::maxCashout, FieldKind::Unsigned, "most cash a player may keep ($); 0: no cap", true},
-    {"--max-bet", &OfferTerms::maxBet, FieldKind::Unsigned, "largest bet the offer allows ($); 0: no limit", true},
-    {"--cash-bet", &OfferTerms::cashBet, FieldKind::Unsigned,
-     "with --parachute: the bet while the player is on cash ($); 0: the bet", true},
-    {"--cash-out-at", &OfferTerms::cashOutAt, FieldKind::Unsigned,
-     "with --parachute: withdraw the cash once it reaches this ($); 0: never", true},
-    {"--cashback", &OfferTerms::cashbackPercent, FieldKind::Unsigned,
-     "pay back this whole percent of a player's net loss at the end; 0: none", true},
-    {"--cashback-max", &OfferTerms::cashbackMax, FieldKind::Unsigned, "the most cashback a player gets ($); 0: no limit",
-     true},
-};
+// The calculator's fields, in the order it reads them: with several bad texts, the first is
+// reported; the terms after them, read as its unsigned fields are.
+const std::vector<FieldOption>& FieldOptions() {
+    static const std::vector<FieldOption> options = [] {
+        std::vector<FieldOption> all = {
+            {"--bet", &SimParams::bet, FieldKind::Unsigned, "flat bet of every round ($)", true},
+            {"--histogram-gap", &SimParams::histogramGap, FieldKind::Unsigned, "width of each histogram band ($)",
+             false},
+            {"--new-bet", &SimParams::newBet, FieldKind::Signed, "bet to switch to ($); 0 or below: off", true},
+            {"--on-balance", &SimParams::newBetBalance, FieldKind::Signed,
+             "balance that triggers the switch ($); 0 or below: off", true},
+            {"--house-edge", &SimParams::houseEdge, FieldKind::Number, "house edge of the even-money game (%)", true},
+            {"--bonus", &SimParams::bonus, FieldKind::Unsigned, "bonus ($)", true},
+            {"--deposit", &SimParams::deposit, FieldKind::Unsigned, "deposit ($)", true},
+            {"--wr", &SimParams::wagerMultiple, FieldKind::Unsigned, "wagering requirement, times D and/or B", true},
+            {"--range-start", &SimParams::rangeStart, FieldKind::Unsigned, "lowest final balance in range ($)", false},
+            {"--range-end", &SimParams::rangeEnd, FieldKind::Unsigned, "highest final balance in range ($)", false},
+            {"--simulations", &SimParams::simulationCount, FieldKind::Signed, "number of simulated players", true},
+        };
+        for (const sim::Term& term : sim::kTerms) {
+            all.push_back({term.option, term.member, FieldKind::Unsigned, term.help, true});
+        }
+        return all;
+    }();
+    return options;
+}
 
 struct CheckOption {
     const char* on;
@@ -85,17 +88,31 @@ const CheckOption kCheckOptions[] = {
      "the bonus is cashable (default)"},
 };
 
-// Options in the order the calculator shows its fields, for --help.
-const char* const kScreenOrder[] = {
-    "--deposit", "--bonus", "--sticky", "--house-edge", "--wr", "--wr-deposit", "--wr-bonus",
-    "--bet", "--simulations", "--histogram-gap", "--range-start", "--range-end", "--new-bet",
-    "--on-balance", "--game", "--contribution", "--max-cashout", "--max-bet", "--parachute", "--cash-bet",
-    "--cash-out-at", "--cashback", "--cashback-max",
-};
-
 constexpr const char* kParachuteOption = "--parachute";
 
 constexpr const char* kGameOption = "--game";
+
+// Options in the order the calculator shows its fields, for --help: the game, then the terms, the
+// bonus mode before those of its cash phase.
+const std::vector<std::string_view>& ScreenOrder() {
+    static const std::vector<std::string_view> order = [] {
+        std::vector<std::string_view> all = {
+            "--deposit", "--bonus",       "--sticky",      "--house-edge",  "--wr",      "--wr-deposit",
+            "--wr-bonus", "--bet",        "--simulations", "--histogram-gap", "--range-start", "--range-end",
+            "--new-bet", "--on-balance", kGameOption,
+        };
+        bool mode = false;
+        for (const sim::Term& term : sim::kTerms) {
+            if (term.cashPhase && !mode) {
+                all.push_back(kParachuteOption);
+                mode = true;
+            }
+            all.push_back(term.option);
+        }
+        return all;
+    }();
+    return order;
+}
 
 // The games command takes the house edge alone, for the even game's figures.
 bool Takes(Command command, const FieldOption& f) {
@@ -108,30 +125,22 @@ bool Takes(Command command, const FieldOption& f) {
 }
 
 const FieldOption* FindField(std::string_view name, Command command) {
-    for (const FieldOption& f : kFieldOptions) {
+    for (const FieldOption& f : FieldOptions()) {
         if (name == f.name && Takes(command, f)) return &f;
     }
     return nullptr;
 }
 
-// The option a refusal names.
-const std::pair<sim::Input, const char*> kRefusedOptions[] = {
-    {sim::Input::kBet, "--bet"},
-    {sim::Input::kNewBet, "--new-bet"},
-    {sim::Input::kContribution, "--contribution"},
-    {sim::Input::kGame, "--game"},
-    {sim::Input::kParachute, "--parachute"},
-    {sim::Input::kCashBet, "--cash-bet"},
-    {sim::Input::kCashOutAt, "--cash-out-at"},
-    {sim::Input::kCashback, "--cashback"},
-};
-
 // The option a refusal names; null for one of the run as a whole.
 const char* RefusedOption(sim::Input input) {
-    for (const auto& [refused, option] : kRefusedOptions) {
-        if (refused == input) return option;
+    if (const sim::Term* term = sim::TermRefusedAs(input)) return term->option;
+    switch (input) {
+    case sim::Input::kBet: return "--bet";
+    case sim::Input::kNewBet: return "--new-bet";
+    case sim::Input::kGame: return kGameOption;
+    case sim::Input::kParachute: return kParachuteOption;
+    default: return nullptr;
     }
-    return nullptr;
 }
 
 template <class Value>
@@ -196,7 +205,7 @@ std::vector<std::string> OfferOptions::Split(const std::vector<std::string>& arg
 
 void OfferOptions::AddTo(CLI::App& app, Flags& flags, RunInputs& inputs) {
     const RunInputs defaults;
-    for (std::string_view name : kScreenOrder) {
+    for (std::string_view name : ScreenOrder()) {
         if (const FieldOption* f = FindField(name, m_command)) {
             CLI::Option* option = app.add_option(f->name)
                                       ->description(std::string(f->help) + " [" + FieldText(*f, defaults) + "]")
@@ -227,7 +236,7 @@ void OfferOptions::AddTo(CLI::App& app, Flags& flags, RunInputs& inputs) {
 }
 
 std::optional<std::string> OfferOptions::Read(RunInputs& inputs) const {
-    for (const FieldOption& f : kFieldOptions) {
+    for (const FieldOption& f : FieldOptions()) {
         const auto text = m_texts.find(&f);
         if (text == m_texts.end()) continue;
         if (!ReadField(f, text->second, inputs)) {
@@ -243,12 +252,9 @@ std::optional<std::string> OfferOptions::Read(RunInputs& inputs) const {
         }
     }
     // The planner judges the terms on each plan's bets: here only what holds for every bet.
-    sim::RunInputs judged = inputs;
-    if (m_command == Command::kPlan) {
-        judged.params.bet = 0;
-        judged.params.newBet = judged.params.newBetBalance = sim::kBetSwitchOff;
-    }
-    if (const std::optional<sim::Refusal> refusal = sim::CheckTerms(judged)) {
+    const std::optional<sim::Refusal> refusal =
+        m_command == Command::kPlan ? plan::CheckPlannedOffer(inputs) : sim::CheckTerms(inputs);
+    if (refusal) {
         const char* option = RefusedOption(refusal->input);
         return (option != nullptr ? std::string(option) + ": " : std::string()) + refusal->reason;
     }
@@ -266,7 +272,7 @@ std::string OptionsFor(const sim::SimParams& params, const sim::OfferTerms& term
     const RunInputs given{params, terms};
     std::string options;
     const auto add = [&](const std::string& option) { options += (options.empty() ? "" : " ") + option; };
-    for (std::string_view name : kScreenOrder) {
+    for (std::string_view name : ScreenOrder()) {
         if (const FieldOption* f = FindField(name, command)) {
             const std::string text = FieldText(*f, given);
             if (text != FieldText(*f, defaults)) add(std::string(f->name) + " " + text);

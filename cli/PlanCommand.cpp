@@ -10,6 +10,7 @@
 #include "output/Csv.h"
 #include "output/Json.h"
 #include "output/PlanOutput.h"
+#include "output/ProgressText.h"
 #include "plan/BetPlanner.h"
 #include "plan/PlanList.h"
 #include "text/FieldText.h"
@@ -216,15 +217,12 @@ int RunPlanner(const std::vector<std::string>& args, std::ostream& out, std::ost
             const std::size_t done = at.done, total = at.total;
             if (g_stopSignal.load() != 0) stop.request_stop();
             progress.Show([&] {
-                std::string line = "  plans: " + std::to_string(done) + " of " + std::to_string(total) + ", " +
-                                   Duration(progress.Elapsed());
-                if (done > 0 && done < total) {
-                    const double left = static_cast<double>(total - done) / static_cast<double>(done);
-                    line += ", about " +
-                            Duration(std::chrono::duration_cast<std::chrono::steady_clock::duration>(progress.Elapsed() * left)) +
-                            " left";
-                }
-                return line;
+                const std::string line = "  plans: " + std::to_string(done) + " of " + std::to_string(total) + ", " +
+                                         output::ElapsedText(progress.Elapsed());
+                const double share =
+                    total > 0 ? (static_cast<double>(done) + at.inFlight) / static_cast<double>(total) : 0.0;
+                const std::string left = output::TimeLeftText(progress.Elapsed(), share);
+                return left.empty() ? line : line + ", " + left;
             });
         };
         search = plan::EvaluatePlans(request, set, control);

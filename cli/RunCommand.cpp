@@ -13,6 +13,7 @@
 #include "exact/ExactModel.h"
 #include "output/Csv.h"
 #include "output/Json.h"
+#include "output/ProgressText.h"
 #include "output/RunText.h"
 #include "sim/Clock.h"
 #include "sim/Report.h"
@@ -159,12 +160,9 @@ int RunSimulation(const std::vector<std::string>& args, std::ostream& out, std::
                     exactProgress.Show([&] {
                         const double share = total > 0 ? static_cast<double>(done) / static_cast<double>(total) : 0.0;
                         std::string line = "  exact figures: " + std::to_string(static_cast<int>(share * 100)) + " %, " +
-                                           Duration(exactProgress.Elapsed());
-                        if (share > 0.02) {
-                            line += ", about " + Duration(std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                                     exactProgress.Elapsed() * ((1.0 - share) / share))) + " left";
-                        }
-                        return line;
+                                           output::ElapsedText(exactProgress.Elapsed());
+                        const std::string left = output::TimeLeftText(exactProgress.Elapsed(), share);
+                        return left.empty() ? line : line + ", " + left;
                     });
                 };
                 run.exact = exact::ComputeExact(inputs, &report);

@@ -28,15 +28,4 @@ std::chrono::steady_clock::duration TerminalProgress::Elapsed() const {
     return std::chrono::steady_clock::now() - m_start;
 }
 
-std::string Duration(std::chrono::steady_clock::duration d) {
-    const double seconds = std::chrono::duration<double>(d).count();
-    if (seconds < 60) {
-        const auto tenths = static_cast<long long>(seconds * 10 + 0.5);
-        return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " s";
-    }
-    const auto whole = static_cast<long long>(seconds + 0.5);
-    const std::string s = std::to_string(whole % 60);
-    return std::to_string(whole / 60) + " min " + (s.size() < 2 ? "0" : "") + s + " s";
-}
-
 }  // namespace dravolin::cli

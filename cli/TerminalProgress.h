@@ -27,7 +27,4 @@ private:
     bool m_shown = false;
 };
 
-// "2.3 s" or "4 min 05 s".
-std::string Duration(std::chrono::steady_clock::duration d);
-
 }  // namespace dravolin::cli

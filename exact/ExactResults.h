@@ -32,20 +32,14 @@ struct NetWinPercentiles {
     bool operator==(const NetWinPercentiles&) const = default;
 };
 
-// The figures a bet planner ranks plans by: shares in percent, dollars otherwise.
-struct ExactPlanFigures {
+// The figures a bet planner ranks plans by: shares in percent, dollars otherwise; the offer's
+// figures as a run has them.
+struct ExactPlanFigures : sim::OfferFigures {
     std::int32_t rounds = 0;  // as PrepareRun derives them
     double averageWin = 0.0;
     double lostPercent = 0.0;
-    double profitPercent = 0.0;
-    double cappedPercent = 0.0;
-    double averageWagered = 0.0;
     double newBetPercent = 0.0;
     NetWinPercentiles netWinPercentiles;
-    // A parachute bonus's players who withdrew, and who played the bonus; cashback per player.
-    double withdrawnPercent = 0.0;
-    double bonusPlayedPercent = 0.0;
-    double averageCashback = 0.0;
 
     bool operator==(const ExactPlanFigures&) const = default;
 };

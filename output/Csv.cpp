@@ -1,18 +1,19 @@
 #include "output/Csv.h"
 
 #include "chart/HistogramChart.h"
-#include "output/Fields.h"
+#include "output/FigureTable.h"
+#include "sim/RunRules.h"
 
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <span>
+#include <string_view>
+#include <vector>
 
 namespace dravolin::output {
 namespace {
 
-// The labels of the report: bounds in 32-bit arithmetic, read as signed.
-std::int32_t LowerBound(std::uint32_t gap, int k) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(k) * gap + 1u); }
-std::int32_t UpperBound(std::uint32_t gap, int k) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(k + 1) * gap); }
 
 // A field quoted when it holds a comma, quote or line break, as a game's name from a file may.
 std::string CsvText(const std::string& text) {
@@ -38,8 +39,8 @@ std::string HistogramCsv(const sim::SimParams& params, const sim::SimResults& re
     // No field ever holds a comma, quote or line break, so none needs quoting.
     std::string csv = exact != nullptr ? "lower,upper,count,percent,exactPercent\r\n" : "lower,upper,count,percent\r\n";
     for (int k = 0; k < sim::kHistogramBuckets; ++k) {
-        csv += std::to_string(LowerBound(params.histogramGap, k)) + ',';
-        if (k != sim::kLastBucket) csv += std::to_string(UpperBound(params.histogramGap, k));
+        csv += std::to_string(sim::BucketLower(params.histogramGap, k)) + ',';
+        if (k != sim::kLastBucket) csv += std::to_string(sim::BucketUpper(params.histogramGap, k));
         csv += ',' + std::to_string(results.histogram[k]) + ',' + CsvNumber(chart::BucketPercent(params, results, k));
         if (exact != nullptr) csv += ',' + CsvNumber(exact->histogramPercent[k]);
         csv += "\r\n";
@@ -50,11 +51,20 @@ std::string HistogramCsv(const sim::SimParams& params, const sim::SimResults& re
 std::string PlansCsv(const plan::PlanRequest& request, const std::vector<plan::PlanFigures>& plans) {
     const bool named = plan::NamesGames(request);
     const bool parachute = sim::HasCashPhase(request.terms);
+    // The figures of the offer's mode and terms come after the plan; then every plan's own.
+    const sim::RunInputs inputs{request.offer, request.terms};
+    std::vector<const Figure*> figures;
+    for (const std::string_view key : kOfferFigures) {
+        const Figure& f = FigureOf(key);
+        const bool everyOffer = f.applies != FigureApplies::kCashPhase && f.applies != FigureApplies::kCashback;
+        if (!everyOffer && AppliesTo(f, inputs)) figures.push_back(&f);
+    }
+    for (const auto& keys : {std::span<const std::string_view>(kPlanFigures), std::span<const std::string_view>(kPercentileFigures)}) {
+        for (const std::string_view key : keys) figures.push_back(&FigureOf(key));
+    }
     std::string csv = named ? "rank,game,bet,newBet,onBalance,rounds" : "rank,bet,newBet,onBalance,rounds";
-    if (parachute) csv += ",cashBet,cashOutAt,withdrawnPercent,bonusPlayedPercent";
-    if (request.terms.cashbackPercent != 0) csv += ",averageCashback";
-    for (const PlanFigureField& field : kPlanFigureFields) csv += std::string(",") + field.key;
-    for (const PercentileField& q : kPercentileFields) csv += std::string(",") + q.key;
+    if (parachute) csv += ",cashBet,cashOutAt";
+    for (const Figure* f : figures) csv += std::string(",") + f->key;
     csv += ",frontier\r\n";
     for (std::size_t i = 0; i < plans.size(); ++i) {
         const plan::PlanFigures& f = plans[i];
@@ -64,12 +74,9 @@ std::string PlansCsv(const plan::PlanRequest& request, const std::vector<plan::P
                std::to_string(f.rounds);
         if (parachute) {
             csv += ',' + std::to_string(plan::PlanCashBet(request, f.plan)) + ',' +
-                   std::to_string(plan::PlanCashOutAt(request, f.plan)) + ',' +
-                   CsvNumber(f.withdrawnPercent) + ',' + CsvNumber(f.bonusPlayedPercent);
+                   std::to_string(plan::PlanCashOutAt(request, f.plan));
         }
-        if (request.terms.cashbackPercent != 0) csv += ',' + CsvNumber(f.averageCashback);
-        for (const PlanFigureField& field : kPlanFigureFields) csv += ',' + CsvNumber(f.*field.value);
-        for (const PercentileField& q : kPercentileFields) csv += ',' + CsvNumber(f.netWinPercentiles.*q.value);
+        for (const Figure* figure : figures) csv += ',' + CsvNumber(*figure->plan(f));
         csv += f.frontier ? ",true\r\n" : ",false\r\n";
     }
     return csv;

@@ -1,14 +1,16 @@
 #include "output/Json.h"
 
 #include "output/Csv.h"
-#include "output/Fields.h"
+#include "output/FigureTable.h"
 #include "sim/RunRules.h"
 
 #include <nlohmann/json.hpp>
 
 #include <cmath>
 #include <ostream>
+#include <span>
 #include <sstream>
+#include <string_view>
 
 namespace dravolin::output {
 namespace {
@@ -87,13 +89,22 @@ void AddModes(const sim::OfferTerms& t, const sim::SimParams& p, Json& terms) {
     terms["cashbackMax"] = t.cashbackMax;
 }
 
-void AddModeFigures(const sim::OfferTerms& t, double withdrawn, double bonusPlayed, double cashback, Json& figures) {
-    if (sim::HasCashPhase(t)) {
-        figures["withdrawnPercent"] = withdrawn;
-        figures["bonusPlayedPercent"] = bonusPlayed;
+// The figures of `keys` that apply to `inputs`, read from `record` by `value`, as members of
+// `json`: those of every offer when `always`, else those of a mode or term.
+template <class Record>
+void AddFigures(std::span<const std::string_view> keys, const sim::RunInputs& inputs, const Record& record,
+                FigureReader<Record> Figure::*value, bool always, Json& json) {
+    for (const std::string_view key : keys) {
+        const Figure& figure = FigureOf(key);
+        const bool everyOffer = figure.applies != FigureApplies::kCashPhase && figure.applies != FigureApplies::kCashback;
+        if (everyOffer != always || !AppliesTo(figure, inputs)) continue;
+        if (const std::optional<double> v = (figure.*value)(record)) json[figure.key] = *v;
     }
-    if (t.cashbackPercent != 0) figures["averageCashback"] = cashback;
 }
+
+// The exact answer's first figures, before its histogram.
+constexpr std::string_view kExactFiguresFirst[] = {"averageWin", "lostPercent", "inRangePercent", "newBetPercent",
+                                                   "netWinSD"};
 
 Json ErrorsJson(const sim::FigureErrors& e) {
     return {{"averageWin", e.averageWin},
@@ -103,8 +114,10 @@ Json ErrorsJson(const sim::FigureErrors& e) {
 }
 
 Json PercentilesJson(const exact::NetWinPercentiles& percentiles) {
+    exact::ExactPlanFigures f;
+    f.netWinPercentiles = percentiles;
     Json json = Json::object();
-    for (const PercentileField& q : kPercentileFields) json[q.key] = percentiles.*q.value;
+    for (const std::string_view key : kPercentileFigures) json[FigureOf(key).key] = *FigureOf(key).plan(f);
     return json;
 }
 
@@ -121,9 +134,11 @@ Json PlanFiguresJson(const plan::PlanRequest& request, const plan::PlanFigures& 
         json["cashBet"] = plan::PlanCashBet(request, f.plan);
         json["cashOutAt"] = plan::PlanCashOutAt(request, f.plan);
     }
-    for (const PlanFigureField& field : kPlanFigureFields) json[field.key] = f.*field.value;
+    const sim::RunInputs inputs{request.offer, request.terms};
+    const exact::ExactPlanFigures& figures = f;
+    AddFigures(kPlanFigures, inputs, figures, &Figure::plan, true, json);
     json["netWinPercentiles"] = PercentilesJson(f.netWinPercentiles);
-    AddModeFigures(request.terms, f.withdrawnPercent, f.bonusPlayedPercent, f.averageCashback, json);
+    AddFigures(kOfferFigures, inputs, figures, &Figure::plan, false, json);
     json["frontier"] = f.frontier;
     return json;
 }
@@ -163,14 +178,11 @@ void WriteRunJson(std::ostream& out, const RunOutput& run) {
         {"maxCashout", run.terms.maxCashout},
         {"maxBet", run.terms.maxBet},
     };
-    Json figures = {
-        {"profitPercent", run.figures.profitPercent},
-        {"cappedPercent", run.figures.cappedPercent},
-        {"averageWagered", run.figures.averageWagered},
-    };
+    const sim::RunInputs inputs = run.Inputs();
+    Json figures = Json::object();
+    AddFigures(kOfferFigures, inputs, run, &Figure::run, true, figures);
     AddModes(run.terms, p, terms);
-    AddModeFigures(run.terms, run.figures.withdrawnPercent, run.figures.bonusPlayedPercent,
-                   run.figures.averageCashback, figures);
+    AddFigures(kOfferFigures, inputs, run, &Figure::run, false, figures);
     Json doc = {{"seed", run.seed},
                 {"params", params},
                 {"terms", terms},
@@ -181,27 +193,21 @@ void WriteRunJson(std::ostream& out, const RunOutput& run) {
                 {"standardErrorsValid", run.errorsValid}};
     if (run.exact) {
         const exact::ExactResults& exact = *run.exact;
-        doc["exact"] = {
-            {"averageWin", exact.averageWin},
-            {"lostPercent", exact.lostPercent},
-            {"inRangePercent", exact.inRangePercent},
-            {"newBetPercent", exact.newBetPercent},
-            {"netWinSD", exact.netWinSD},
-            {"histogramPercent", exact.histogramPercent},
-            {"droppedMass", exact.droppedMass},
-            {"winProbability", exact.winProbability},
-            {"standardErrors", ErrorsJson(exact.standardErrors)},
-            {"profitPercent", exact.profitPercent},
-            {"cappedPercent", exact.cappedPercent},
-            {"averageWagered", exact.averageWagered},
-            {"netWinPercentiles", PercentilesJson(exact.netWinPercentiles)},
-            {"wageringCost", exact.wageringCost},
-        };
-        AddModeFigures(run.terms, exact.withdrawnPercent, exact.bonusPlayedPercent, exact.averageCashback, doc["exact"]);
+        Json json = Json::object();
+        AddFigures(kExactFiguresFirst, inputs, exact, &Figure::exact, true, json);
+        json["histogramPercent"] = exact.histogramPercent;
+        json["droppedMass"] = exact.droppedMass;
+        json["winProbability"] = exact.winProbability;
+        json["standardErrors"] = ErrorsJson(exact.standardErrors);
+        AddFigures(kOfferFigures, inputs, exact, &Figure::exact, true, json);
+        json["netWinPercentiles"] = PercentilesJson(exact.netWinPercentiles);
+        json["wageringCost"] = exact.wageringCost;
+        AddFigures(kOfferFigures, inputs, exact, &Figure::exact, false, json);
         if (sim::HasCashPhase(run.terms)) {
-            doc["exact"]["standardErrors"]["withdrawnPercent"] = exact.offerStandardErrors.withdrawnPercent;
-            doc["exact"]["standardErrors"]["bonusPlayedPercent"] = exact.offerStandardErrors.bonusPlayedPercent;
+            json["standardErrors"]["withdrawnPercent"] = exact.offerStandardErrors.withdrawnPercent;
+            json["standardErrors"]["bonusPlayedPercent"] = exact.offerStandardErrors.bonusPlayedPercent;
         }
+        doc["exact"] = std::move(json);
     }
     doc["report"] = r.reportText;
     WriteJson(out, doc);

@@ -2,10 +2,13 @@
 
 #include "chart/RiskRewardChart.h"
 #include "decimal/DecimalText.h"
+#include "output/FigureTable.h"
 #include "output/RunText.h"
 #include "text/FieldText.h"
+#include "text/MoneyText.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <locale>
 #include <sstream>
@@ -15,51 +18,66 @@ namespace {
 
 using plan::PlanFigures;
 
-std::string Money(double v) { return decimal::FormatFixedHalfUp(v, 2); }
-std::string Whole(double v) { return decimal::FormatFixedHalfUp(v, 0); }
+// A share to hundredths of a percent: "10.90".
+std::string Hundredths(double v) { return decimal::FormatFixedHalfUp(v, 2); }
+std::string Dollars(std::int64_t v) { return field_text::WriteDollars(v); }
 
 // A flat plan has no switch: "-" in the table, and below every switch when sorted.
 std::string SwitchCell(const PlanFigures& f, std::int32_t value) {
     return f.plan.Flat() ? std::string("-") : std::to_string(value);
 }
 
-const PlanColumn kPlanColumns[] = {
-    {"bet", [](const PlanFigures& f) { return std::to_string(f.plan.bet); },
-     [](const PlanFigures& f) { return static_cast<double>(f.plan.bet); }},
-    {"new bet", [](const PlanFigures& f) { return SwitchCell(f, f.plan.newBet); },
-     [](const PlanFigures& f) { return static_cast<double>(f.plan.newBet); }},
-    {"on balance", [](const PlanFigures& f) { return SwitchCell(f, f.plan.onBalance); },
-     [](const PlanFigures& f) { return static_cast<double>(f.plan.onBalance); }},
-    {"avg win $", [](const PlanFigures& f) { return Money(f.averageWin); },
-     [](const PlanFigures& f) { return f.averageWin; }},
-    {"bust %", [](const PlanFigures& f) { return Money(f.lostPercent); },
-     [](const PlanFigures& f) { return f.lostPercent; }},
-    {"profit %", [](const PlanFigures& f) { return Money(f.profitPercent); },
-     [](const PlanFigures& f) { return f.profitPercent; }},
-    {"P10 $", [](const PlanFigures& f) { return Whole(f.netWinPercentiles.p10); },
-     [](const PlanFigures& f) { return f.netWinPercentiles.p10; }},
-    {"P50 $", [](const PlanFigures& f) { return Whole(f.netWinPercentiles.p50); },
-     [](const PlanFigures& f) { return f.netWinPercentiles.p50; }},
-    {"P90 $", [](const PlanFigures& f) { return Whole(f.netWinPercentiles.p90); },
-     [](const PlanFigures& f) { return f.netWinPercentiles.p90; }},
-    {"wagered $", [](const PlanFigures& f) { return Money(f.averageWagered); },
-     [](const PlanFigures& f) { return f.averageWagered; }},
-};
-
 }  // namespace
 
-std::span<const PlanColumn> PlanColumns() { return kPlanColumns; }
+std::vector<PlanColumn> PlanColumns(const plan::PlanRequest& request) {
+    std::vector<PlanColumn> columns;
+    // The game and a cash phase's line only where they vary.
+    if (plan::NamesGames(request)) {
+        columns.push_back({"game", [&request](const PlanFigures& f) { return request.games[f.plan.game].name; },
+                           [](const PlanFigures& f) { return static_cast<double>(f.plan.game); }});
+    }
+    if (sim::HasCashPhase(request.terms)) {
+        columns.push_back({"cash bet",
+                           [&request](const PlanFigures& f) { return std::to_string(plan::PlanCashBet(request, f.plan)); },
+                           [&request](const PlanFigures& f) { return static_cast<double>(plan::PlanCashBet(request, f.plan)); }});
+        columns.push_back({"cash out",
+                           [&request](const PlanFigures& f) {
+                               const std::uint32_t at = plan::PlanCashOutAt(request, f.plan);
+                               return at != 0 ? std::to_string(at) : std::string("-");
+                           },
+                           [&request](const PlanFigures& f) {
+                               const std::uint32_t at = plan::PlanCashOutAt(request, f.plan);
+                               // Never cashing out lies beyond every line.
+                               return at != 0 ? static_cast<double>(at) : HUGE_VAL;
+                           }});
+    }
+    columns.push_back({"bet", [](const PlanFigures& f) { return std::to_string(f.plan.bet); },
+                       [](const PlanFigures& f) { return static_cast<double>(f.plan.bet); }});
+    columns.push_back({"new bet", [](const PlanFigures& f) { return SwitchCell(f, f.plan.newBet); },
+                       [](const PlanFigures& f) { return static_cast<double>(f.plan.newBet); }});
+    columns.push_back({"on balance", [](const PlanFigures& f) { return SwitchCell(f, f.plan.onBalance); },
+                       [](const PlanFigures& f) { return static_cast<double>(f.plan.onBalance); }});
+    for (const std::string_view key : kPlanColumnFigures) {
+        const Figure& figure = FigureOf(key);
+        columns.push_back({figure.column,
+                           [&figure](const PlanFigures& f) {
+                               return decimal::FormatFixedHalfUp(*figure.plan(f), figure.columnDecimals);
+                           },
+                           [&figure](const PlanFigures& f) { return *figure.plan(f); }});
+    }
+    return columns;
+}
 
 std::string DescribePlan(const plan::Plan& p) {
     std::string text;
     if (p.cashBet != 0 || p.cashOutAt != 0) {
         text += "cash";
-        if (p.cashBet != 0) text += " at $" + std::to_string(p.cashBet);
-        if (p.cashOutAt != 0) text += " out at $" + std::to_string(p.cashOutAt);
+        if (p.cashBet != 0) text += " at " + Dollars(p.cashBet);
+        if (p.cashOutAt != 0) text += " out at " + Dollars(p.cashOutAt);
         text += ", then ";
     }
-    text += "bet $" + std::to_string(p.bet);
-    if (!p.Flat()) text += ", then $" + std::to_string(p.newBet) + " from $" + std::to_string(p.onBalance);
+    text += "bet " + Dollars(p.bet);
+    if (!p.Flat()) text += ", then " + Dollars(p.newBet) + " from " + Dollars(p.onBalance);
     return text;
 }
 
@@ -121,28 +139,11 @@ std::string PlanText(const PlanReport& report, std::size_t top, const std::strin
     }
     const std::size_t shown = std::min(top, plans.size());
     out << "The top " << shown << ", frontier plans marked *:\n\n";
-    // Right-aligned columns as wide as their widest cell; the game's name first when plans name one.
-    struct Column {
-        std::string heading;
-        std::function<std::string(const PlanFigures&)> cell;
-    };
-    std::vector<Column> columns;
-    if (plan::NamesGames(*report.request)) {
-        columns.push_back({"game", [&](const PlanFigures& f) { return report.request->games[f.plan.game].name; }});
-    }
-    if (sim::HasCashPhase(report.request->terms)) {
-        const plan::PlanRequest& request = *report.request;
-        columns.push_back(
-            {"cash bet", [&](const PlanFigures& f) { return std::to_string(plan::PlanCashBet(request, f.plan)); }});
-        columns.push_back({"cash out", [&](const PlanFigures& f) {
-                               const std::uint32_t at = plan::PlanCashOutAt(request, f.plan);
-                               return at != 0 ? std::to_string(at) : std::string("-");
-                           }});
-    }
-    for (const PlanColumn& c : PlanColumns()) columns.push_back({c.heading, c.cell});
+    // Right-aligned columns as wide as their widest cell.
+    const std::vector<PlanColumn> columns = PlanColumns(*report.request);
     std::vector<std::size_t> widths;
     widths.push_back(std::max<std::size_t>(4, std::to_string(shown).size()));
-    for (const Column& c : columns) {
+    for (const PlanColumn& c : columns) {
         std::size_t w = c.heading.size();
         for (std::size_t i = 0; i < shown; ++i) w = std::max(w, c.cell(plans[i]).size());
         widths.push_back(w);
@@ -163,8 +164,8 @@ std::string PlanText(const PlanReport& report, std::size_t top, const std::strin
         out << "Your plan (" << DescribePlan(*report.own) << "): ";
         if (const std::optional<std::size_t> rank = RankOf(*report.ranking, report.own)) {
             const PlanFigures& f = plans[*rank];
-            out << "rank " << *rank + 1 << " of " << plans.size() << ", average win $" << Money(f.averageWin)
-                << ", bust " << Money(f.lostPercent) << "%\n";
+            out << "rank " << *rank + 1 << " of " << plans.size() << ", average win " << field_text::WriteDollars(f.averageWin, 2)
+                << ", bust " << Hundredths(f.lostPercent) << "%\n";
         } else {
             out << report.ownNote << '\n';
         }
@@ -180,7 +181,7 @@ std::string RiskRewardChartSvg(const plan::PlanRequest& request, const plan::Ran
     for (const PlanFigures& f : ranking.plans) {
         data.points.push_back({f.lostPercent, f.averageWin, f.frontier,
                                (named ? request.games[f.plan.game].name + ", " : std::string()) + DescribePlan(f.plan) +
-                                   ": average win $" + Money(f.averageWin) + ", bust " + Money(f.lostPercent) + "%"});
+                                   ": average win " + field_text::WriteDollars(f.averageWin, 2) + ", bust " + Hundredths(f.lostPercent) + "%"});
     }
     if (!data.points.empty()) data.best = 0;
     data.own = own;

@@ -5,9 +5,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <span>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace dravolin::output {
 
@@ -26,13 +27,15 @@ inline constexpr ObjectiveName kObjectives[] = {
 
 // A column of the plan table: its heading, its cell as text and the number it sorts by.
 struct PlanColumn {
-    const char* heading;
-    std::string (*cell)(const plan::PlanFigures&);
-    double (*value)(const plan::PlanFigures&);
+    std::string heading;
+    std::function<std::string(const plan::PlanFigures&)> cell;
+    std::function<double(const plan::PlanFigures&)> value;
 };
 
-// The columns of the plan table, in order: the plan, then its figures.
-std::span<const PlanColumn> PlanColumns();
+// The columns of the plan table of `request`, in order: the game and a cash phase's bet and line
+// where its plans have them, the plan, then its figures. The cells read `request`, which must
+// outlive them.
+std::vector<PlanColumn> PlanColumns(const plan::PlanRequest& request);
 
 // "bet $5", or "bet $5, then $1 from $300".
 std::string DescribePlan(const plan::Plan& plan);

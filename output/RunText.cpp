@@ -1,12 +1,16 @@
 #include "output/RunText.h"
 
 #include "decimal/DecimalText.h"
-#include "output/Fields.h"
+#include "output/FigureTable.h"
 #include "text/FieldText.h"
 #include "sim/Report.h"
 #include "sim/RunRules.h"
+#include "text/MoneyText.h"
 
 #include <locale>
+#include <optional>
+#include <span>
+#include <string_view>
 #include <sstream>
 #include <utility>
 #include <vector>
@@ -19,41 +23,31 @@ using field_text::WriteNumber;
 // " ± 0.81": two significant digits.
 std::string PlusMinus(double error) { return " \u00B1 " + decimal::FormatGeneralHalfUp(error, 2); }
 
-std::string WithError(const sim::FigureErrors* errors, double sim::FigureErrors::*figure) {
-    return errors != nullptr ? PlusMinus(errors->*figure) : "";
+// A figure's line as the calculator shows it: "Lost (%): 2.47", and " ± 0.16" with an error.
+void PrintFigure(std::ostream& out, const Figure& figure, double value, std::optional<double> error) {
+    out << figure.label << ": "
+        << (figure.unit == FigureUnit::kRounds ? field_text::WriteSigned(static_cast<std::int32_t>(value))
+                                               : WriteNumber(value))
+        << (error ? PlusMinus(*error) : "") << '\n';
 }
 
-// The figure lines of the calculator, in its order.
-void PrintFigures(std::ostream& out, double winProbability, std::int32_t rounds, double averageWin,
-                  double lostPercent, double inRangePercent, double newBetPercent, const sim::FigureErrors* errors) {
-    using sim::FigureErrors;
-    out << "P (Win): " << WriteNumber(winProbability) << '\n'
-        << "Rounds: " << field_text::WriteSigned(rounds) << '\n'
-        << "Average Wins ($): " << WriteNumber(averageWin) << WithError(errors, &FigureErrors::averageWin) << '\n'
-        << "Lost (%): " << WriteNumber(lostPercent) << WithError(errors, &FigureErrors::lostPercent) << '\n'
-        << "In Range (%): " << WriteNumber(inRangePercent) << WithError(errors, &FigureErrors::inRangePercent) << '\n'
-        << "New Bet Sets (%): " << WriteNumber(newBetPercent) << WithError(errors, &FigureErrors::newBetPercent)
-        << '\n';
-}
-
-void PrintOfferFigures(std::ostream& out, const sim::OfferFigures& figures, const sim::OfferFigureErrors* errors,
-                       const sim::OfferTerms& terms) {
-    out << "Profit (%): " << WriteNumber(figures.profitPercent)
-        << (errors != nullptr ? PlusMinus(errors->profitPercent) : "") << '\n'
-        << "Capped (%): " << WriteNumber(figures.cappedPercent)
-        << (errors != nullptr ? PlusMinus(errors->cappedPercent) : "") << '\n'
-        << "Wagered ($): " << WriteNumber(figures.averageWagered) << '\n';
-    if (sim::HasCashPhase(terms)) {
-        out << "Withdrawn (%): " << WriteNumber(figures.withdrawnPercent)
-            << (errors != nullptr ? PlusMinus(errors->withdrawnPercent) : "") << '\n'
-            << "Bonus Played (%): " << WriteNumber(figures.bonusPlayedPercent)
-            << (errors != nullptr ? PlusMinus(errors->bonusPlayedPercent) : "") << '\n';
+// The figures of `keys` that apply to `inputs`, read from `record` by `value` and, when
+// `errors`, their standard errors by `error`.
+template <class Record>
+void PrintFigures(std::ostream& out, std::span<const std::string_view> keys, const sim::RunInputs& inputs,
+                  const Record& record, FigureReader<Record> Figure::*value, FigureReader<Record> Figure::*error,
+                  bool errors) {
+    for (const std::string_view key : keys) {
+        const Figure& figure = FigureOf(key);
+        if (!AppliesTo(figure, inputs)) continue;
+        const std::optional<double> shown = (figure.*value)(record);
+        std::optional<double> spread;
+        if (errors && figure.*error != nullptr) spread = (figure.*error)(record);
+        PrintFigure(out, figure, shown.value_or(0.0), spread);
     }
-    if (terms.cashbackPercent != 0) out << "Cashback ($): " << WriteNumber(figures.averageCashback) << '\n';
 }
 
-// Prepended in place: g++ 12 at -O3 takes "$" + text for an overlapping copy (-Wrestrict).
-std::string Dollars(std::uint32_t amount) { return field_text::WriteUnsigned(amount).insert(0, 1, '$'); }
+std::string Dollars(std::uint32_t amount) { return field_text::WriteDollars(std::int64_t{amount}); }
 
 }  // namespace
 
@@ -111,11 +105,12 @@ std::string RunCaption(const sim::SimParams& p, const sim::OfferTerms& terms, st
 std::string RunText(const RunOutput& run, const TextOptions& options) {
     std::ostringstream out;
     out.imbue(std::locale::classic());  // counts in plain digits, whatever the program's locale
-    const sim::SimResults& r = run.results;
-    PrintFigures(out, r.winProbability, r.rounds, r.averageWin, r.lostPercent, r.inRangePercent, r.newBetPercent,
-                 options.errors ? &run.errors : nullptr);
-    if (options.figures) PrintOfferFigures(out, run.figures, options.errors ? &run.figureErrors : nullptr, run.terms);
-    out << '\n' << r.reportText;
+    const sim::RunInputs inputs = run.Inputs();
+    PrintFigures<RunOutput>(out, kCalculatorFigures, inputs, run, &Figure::run, &Figure::runError, options.errors);
+    if (options.figures) {
+        PrintFigures<RunOutput>(out, kOfferFigures, inputs, run, &Figure::run, &Figure::runError, options.errors);
+    }
+    out << '\n' << run.results.reportText;
     if (!run.exact) return out.str();
     const exact::ExactResults& exact = *run.exact;
     if (sim::IsEven(run.game)) {
@@ -123,18 +118,15 @@ std::string RunText(const RunOutput& run, const TextOptions& options) {
     } else {
         out << "\nExact (independent rounds, " << run.game.name << "):\n";
     }
-    PrintFigures(out, exact.winProbability, exact.rounds, exact.averageWin, exact.lostPercent, exact.inRangePercent,
-                 exact.newBetPercent, options.errors ? &exact.standardErrors : nullptr);
-    out << "SD of Net Win ($): " << WriteNumber(exact.netWinSD) << '\n';
+    using exact::ExactResults;
+    PrintFigures<ExactResults>(out, kCalculatorFigures, inputs, exact, &Figure::exact, &Figure::exactError,
+                               options.errors);
+    PrintFigure(out, FigureOf("netWinSD"), exact.netWinSD, std::nullopt);
     if (options.figures) {
-        PrintOfferFigures(out,
-                          {exact.profitPercent, exact.cappedPercent, exact.averageWagered, exact.withdrawnPercent,
-                           exact.bonusPlayedPercent, exact.averageCashback},
-                          options.errors ? &exact.offerStandardErrors : nullptr, run.terms);
-        for (const PercentileField& q : kPercentileFields) {
-            out << "Net Win " << q.label << " ($): " << WriteNumber(exact.netWinPercentiles.*q.value) << '\n';
-        }
-        out << "Wagering Cost ($): " << WriteNumber(exact.wageringCost) << '\n';
+        PrintFigures<ExactResults>(out, kOfferFigures, inputs, exact, &Figure::exact, &Figure::exactError,
+                                   options.errors);
+        PrintFigures<ExactResults>(out, kPercentileFigures, inputs, exact, &Figure::exact, nullptr, false);
+        PrintFigure(out, FigureOf("wageringCost"), exact.wageringCost, std::nullopt);
     }
     out << '\n' << sim::FormatHistogramReport(run.params.histogramGap, exact.histogramPercent);
     return out.str();

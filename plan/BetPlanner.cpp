@@ -115,6 +115,13 @@ bool Better(double a, double b) {
 
 PlanFigures FiguresOf(const Plan& plan, const exact::ExactResults& e) { return {e, plan}; }
 
+std::optional<sim::Refusal> CheckPlannedOffer(const sim::RunInputs& offer) {
+    sim::RunInputs judged = offer;
+    judged.params.bet = 0;
+    judged.params.newBet = judged.params.newBetBalance = sim::kBetSwitchOff;
+    return sim::CheckTerms(judged);
+}
+
 sim::SimParams PlanParams(const sim::SimParams& offer, const Plan& plan) {
     sim::SimParams p = offer;
     p.bet = static_cast<std::uint32_t>(plan.bet);

@@ -86,6 +86,10 @@ inline constexpr const char* kSwitchOutOfReach = "switch balance out of reach";
 inline constexpr const char* kRefusedByTerms = "refused by the terms";
 inline constexpr const char* kTooLongExact = "too long to answer exactly";
 
+// Why no plan of `offer` can be played, whatever its bets: its terms judged without a bet or a
+// switch, as each plan's are judged one by one. Nullopt when some plan may be.
+std::optional<sim::Refusal> CheckPlannedOffer(const sim::RunInputs& offer);
+
 // The plans of `request`, or why there would be too many.
 sim::Checked<PlanSet> EnumeratePlans(const PlanRequest& request);
 

@@ -1,6 +1,7 @@
 #include "sim/Report.h"
 
 #include "decimal/DecimalText.h"
+#include "sim/RunRules.h"
 
 #include <cmath>
 
@@ -32,12 +33,10 @@ std::string FormatHistogramReport(std::uint32_t histogramGap,
     std::string report;
     report.reserve(kHistogramBuckets * 48);
     for (int k = 0; k < kHistogramBuckets; ++k) {
-        // Bounds wrap modulo 2^32 for gaps whose products leave the signed range.
-        const auto bucket = static_cast<std::uint32_t>(k);
         report += "   ";
-        AppendBound(report, static_cast<std::int32_t>(bucket * histogramGap + 1u));
+        AppendBound(report, BucketLower(histogramGap, k));
         report += "\t-   ";
-        AppendBound(report, static_cast<std::int32_t>((bucket + 1u) * histogramGap));
+        AppendBound(report, BucketUpper(histogramGap, k));
         report += k == kLastBucket ? "+" : "\t";
         report += "    . . . .    ";
         report += FormatPercentField(percent[k]);

@@ -40,6 +40,13 @@ constexpr std::int32_t SecondHalfRounds(std::int32_t rounds) {
     return HalfwayRaises(rounds) ? AsSigned(AsUnsigned(rounds) + 1u) : rounds;
 }
 
+// The bounds of histogram counter `k` as every form of the histogram labels them, k x gap + 1
+// to (k + 1) x gap, wrapping modulo 2^32 for gaps whose products leave the signed range.
+constexpr std::int32_t BucketLower(std::uint32_t gap, int k) { return AsSigned(static_cast<std::uint32_t>(k) * gap + 1u); }
+constexpr std::int32_t BucketUpper(std::uint32_t gap, int k) {
+    return AsSigned((static_cast<std::uint32_t>(k) + 1u) * gap);
+}
+
 // A player's end as the run scores it: what is kept of the final balance, before and after
 // the cap, in the game's money (dollars for the even game, cents for a paytable game).
 struct PlayerScore {

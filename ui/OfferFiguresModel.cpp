@@ -1,6 +1,6 @@
 #include "ui/OfferFiguresModel.h"
 
-#include "output/OfferFigures.h"
+#include "output/FigureTable.h"
 
 #include <QBrush>
 #include <QLocale>
@@ -12,9 +12,9 @@ namespace dravolin::ui {
 namespace {
 
 using output::FigureUnit;
-using output::OfferFigure;
+using output::Figure;
 
-const OfferFigure& FigureAt(int row) { return output::OfferFigures()[static_cast<std::size_t>(row)]; }
+const Figure& FigureAt(int row) { return output::Figures()[static_cast<std::size_t>(row)]; }
 
 int Decimals(FigureUnit unit) {
     switch (unit) {
@@ -82,18 +82,18 @@ QString OfferFiguresModel::Delimited(char separator) const {
 }
 
 int OfferFiguresModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(output::OfferFigures().size());
+    return parent.isValid() ? 0 : static_cast<int>(output::Figures().size());
 }
 
 int OfferFiguresModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : kColumns; }
 
 QVariant OfferFiguresModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount()) return {};
-    const OfferFigure& r = FigureAt(index.row());
+    const Figure& r = FigureAt(index.row());
     const auto column = static_cast<Column>(index.column());
     switch (role) {
     case Qt::DisplayRole: {
-        if (column == kFigure) return QString::fromStdString(r.name);
+        if (column == kFigure) return QString::fromUtf8(r.label);
         const std::optional<double> v = Value(index.row(), column);
         if (!v) return QString();
         return column == kError ? QString::fromUtf8("\u00B1 ") + ShownText(*v, r.unit) : ShownText(*v, r.unit);

@@ -12,7 +12,7 @@
 
 namespace dravolin::ui {
 
-// An offer's exact figures as a table, a row for each of output::OfferFigures(): its exact
+// An offer's exact figures as a table, a row for each of output::Figures(): its exact
 // value, the standard error a run of the calculator's players would show, and the calculator's
 // last run when it had this very offer. Rows that cannot apply to the offer are hidden; those
 // that apply but say nothing (a cap's share without a cap) are dimmed.

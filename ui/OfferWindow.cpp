@@ -9,6 +9,8 @@
 #include "text/FieldText.h"
 #include "sim/RunRules.h"
 #include "sim/TermsCheck.h"
+#include "sim/TermsTable.h"
+#include "text/MoneyText.h"
 #include "ui/CalculatorFields.h"
 #include "ui/OfferFiguresModel.h"
 #include "ui/Warning.h"
@@ -61,8 +63,6 @@ const QColor kRefusedColour(198, 40, 40);
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 
-// "$5", as the offer's captions write dollars.
-std::string Dollars(std::int64_t amount) { return "$" + std::to_string(amount); }
 
 void KeepAspect(QSvgWidget* widget, const std::string& svg) {
     widget->load(QByteArray::fromStdString(svg));
@@ -72,50 +72,25 @@ void KeepAspect(QSvgWidget* widget, const std::string& svg) {
 
 }  // namespace
 
-// A term of the offer, read as the calculator reads its unsigned fields.
-struct OfferWindow::TermsField {
-    const char* name;
-    const char* label;
-    const char* tip;
-    std::uint32_t OfferTerms::*member;
-    bool parachuteOnly;  // read only for a parachute bonus
-};
-
-const OfferWindow::TermsField OfferWindow::kTermsFields[] = {
-    {"contribution", "Contribution (%):", "The whole percent of each bet that counts toward the wagering.",
-     &OfferTerms::contributionPercent, false},
-    {"maxCashout", "Max Cash-out ($):", "The most cash a player may keep; 0: no cap.", &OfferTerms::maxCashout, false},
-    {"maxBet", "Max Bet ($):", "The largest bet the offer allows; 0: no limit.", &OfferTerms::maxBet, false},
-    {"cashBet", "Cash Bet ($):", "The bet while the player is on cash; 0: the calculator's bet.", &OfferTerms::cashBet,
-     true},
-    {"cashOutAt", "Cash Out At ($):", "Withdraw the cash once it reaches this; 0: never.", &OfferTerms::cashOutAt,
-     true},
-    {"cashback", "Cashback (%):", "The whole percent of a player's net loss paid back at the end; 0: none.",
-     &OfferTerms::cashbackPercent, false},
-    {"cashbackMax", "Cashback Max ($):", "The most cashback a player gets; 0: no limit.", &OfferTerms::cashbackMax,
-     false},
-};
-
 // Where a refusal of an input is shown: beside the field of that name ("offer": the line of
 // the calculator's fields, with the calculator's name of `calculatorId`); and the term that,
-// at its default, sets it aside to look for the next.
+// at its default, sets it aside to look for the next. A term's own refusals are shown at its field.
 struct OfferWindow::RefusalTarget {
-    Input input;
     const char* field;
     int calculatorId;
     std::uint32_t OfferTerms::*setAside;
 };
 
-const OfferWindow::RefusalTarget OfferWindow::kRefusalTargets[] = {
-    {Input::kContribution, "contribution", 0, &OfferTerms::contributionPercent},
-    {Input::kCashBet, "cashBet", 0, &OfferTerms::cashBet},
-    {Input::kCashOutAt, "cashOutAt", 0, &OfferTerms::cashOutAt},
-    {Input::kCashback, "cashback", 0, &OfferTerms::cashbackPercent},
-    {Input::kGame, "game", 0, nullptr},
-    {Input::kParachute, "bonusMode", 0, nullptr},
-    {Input::kBet, "offer", IDC_BET, &OfferTerms::maxBet},
-    {Input::kNewBet, "offer", IDC_NEW_BET, &OfferTerms::maxBet},
-};
+OfferWindow::RefusalTarget OfferWindow::TargetOf(Input input) {
+    if (const sim::Term* term = sim::TermRefusedAs(input)) return {term->key, 0, term->member};
+    switch (input) {
+    case Input::kGame: return {"game", 0, nullptr};
+    case Input::kParachute: return {"bonusMode", 0, nullptr};
+    case Input::kBet: return {"offer", IDC_BET, &OfferTerms::maxBet};
+    case Input::kNewBet: return {"offer", IDC_NEW_BET, &OfferTerms::maxBet};
+    default: return {nullptr, 0, nullptr};
+    }
+}
 
 OfferWindow::OfferWindow(platform::CWnd& calculator, QWidget* parent)
     : QWidget(parent, Qt::Window), m_calculator(calculator), m_chooseFile(&ChooseSaveFile) {
@@ -170,25 +145,20 @@ OfferWindow::OfferWindow(platform::CWnd& calculator, QWidget* parent)
 
     // The bonus mode.
     m_mode = new QButtonGroup(this);
-    const char* const modeTexts[] = {"Cashable", "Sticky", "Parachute"};
-    const char* const modeNames[] = {"cashable", "sticky", "parachute"};
-    const char* const modeTips[] = {
-        "The bonus is played with the deposit, and all that is left can be cashed out.",
-        "The bonus can never be cashed out: it comes off the final balance.",
-        "The deposit is played first and may be withdrawn; the bonus comes when the cash is gone."};
-    for (int i = 0; i < 3; ++i) {
-        m_modeButtons[i] = new QRadioButton(QString::fromUtf8(modeTexts[i]), this);
-        m_modeButtons[i]->setObjectName(modeNames[i]);
-        m_modeButtons[i]->setToolTip(QString::fromUtf8(modeTips[i]));
-        m_mode->addButton(m_modeButtons[i], i);
+    for (const sim::BonusModeInfo& info : sim::kBonusModes) {
+        auto* button = new QRadioButton(QString::fromUtf8(info.label), this);
+        button->setObjectName(info.key);
+        button->setToolTip(QString::fromUtf8(info.tip));
+        m_mode->addButton(button, static_cast<int>(info.mode));
+        m_modeButtons.push_back(button);
     }
-    m_modeButtons[0]->setChecked(true);
+    m_modeButtons.front()->setChecked(true);
     m_modeMessage = message("bonusMode");
     connect(m_mode, &QButtonGroup::idToggled, this, [this](int, bool on) {
         if (!on) return;
-        const bool parachute = GetBonusMode() == BonusMode::kParachute;
-        for (std::size_t i = 0; i < std::size(kTermsFields); ++i) {
-            if (kTermsFields[i].parachuteOnly) m_termsEdits[i]->setEnabled(parachute);
+        const bool parachute = sim::InfoOf(GetBonusMode()).cashPhase;
+        for (std::size_t i = 0; i < std::size(sim::kTerms); ++i) {
+            if (sim::kTerms[i].cashPhase) m_termsEdits[i]->setEnabled(parachute);
         }
         InputChanged();
     });
@@ -213,16 +183,16 @@ OfferWindow::OfferWindow(platform::CWnd& calculator, QWidget* parent)
     modeRow->addStretch(1);
     inputs->addLayout(modeRow, row++, 1, 1, 2);
     inputs->addWidget(m_modeMessage, row++, 1, 1, 2);
-    for (const TermsField& f : kTermsFields) {
+    for (const sim::Term& f : sim::kTerms) {
         auto* edit = new QLineEdit(QString::fromStdString(field_text::WriteUnsigned(OfferTerms{}.*f.member)), this);
-        edit->setObjectName(f.name);
+        edit->setObjectName(f.key);
         edit->setToolTip(QString::fromUtf8(f.tip));
         edit->setMaximumWidth(edit->fontMetrics().horizontalAdvance("0000000000") + 12);
-        edit->setEnabled(!f.parachuteOnly);
+        edit->setEnabled(!f.cashPhase);
         connect(edit, &QLineEdit::textChanged, this, &OfferWindow::InputChanged);
         addLabel(f.label, edit);
         inputs->addWidget(edit, row, 1);
-        QLabel* note = message(f.name);
+        QLabel* note = message(f.key);
         inputs->addWidget(note, row++, 2);
         m_termsEdits.push_back(edit);
         m_termsMessages.push_back(note);
@@ -440,8 +410,8 @@ void OfferWindow::ShowOffer() {
     sim::SimParams p = *m_calculatorParams;
     p.stickyBonus = 0;  // the mode is this window's
     const std::string text = "Offer, from the calculator: " + output::OfferCaption(p, sim::kNoTerms) + "; " +
-                             output::BetCaption(p) + "; range " + Dollars(p.rangeStart) + " to " + Dollars(p.rangeEnd) +
-                             ", histogram gap " + Dollars(p.histogramGap) + "; " +
+                             output::BetCaption(p) + "; range " + field_text::WriteDollars(p.rangeStart) + " to " + field_text::WriteDollars(p.rangeEnd) +
+                             ", histogram gap " + field_text::WriteDollars(p.histogramGap) + "; " +
                              field_text::WriteSigned(p.simulationCount) + " players";
     m_offer->setText(Q(text));
 }
@@ -466,9 +436,9 @@ OfferWindow::BonusMode OfferWindow::GetBonusMode() const {
 }
 
 void OfferWindow::SetBonusMode(BonusMode mode) {
-    m_modeButtons[static_cast<int>(mode)]->setChecked(true);
-    for (std::size_t i = 0; i < std::size(kTermsFields); ++i) {
-        if (kTermsFields[i].parachuteOnly) m_termsEdits[i]->setEnabled(mode == BonusMode::kParachute);
+    m_mode->button(static_cast<int>(mode))->setChecked(true);
+    for (std::size_t i = 0; i < std::size(sim::kTerms); ++i) {
+        if (sim::kTerms[i].cashPhase) m_termsEdits[i]->setEnabled(sim::InfoOf(mode).cashPhase);
     }
 }
 
@@ -506,9 +476,9 @@ void OfferWindow::Recompute() {
         m_games[static_cast<std::size_t>(std::clamp(m_gameIndex, 0, static_cast<int>(m_games.size()) - 1))].game;
     const BonusMode mode = GetBonusMode();
     sim::SetMode(inputs, mode);
-    for (std::size_t i = 0; i < std::size(kTermsFields); ++i) {
-        const TermsField& f = kTermsFields[i];
-        if (f.parachuteOnly && !sim::HasCashPhase(inputs.terms)) continue;
+    for (std::size_t i = 0; i < std::size(sim::kTerms); ++i) {
+        const sim::Term& f = sim::kTerms[i];
+        if (f.cashPhase && !sim::HasCashPhase(inputs.terms)) continue;
         const std::optional<std::uint32_t> value = field_text::ReadUnsigned(m_termsEdits[i]->text().toStdString());
         if (!value) {
             Mark(m_termsEdits[i], m_termsMessages[i], FieldFailureMessage(field_text::FieldKind::Unsigned));
@@ -521,12 +491,11 @@ void OfferWindow::Recompute() {
     // place, and the terms judged again.
     if (!refused) {
         sim::RunInputs judged = inputs;
-        for (std::size_t found = 0; found <= std::size(kRefusalTargets); ++found) {
+        for (std::size_t found = 0; found <= std::size(sim::kTerms) + 2; ++found) {
             const std::optional<sim::Refusal> refusal = sim::CheckTerms(judged);
             if (!refusal) break;
-            const auto target = std::find_if(std::begin(kRefusalTargets), std::end(kRefusalTargets),
-                                             [&](const RefusalTarget& t) { return t.input == refusal->input; });
-            if (target == std::end(kRefusalTargets)) {
+            const RefusalTarget target = TargetOf(refusal->input);
+            if (target.field == nullptr) {
                 // The run as a whole: said when no term of its own is refused.
                 if (!refused) why = "No exact answer: " + Q(refusal->reason);
                 refused = true;
@@ -534,12 +503,12 @@ void OfferWindow::Recompute() {
             }
             refused = true;
             QString text = Q(refusal->reason);
-            if (target->calculatorId != 0) text = CalculatorFieldName(target->calculatorId) + ": " + text;
-            QWidget* field = findChild<QLineEdit*>(target->field);
-            if (field == nullptr) field = findChild<QComboBox*>(target->field);
-            Mark(field, findChild<QLabel*>(QString::fromUtf8(target->field) + "Message"), text);
-            if (target->setAside == nullptr) break;
-            judged.terms.*target->setAside = sim::kNoTerms.*target->setAside;
+            if (target.calculatorId != 0) text = CalculatorFieldName(target.calculatorId) + ": " + text;
+            QWidget* field = findChild<QLineEdit*>(target.field);
+            if (field == nullptr) field = findChild<QComboBox*>(target.field);
+            Mark(field, findChild<QLabel*>(QString::fromUtf8(target.field) + "Message"), text);
+            if (target.setAside == nullptr) break;
+            judged.terms.*target.setAside = sim::kNoTerms.*target.setAside;
         }
     }
     if (refused) {

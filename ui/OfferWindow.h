@@ -73,10 +73,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    struct TermsField;
     struct RefusalTarget;
-    static const TermsField kTermsFields[];
-    static const RefusalTarget kRefusalTargets[];
+    static RefusalTarget TargetOf(sim::Input input);
 
     // A game of the combo box and where it came from.
     struct GameChoice {
@@ -116,9 +114,9 @@ private:
     QComboBox* m_game;
     QLabel* m_gameMessage;
     QButtonGroup* m_mode;
-    QRadioButton* m_modeButtons[3];
+    std::vector<QRadioButton*> m_modeButtons;  // in sim::kBonusModes' order
     QLabel* m_modeMessage;
-    std::vector<QLineEdit*> m_termsEdits;  // in kTermsFields' order
+    std::vector<QLineEdit*> m_termsEdits;  // in sim::kTerms' order
     std::vector<QLabel*> m_termsMessages;
     QLabel* m_status;
     QProgressBar* m_progress;

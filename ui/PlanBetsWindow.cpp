@@ -7,8 +7,9 @@
 #include "text/FieldText.h"
 #include "sim/OfferTerms.h"
 #include "sim/TermsCheck.h"
+#include "sim/TermsTable.h"
 #include "ui/CalculatorFields.h"
-#include "ui/PlanSearch.h"
+#include "output/ProgressText.h"
 #include "ui/PlanTableModel.h"
 #include "ui/Warning.h"
 #include "ui/resource.h"
@@ -54,18 +55,6 @@ std::string TextOf(const QLineEdit* edit) { return edit->text().toStdString(); }
 
 }  // namespace
 
-// A term of the offer, read as the calculator reads its unsigned fields.
-struct PlanBetsWindow::TermsField {
-    QLineEdit* PlanBetsWindow::*edit;
-    std::uint32_t OfferTerms::*member;
-};
-
-const PlanBetsWindow::TermsField PlanBetsWindow::kTermsFields[] = {
-    {&PlanBetsWindow::m_contribution, &OfferTerms::contributionPercent},
-    {&PlanBetsWindow::m_maxCashout, &OfferTerms::maxCashout},
-    {&PlanBetsWindow::m_maxBet, &OfferTerms::maxBet},
-};
-
 PlanBetsWindow::PlanBetsWindow(platform::CWnd& calculator, QWidget* parent)
     : QWidget(parent, Qt::Window), m_calculator(calculator) {
     setObjectName("PlanBetsWindow");
@@ -82,9 +71,11 @@ PlanBetsWindow::PlanBetsWindow(platform::CWnd& calculator, QWidget* parent)
     m_offer->setObjectName("offer");
     m_offer->setWordWrap(true);
     m_offer->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_contribution = edit("contribution", "100", "The whole percent of each bet that counts toward the wagering.");
-    m_maxCashout = edit("maxCashout", "0", "The most cash a player may keep; 0: no cap.");
-    m_maxBet = edit("maxBet", "0", "The largest bet the offer allows; 0: no limit.");
+    // The terms the planner reads itself; the others come from the Offer window.
+    for (const sim::Term& term : sim::kTerms) {
+        if (!term.planner) continue;
+        m_terms.push_back({&term, edit(term.key, field_text::WriteUnsigned(sim::kNoTerms.*term.member).c_str(), term.tip)});
+    }
     m_bets = edit("bets", "1-10", "The bets to try.");
     m_newBets = edit("newBets", "", "Bets to switch to, with On Balances; empty for flat bets only.");
     m_onBalances = edit("onBalances", "", "Balances to switch on, with New Bets; empty for flat bets only.");
@@ -103,9 +94,7 @@ PlanBetsWindow::PlanBetsWindow(platform::CWnd& calculator, QWidget* parent)
         form->addWidget(l, r, 2 * c);
         form->addWidget(field, r, 2 * c + 1);
     };
-    row(0, 0, "Contribution (%):", m_contribution);
-    row(0, 1, "Max Cash-out ($):", m_maxCashout);
-    row(0, 2, "Max Bet ($):", m_maxBet);
+    for (std::size_t i = 0; i < m_terms.size(); ++i) row(0, static_cast<int>(i), m_terms[i].term->label, m_terms[i].edit);
     row(1, 0, "Bets ($):", m_bets);
     row(1, 1, "New Bets ($):", m_newBets);
     row(1, 2, "On Balances ($):", m_onBalances);
@@ -221,8 +210,8 @@ void PlanBetsWindow::closeEvent(QCloseEvent* event) {
 
 void PlanBetsWindow::TakeOffer(const sim::RunInputs& offer) {
     m_fromOffer = OfferSource{offer.game, offer.terms, offer.params.stickyBonus != 0};
-    for (const TermsField& f : kTermsFields) {
-        (this->*f.edit)->setText(QString::fromStdString(field_text::WriteUnsigned(offer.terms.*f.member)));
+    for (const TermsEdit& t : m_terms) {
+        t.edit->setText(QString::fromStdString(field_text::WriteUnsigned(offer.terms.*t.term->member)));
     }
     ShowParachuteLists();
     ShowOffer();
@@ -266,27 +255,21 @@ std::optional<plan::PlanRequest> PlanBetsWindow::ReadOffer(bool quiet) {
         request.offer.stickyBonus = m_fromOffer->sticky ? 1 : 0;
         request.games = {m_fromOffer->game};
     }
-    for (const TermsField& f : kTermsFields) {
-        QLineEdit* e = this->*f.edit;
-        const std::optional<std::uint32_t> value = field_text::ReadUnsigned(TextOf(e));
-        if (!value) return fail(e, FieldFailureMessage(FieldKind::Unsigned));
-        request.terms.*f.member = *value;
+    for (const TermsEdit& t : m_terms) {
+        const std::optional<std::uint32_t> value = field_text::ReadUnsigned(TextOf(t.edit));
+        if (!value) return fail(t.edit, FieldFailureMessage(FieldKind::Unsigned));
+        request.terms.*t.term->member = *value;
     }
-    // A bet of 0 leaves only what holds for every plan to judge: the plans' bets are judged one
-    // by one.
-    SimParams noBet = request.offer;
-    noBet.bet = 0;
-    noBet.newBet = noBet.newBetBalance = sim::kBetSwitchOff;
-    if (const std::optional<sim::Refusal> refusal = sim::CheckTerms({noBet, request.terms, request.games.front()})) {
-        // The parachute's line and cashback come from the Offer window: say so, at the list
-        // that can mend the line.
-        switch (refusal->input) {
-        case sim::Input::kCashBet:
-        case sim::Input::kCashOutAt:
-            return fail(m_cashOutAts, "From the Offer window: " + QString::fromStdString(refusal->reason));
-        case sim::Input::kContribution: return fail(m_contribution, QString::fromStdString(refusal->reason));
-        default: return fail(m_contribution, "From the Offer window: " + QString::fromStdString(refusal->reason));
-        }
+    if (const std::optional<sim::Refusal> refusal =
+            plan::CheckPlannedOffer({request.offer, request.terms, request.games.front()})) {
+        // A term of this window is marked here; one from the Offer window says so, a cash phase's
+        // at the list that can mend its line.
+        const sim::Term* term = sim::TermRefusedAs(refusal->input);
+        const auto own = std::find_if(m_terms.begin(), m_terms.end(), [&](const TermsEdit& t) { return t.term == term; });
+        const QString reason = QString::fromStdString(refusal->reason);
+        if (own != m_terms.end()) return fail(own->edit, reason);
+        return fail(term != nullptr && term->cashPhase ? m_cashOutAts : m_terms.front().edit,
+                    "From the Offer window: " + reason);
     }
     return request;
 }
@@ -384,7 +367,7 @@ void PlanBetsWindow::Search() {
             control.stop = stop;
             control.progress = [&promise](const plan::SearchProgress& p) {
                 const double at = (static_cast<double>(p.done) + p.inFlight) * kPlanSteps;
-                promise.setProgressValueAndText(static_cast<int>(at), QString::fromStdString(SearchProgressText(p)));
+                promise.setProgressValueAndText(static_cast<int>(at), QString::fromStdString(output::SearchProgressText(p)));
             };
             promise.addResult(plan::EvaluatePlans(r, plans, control));
         },

@@ -3,6 +3,7 @@
 #include "output/PlanOutput.h"
 #include "plan/BetPlanner.h"
 #include "sim/OfferTerms.h"
+#include "sim/TermsTable.h"
 
 #include <QFutureWatcher>
 #include <QWidget>
@@ -10,6 +11,7 @@
 #include <optional>
 #include <stop_token>
 #include <string>
+#include <vector>
 
 class QComboBox;
 class QLabel;
@@ -65,8 +67,11 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    struct TermsField;
-    static const TermsField kTermsFields[];
+    // A term the planner reads itself, and its field.
+    struct TermsEdit {
+        const sim::Term* term;
+        QLineEdit* edit;
+    };
 
     // What the Offer window gave: its game, terms and whether its bonus is sticky.
     struct OfferSource {
@@ -91,9 +96,7 @@ private:
     platform::CWnd& m_calculator;
     std::optional<OfferSource> m_fromOffer;
     QLabel* m_offer;
-    QLineEdit* m_contribution;
-    QLineEdit* m_maxCashout;
-    QLineEdit* m_maxBet;
+    std::vector<TermsEdit> m_terms;  // in sim::kTerms' order
     QLineEdit* m_bets;
     QLineEdit* m_newBets;
     QLineEdit* m_onBalances;

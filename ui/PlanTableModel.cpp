@@ -19,6 +19,13 @@ constexpr int kFrontier = 1;
 const char* const kFrontierTip =
     "On the frontier: no other plan has both a higher average win and a lower bust rate.";
 
+// The columns of plans on the even game, shown before the first search.
+const std::vector<output::PlanColumn>& PlainColumns() {
+    static const plan::PlanRequest plain;
+    static const std::vector<output::PlanColumn> columns = output::PlanColumns(plain);
+    return columns;
+}
+
 // Not-a-number sorts after every number.
 bool Before(double a, double b) { return !std::isnan(a) && (std::isnan(b) || a < b); }
 
@@ -38,44 +45,19 @@ void PlanTableModel::SetRanking(plan::Ranking ranking, const plan::PlanRequest& 
     std::iota(m_order.begin(), m_order.end(), std::uint32_t{0});
 
     m_columns.clear();
+    m_gameColumn = -1;
     m_columns.push_back({"rank", [](const PlanFigures&, std::size_t rank) { return QString::number(rank + 1); },
                          [](const PlanFigures&, std::size_t rank) { return static_cast<double>(rank + 1); }});
     m_columns.push_back({"frontier", [](const PlanFigures& f, std::size_t) { return f.frontier ? "*" : QString(); },
                          [](const PlanFigures& f, std::size_t) { return f.frontier ? 1.0 : 0.0; }});
-    // As the command line's table: the game and the parachute's line only where they vary.
-    m_gameColumn = -1;
-    if (plan::NamesGames(m_request)) {
-        m_gameColumn = static_cast<int>(m_columns.size());
-        m_columns.push_back({"game",
-                             [this](const PlanFigures& f, std::size_t) {
-                                 return QString::fromStdString(m_request.games[f.plan.game].name);
+    // As the command line's table.
+    for (output::PlanColumn& c : output::PlanColumns(m_request)) {
+        m_columns.push_back({QString::fromStdString(c.heading),
+                             [cell = std::move(c.cell)](const PlanFigures& f, std::size_t) {
+                                 return QString::fromStdString(cell(f));
                              },
-                             [](const PlanFigures& f, std::size_t) { return static_cast<double>(f.plan.game); }});
-    }
-    if (sim::HasCashPhase(m_request.terms)) {
-        m_columns.push_back({"cash bet",
-                             [this](const PlanFigures& f, std::size_t) {
-                                 return QString::number(plan::PlanCashBet(m_request, f.plan));
-                             },
-                             [this](const PlanFigures& f, std::size_t) {
-                                 return static_cast<double>(plan::PlanCashBet(m_request, f.plan));
-                             }});
-        m_columns.push_back({"cash out",
-                             [this](const PlanFigures& f, std::size_t) {
-                                 const std::uint32_t at = plan::PlanCashOutAt(m_request, f.plan);
-                                 return at != 0 ? QString::number(at) : QStringLiteral("-");
-                             },
-                             [this](const PlanFigures& f, std::size_t) {
-                                 const std::uint32_t at = plan::PlanCashOutAt(m_request, f.plan);
-                                 // Never cashing out lies beyond every line.
-                                 return at != 0 ? static_cast<double>(at) : HUGE_VAL;
-                             }});
-    }
-    for (const output::PlanColumn& c : output::PlanColumns()) {
-        m_columns.push_back(
-            {QString::fromUtf8(c.heading),
-             [cell = c.cell](const PlanFigures& f, std::size_t) { return QString::fromStdString(cell(f)); },
-             [value = c.value](const PlanFigures& f, std::size_t) { return value(f); }});
+                             [value = std::move(c.value)](const PlanFigures& f, std::size_t) { return value(f); }});
+        if (c.heading == "game") m_gameColumn = static_cast<int>(m_columns.size()) - 1;
     }
     endResetModel();
 }
@@ -89,7 +71,7 @@ int PlanTableModel::rowCount(const QModelIndex& parent) const {
 int PlanTableModel::columnCount(const QModelIndex& parent) const {
     if (parent.isValid()) return 0;
     // Before the first search: the columns of plain plans.
-    return m_columns.empty() ? 2 + static_cast<int>(output::PlanColumns().size()) : static_cast<int>(m_columns.size());
+    return m_columns.empty() ? 2 + static_cast<int>(PlainColumns().size()) : static_cast<int>(m_columns.size());
 }
 
 QVariant PlanTableModel::data(const QModelIndex& index, int role) const {
@@ -122,7 +104,7 @@ QVariant PlanTableModel::headerData(int section, Qt::Orientation orientation, in
     if (!m_columns.empty()) return m_columns[static_cast<std::size_t>(section)].heading;
     if (section == 0) return QStringLiteral("rank");
     if (section == kFrontier) return QStringLiteral("frontier");
-    return QString::fromUtf8(output::PlanColumns()[static_cast<std::size_t>(section - 2)].heading);
+    return QString::fromStdString(PlainColumns()[static_cast<std::size_t>(section - 2)].heading);
 }
 
 void PlanTableModel::sort(int column, Qt::SortOrder order) {

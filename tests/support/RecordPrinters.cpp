@@ -66,11 +66,13 @@ private:
 };
 
 void PlanFigureFields(Fields& fields, const exact::ExactPlanFigures& f) {
-    const auto& [rounds, averageWin, lostPercent, profitPercent, cappedPercent, averageWagered, newBetPercent,
-                 netWinPercentiles, withdrawnPercent, bonusPlayedPercent, averageCashback] = f;
-    fields("rounds", rounds)("averageWin", averageWin)("lostPercent", lostPercent)("profitPercent", profitPercent)(
-        "cappedPercent", cappedPercent)("averageWagered", averageWagered)("newBetPercent", newBetPercent)(
-        "netWinPercentiles", netWinPercentiles)("withdrawnPercent", withdrawnPercent)(
+    // Every member of the offer's figures: one added there must be printed here.
+    const sim::OfferFigures& offer = f;
+    const auto& [profitPercent, cappedPercent, averageWagered, withdrawnPercent, bonusPlayedPercent, averageCashback] =
+        offer;
+    fields("rounds", f.rounds)("averageWin", f.averageWin)("lostPercent", f.lostPercent)("profitPercent", profitPercent)(
+        "cappedPercent", cappedPercent)("averageWagered", averageWagered)("newBetPercent", f.newBetPercent)(
+        "netWinPercentiles", f.netWinPercentiles)("withdrawnPercent", withdrawnPercent)(
         "bonusPlayedPercent", bonusPlayedPercent)("averageCashback", averageCashback);
 }
 

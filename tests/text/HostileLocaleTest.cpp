@@ -9,7 +9,7 @@
 #include "output/Csv.h"
 #include "output/GameText.h"
 #include "output/Json.h"
-#include "output/OfferFigures.h"
+#include "output/FigureTable.h"
 #include "output/PlanOutput.h"
 #include "output/RunText.h"
 #include "plan/BetPlanner.h"

@@ -11,7 +11,7 @@
 #include "ui/ChartWindow.h"
 #include "ui/ExactAnswer.h"
 #include "ui/PlanBetsWindow.h"
-#include "ui/PlanSearch.h"
+#include "output/ProgressText.h"
 #include "ui/ReportMenu.h"
 #include "ui/SimulatorDlg.h"
 
@@ -544,7 +544,7 @@ private slots:
         // The table shows them in rank order, as the command line's columns write them.
         const QAbstractItemModel* table = planner->findChild<QTableView*>("plans")->model();
         QCOMPARE(table->rowCount(), static_cast<int>(ranking.plans.size()));
-        const auto columns = dravolin::output::PlanColumns();
+        const auto columns = dravolin::output::PlanColumns(planner->LastRequest());
         for (int r = 0; r < table->rowCount(); ++r) {
             QCOMPARE(table->index(r, 0).data().toInt(), r + 1);
             QCOMPARE(table->index(r, 1).data().toString(), QString(ranking.plans[r].frontier ? "*" : ""));
@@ -725,7 +725,7 @@ private slots:
         p.inFlight = p.oldestShare = share;
         p.oldestFor = std::chrono::milliseconds(forMs);
         p.elapsed = std::chrono::milliseconds(elapsedMs);
-        QCOMPARE(Q(dravolin::ui::SearchProgressText(p)), text);
+        QCOMPARE(Q(dravolin::output::SearchProgressText(p)), text);
     }
 
     void cancelOrCloseStopsALongSearch_data() {

@@ -1,0 +1,67 @@
+#pragma once
+
+// The offer's terms as every front end takes them, once: the key an offer names it by, the
+// command line's option and help, the windows' label and tip, the member it fills, the input its
+// refusals point at, and where it belongs. The options, the windows' fields and their refusal
+// maps are made from these rows.
+
+#include "sim/OfferTerms.h"
+#include "sim/Refusal.h"
+
+#include <cstdint>
+#include <string_view>
+
+namespace dravolin::sim {
+
+struct Term {
+    const char* key;     // "contribution"
+    const char* option;  // "--contribution"
+    const char* help;    // the option's help, before its default
+    const char* label;   // "Contribution (%):"
+    const char* tip;     // the field's tooltip
+    std::uint32_t OfferTerms::*member;
+    Input input;     // what its own refusals point at; kRun when none do
+    bool cashPhase;  // read only with a cash phase
+    bool planner;    // also a field of the planner's window
+};
+
+// Every term, in the order the command line's help and the Offer window list them.
+inline constexpr Term kTerms[] = {
+    {"contribution", "--contribution", "share of each bet that counts toward the WR (%, 1 to 100)",
+     "Contribution (%):", "The whole percent of each bet that counts toward the wagering.",
+     &OfferTerms::contributionPercent, Input::kContribution, false, true},
+    {"maxCashout", "--max-cashout", "most cash a player may keep ($); 0: no cap", "Max Cash-out ($):",
+     "The most cash a player may keep; 0: no cap.", &OfferTerms::maxCashout, Input::kRun, false, true},
+    {"maxBet", "--max-bet", "largest bet the offer allows ($); 0: no limit",
+     "Max Bet ($):", "The largest bet the offer allows; 0: no limit.", &OfferTerms::maxBet, Input::kRun, false, true},
+    {"cashBet", "--cash-bet", "with --parachute: the bet while the player is on cash ($); 0: the bet",
+     "Cash Bet ($):", "The bet while the player is on cash; 0: the calculator's bet.", &OfferTerms::cashBet,
+     Input::kCashBet, true, false},
+    {"cashOutAt", "--cash-out-at", "with --parachute: withdraw the cash once it reaches this ($); 0: never",
+     "Cash Out At ($):", "Withdraw the cash once it reaches this; 0: never.", &OfferTerms::cashOutAt, Input::kCashOutAt,
+     true, false},
+    {"cashback", "--cashback", "pay back this whole percent of a player's net loss at the end; 0: none",
+     "Cashback (%):", "The whole percent of a player's net loss paid back at the end; 0: none.",
+     &OfferTerms::cashbackPercent, Input::kCashback, false, false},
+    {"cashbackMax", "--cashback-max", "the most cashback a player gets ($); 0: no limit", "Cashback Max ($):",
+     "The most cashback a player gets; 0: no limit.", &OfferTerms::cashbackMax, Input::kRun, false, false},
+};
+
+// The term whose own refusals point at `input`, or nullptr.
+constexpr const Term* TermRefusedAs(Input input) {
+    if (input == Input::kRun) return nullptr;
+    for (const Term& term : kTerms) {
+        if (term.input == input) return &term;
+    }
+    return nullptr;
+}
+
+// The term of `key`, or nullptr.
+constexpr const Term* FindTerm(std::string_view key) {
+    for (const Term& term : kTerms) {
+        if (key == term.key) return &term;
+    }
+    return nullptr;
+}
+
+}  // namespace dravolin::sim
