@@ -71,8 +71,8 @@ std::optional<sim::Refusal> CheckSlotFigures(const SlotFigures& figures) {
     }
     if (const auto* volatility = std::get_if<Volatility>(&figures.sd)) {
         if (RatingOf(*volatility) == nullptr) return Refuse("volatility: must be low, medium, high or very-high");
-    } else if (!(std::get<double>(figures.sd) > 0.0)) {
-        return Refuse("sd: must be above 0");
+    } else if (!(std::get<double>(figures.sd) > 0.0 && std::get<double>(figures.sd) < kSdCap)) {
+        return Refuse("sd: must be above 0 and below " + PlainDecimal(kSdCap));
     }
     if (!(figures.hitPercent > 0.0 && figures.hitPercent < 100.0)) return Refuse("hit: must be above 0 and below 100");
     const double floor = static_cast<double>(kMaxWinFloorCents) / 100.0;

@@ -17,7 +17,8 @@ enum class Volatility { kLow, kMedium, kHigh, kVeryHigh };
 
 struct SlotFigures {
     double returnPercent = 0.0;  // what the stakes bring back, in percent: 50 to 100
-    // The SD of one spin's return per unit staked, above 0, or a rating that stands for one.
+    // The SD of one spin's return per unit staked, above 0 and below 1000, or a rating that
+    // stands for one.
     std::variant<double, Volatility> sd;
     double hitPercent = 0.0;  // the share of spins that pay anything, in percent: above 0, below 100
     double maxWin = 0.0;      // the top prize, a multiple of the stake with at most two decimals

@@ -16,6 +16,10 @@ inline constexpr double kMaxReturnPercent = 100.0;
 inline constexpr std::int64_t kMaxWinFloorCents = 300;
 inline constexpr std::int64_t kMaxWinCapCents = 100'000'000;
 
+// A spin's mean square is at most the max times the return, so no slot's SD reaches
+// √(1,000,000 × 1) = 1000.
+inline constexpr double kSdCap = 1000.0;
+
 // The prizes up to 2x, each on every slot.
 inline constexpr std::int64_t kSmallPrizeCents[] = {20, 50, 100, 150, 200};
 

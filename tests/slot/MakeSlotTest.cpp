@@ -156,16 +156,15 @@ TEST(MakeSlot, RefusesFiguresTheFamilyCannotMeetWithTheRangeLeft) {
          "hit: with return 96.5 % and max 5000x, the hit rate must be at least 0.1195 %"},
         // A figure out of its own range is named before the figures are weighed together.
         {"return_out_of_range", Figures(100.5, 8, 25, 4), "return: must be between 50 and 100"},
-        {"sd_out_of_range", Figures(96.5, -1, 25, 5000), "sd: must be above 0"},
+        {"sd_out_of_range", Figures(96.5, -1, 25, 5000), "sd: must be above 0 and below 1000"},
         {"hit_out_of_range", Figures(96.5, 8, 100, 5000), "hit: must be above 0 and below 100"},
         {"max_of_two", Figures(96.5, 8, 25, 2), "max: must be above 3 and at most 1000000"},
         {"max_with_three_decimals", Figures(96.5, 8, 25, 5000.001), "max: must have at most two decimals"},
-        {"not_a_number", Figures(96.5, std::nan(""), 25, 5000), "sd: must be above 0"},
+        {"not_a_number", Figures(96.5, std::nan(""), 25, 5000), "sd: must be above 0 and below 1000"},
+        {"infinite", Figures(96.5, 25, 25, HUGE_VAL), "max: must be above 3 and at most 1000000"},
         {"volatility_out_of_range",
          {96.5, static_cast<Volatility>(7), 25, 5000},
          "volatility: must be low, medium, high or very-high"},
-        {"sd_past_every_double_squared", Figures(96.5, 1e300, 25, 5000),
-         "sd: with return 96.5 %, hit 25 % and max 5000x, the SD must lie between 1.945 and 49.05"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -61,7 +61,7 @@ TEST(SlotText, ReadsAnyOrderAndWritesTheKeysInOneOrder) {
 TEST(SlotText, WrittenFiguresReadBackTheSame) {
     const SlotFigures cases[] = {
         {0.1 + 0.2 + 50.0, 1e-7, 1e-300, 1000000.0},
-        {100.0, 123456.789, 99.99999999999999, 3.01},
+        {100.0, 999.9999999999999, 99.99999999999999, 3.01},
         {50.0, Volatility::kLow, 0.1 + 0.2, 0.1 + 0.2 + 4.0},  // max's 4.3000000000000007 is 4.3
         {57.0, Volatility::kMedium, 33.0, 20.0},
         {57.0, Volatility::kHigh, 33.0, 20.0},
@@ -126,8 +126,10 @@ TEST(SlotText, RefusesWithOneSentenceNamingTheKey) {
         // Read, then checked as any figures are: the first out of range, in the written order.
         {"return_low", "slot:return=49.99,sd=0" + tail, "return: must be between 50 and 100"},
         {"return_high", "slot:return=100.01,sd=8" + tail, "return: must be between 50 and 100"},
-        {"sd_zero", "slot:return=96.5,sd=0,hit=0,max=5000", "sd: must be above 0"},
-        {"sd_below_any_double", "slot:return=96.5,sd=" + tinyNumber + tail, "sd: must be above 0"},
+        {"sd_zero", "slot:return=96.5,sd=0,hit=0,max=5000", "sd: must be above 0 and below 1000"},
+        {"sd_below_any_double", "slot:return=96.5,sd=" + tinyNumber + tail, "sd: must be above 0 and below 1000"},
+        {"sd_at_cap", "slot:return=96.5,sd=1000" + tail, "sd: must be above 0 and below 1000"},
+        {"sd_past_any_double", "slot:return=96.5,sd=" + hugeNumber + tail, "sd: must be above 0 and below 1000"},
         {"hit_zero", "slot:return=96.5,sd=8,hit=0,max=5000", "hit: must be above 0 and below 100"},
         {"hit_all", "slot:return=96.5,sd=8,hit=100,max=5000", "hit: must be above 0 and below 100"},
         {"max_three", "slot:return=96.5,sd=8,hit=25,max=3", "max: must be above 3 and at most 1000000"},
