@@ -5,6 +5,7 @@
 
 #include "sim/Refusal.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <charconv>
-#include <cmath>
 #include <limits>
 #include <optional>
 
@@ -69,7 +68,7 @@ sim::Checked<SlotFigures> ParseSlotText(std::string_view text) {
         }
         const std::string shown(name);
         if (seen[key]) return Refuse(shown + ": given twice");
-        if (seen[key == kSd ? kVolatility : kSd] && (key == kSd || key == kVolatility)) {
+        if ((key == kSd || key == kVolatility) && (seen[kSd] || seen[kVolatility])) {
             return Refuse(shown + ": give sd or volatility, not both");
         }
         seen[key] = true;
