@@ -16,6 +16,8 @@
 #include "text/FieldText.h"
 #include "sim/Report.h"
 #include "sim/RunRules.h"
+#include "slot/MakeSlot.h"
+#include "slot/SlotText.h"
 
 #include <gtest/gtest.h>
 
@@ -49,6 +51,23 @@ std::string FieldTranscript() {
     percent[38] = 0.0625;
     out << sim::FormatHistogramReport(1000, percent);
     return out.str();
+}
+
+// Slot texts read and written, and the refusals that state ranges with decimals.
+std::string SlotTranscript() {
+    std::string out;
+    for (const char* text : {"slot:return=96.5,sd=8.25,hit=25.5,max=4999.99", "slot:return=96.5,sd=100,hit=25,max=5000",
+                             "slot:return=96.5,sd=8,hit=25,max=4", "slot:return=96,5,sd=8,hit=25,max=5000"}) {
+        const sim::Checked<slot::SlotFigures> figures = slot::ParseSlotText(text);
+        if (const auto* refusal = std::get_if<sim::Refusal>(&figures)) {
+            out += refusal->reason + '\n';
+            continue;
+        }
+        const sim::Checked<sim::Game> made = slot::MakeSlot(std::get<slot::SlotFigures>(figures));
+        const auto* refusal = std::get_if<sim::Refusal>(&made);
+        out += (refusal != nullptr ? refusal->reason : std::get<sim::Game>(made).name) + '\n';
+    }
+    return out;
 }
 
 sim::Game BuiltIn(const std::string& name) { return std::get<sim::Game>(game::FindGame(name)); }
@@ -133,10 +152,11 @@ void ExpectTheSameUnderACommaLocale(const std::vector<Case>& cases) {
 }
 
 TEST(HostileLocale, CommaDecimalLocaleChangesNothing) {
-    ExpectTheSameUnderACommaLocale({{"field_texts_and_report", FieldTranscript}});
+    ExpectTheSameUnderACommaLocale({{"field_texts_and_report", FieldTranscript}, {"slot_texts", SlotTranscript}});
     const std::string expected = FieldTranscript();
     EXPECT_NE(expected.find("   1001\t-   2000\t"), std::string::npos);
     EXPECT_NE(expected.find("0.4975"), std::string::npos);
+    EXPECT_NE(SlotTranscript().find("slot:return=96.5,sd=8.25,hit=25.5,max=4999.99\n"), std::string::npos);
 }
 
 // The run's, the games' and the planner's exports and charts. A run without players has shares
