@@ -221,7 +221,7 @@ void OfferOptions::AddTo(CLI::App& app, Flags& flags, RunInputs& inputs) {
                       [&mode](bool on) { mode = on ? sim::BonusMode::kParachute : sim::BonusMode::kCashable; });
         }
         if (name == kGameOption) {
-            app.add_option(kGameOption, m_game,
+            m_gameOption = app.add_option(kGameOption, m_game,
                            "the game the rounds are played on: a built-in game's name (dravolin-cli games lists "
                            "them) or a paytable file, JSON or CSV [even]")
                 ->type_name("NAME|FILE");
@@ -243,12 +243,22 @@ std::optional<std::string> OfferOptions::Read(RunInputs& inputs) const {
             return std::string(f.name) + ": " + std::string(field_text::FailureMessage(f.kind));
         }
     }
+    if (m_game.empty() && m_gameOption != nullptr && m_gameOption->count() > 0) {
+        return std::string(kGameOption) + ": give a built-in game's name or a paytable file";
+    }
     if (!m_game.empty()) {
         const sim::Checked<sim::Game> game = game::FindGame(m_game);
         if (const auto* refusal = std::get_if<sim::Refusal>(&game)) return std::string(kGameOption) + ": " + refusal->reason;
         inputs.game = std::get<sim::Game>(game);
         if (!sim::IsEven(inputs.game) && Given("--house-edge")) {
             return "--house-edge: the paytable of " + inputs.game.name + " sets the game's return; leave it out";
+        }
+    }
+    // A cash phase's terms say nothing of a bonus without one.
+    for (const sim::Term& term : sim::kTerms) {
+        if (term.cashPhase && !sim::HasCashPhase(inputs.terms) && Given(term.option)) {
+            return std::string(term.option) + ": give " + kParachuteOption +
+                   " too: cash bets and lines are a parachute bonus's";
         }
     }
     // The planner judges the terms on each plan's bets: here only what holds for every bet.

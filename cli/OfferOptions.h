@@ -46,6 +46,7 @@ private:
     Command m_command;
     std::map<const FieldOption*, std::string> m_texts;  // the last text of each option given
     std::string m_game;
+    const CLI::Option* m_gameOption = nullptr;
 };
 
 // The options that give `params` and `terms` to dravolin-cli, those that differ from the
