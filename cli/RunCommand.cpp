@@ -144,7 +144,7 @@ int RunSimulation(const std::vector<std::string>& args, std::ostream& out, std::
                 CheckStop();
                 progress.Show([&] { return sim::FormatProgressLine(i, params.simulationCount); });
             };
-            const engine::RunStats stats = engine::RunSimulations({inputs, seed, hook, {}}, results);
+            const engine::RunStats stats = engine::RunSimulations({inputs, seed, hook, {}, [] { CheckStop(); }}, results);
             progress.Clear();
             run.errors = engine::RunStandardErrors(params, results, stats);
             run.errorsValid = !engine::ExceedsGeneratorPeriod(params, results, stats);

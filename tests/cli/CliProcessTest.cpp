@@ -154,6 +154,28 @@ TEST_F(CliSignals, StopARunAndLeaveNoFile) {
     }
 }
 
+// One player may play two billion rounds, on a paytable that never moves the balance or on the
+// even game without an edge: a stop does not wait for the player to end.
+TEST_F(CliSignals, StopWithinALongPlayer) {
+    const std::string flat = Write("flat.csv", "returns,weight\n1,1\n");
+    const std::vector<std::string> runs[] = {
+        {"--game", flat, "--deposit", "1", "--bonus", "0", "--no-wr-bonus", "--wr", "2147483647"},
+        {"--house-edge", "0", "--deposit", "1000000", "--bonus", "0", "--no-wr-bonus", "--wr", "2000"},
+    };
+    for (const std::vector<std::string>& run : runs) {
+        SCOPED_TRACE(run.front());
+        test::ProcessOptions options;
+        options.directory = Root().string();
+        options.signal = SIGINT;
+        options.signalAfterMs = 1500;
+        const auto r = test::RunCliProcess(test::With(run, {"--seed", "1", "--simulations", "300", "--csv", "out.csv"}),
+                                           options);
+        EXPECT_EQ(r.status, 130);
+        EXPECT_NE(r.err.find("dravolin-cli: stopped; nothing was written\n"), std::string::npos) << r.err;
+        EXPECT_EQ(Entries(), std::vector<std::string>{"flat.csv"});
+    }
+}
+
 TEST_F(CliSignals, StopASearchWithWhatItHas) {
     test::ProcessOptions options;
     options.directory = Root().string();
