@@ -13,7 +13,6 @@
 
 #include "sim/Game.h"
 #include "sim/Refusal.h"
-#include "sim/Refusal.h"
 
 #include <cstddef>
 #include <string>
@@ -25,10 +24,14 @@ namespace dravolin::game {
 // Anything larger is no paytable, and reading it whole would only cost memory.
 inline constexpr std::size_t kMaxGameFileBytes = 1 << 20;
 
+// What a game file may be: any file the system can read, pipes and devices such as /dev/stdin
+// included; or, for a window that must not wait on a pipe's writer, only a regular file.
+enum class FileKinds { kAny, kRegularOnly };
+
 // The game in the file at `path`, or why it cannot be read. A name ending in .json (any case) is
 // read as JSON and one ending in .csv as CSV; any other is JSON when its first character past
-// blanks is '{', else CSV.
-sim::Checked<sim::Game> ReadGameFile(const std::string& path);
+// blanks is '{', else CSV. Opening never waits: a FIFO that nobody writes to reads as empty.
+sim::Checked<sim::Game> ReadGameFile(const std::string& path, FileKinds kinds = FileKinds::kAny);
 
 // The game in JSON `text` read from `source`, or why it cannot be played. Keys other than name
 // and outcomes, or returns, weight and probability in an outcome, are refused, as are repeated

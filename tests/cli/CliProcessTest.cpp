@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <sstream>
 #include <streambuf>
@@ -127,6 +128,23 @@ TEST(CliOutput, SaysWhenStandardOutputFails) {
     const auto r = test::RunCliProcess({"--seed", "1", "--simulations", "10"}, closed);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "dravolin-cli: standard output: Bad file descriptor\n");
+}
+
+// A paytable on standard input, through a pipe, as a shell hands one over; a FIFO that nobody
+// writes to is refused at once, never waited on.
+TEST(CliPipes, ReadAGameFromAPipeAndNeverWaitOnAFifo) {
+    test::ProcessOptions piped;
+    piped.stdinText = "returns,weight\n2,1\n0,1\n";
+    const auto r = test::RunCliProcess({"games", "/dev/stdin"}, piped);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("Return (%): 100.0000"), std::string::npos) << r.out;
+
+    const test::TempFolder folder;
+    const std::string fifo = folder.Path("fifo.csv");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const auto refused = test::RunCliProcess({"--game", fifo});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_TRUE(refused.err.starts_with("dravolin-cli: --game: " + fifo + ": ")) << refused.err;
 }
 
 // A scratch directory the tool runs in, removed afterwards.
