@@ -8,6 +8,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <string_view>
 #include <type_traits>
 #include <variant>
@@ -269,6 +270,12 @@ std::optional<std::string> OfferOptions::Read(RunInputs& inputs) const {
         return (option != nullptr ? std::string(option) + ": " : std::string()) + refusal->reason;
     }
     return std::nullopt;
+}
+
+bool OfferOptions::NamesGameFile(const std::string& text) {
+    if (text.empty()) return false;
+    const std::vector<sim::Game>& games = game::BuiltInGames();
+    return std::none_of(games.begin(), games.end(), [&](const sim::Game& g) { return g.name == text; });
 }
 
 bool OfferOptions::Given(const std::string& name) const {

@@ -41,6 +41,9 @@ public:
 
     // The text of --game as given: a built-in game's name or a paytable file; empty for even.
     const std::string& GameText() const { return m_game; }
+    // Whether `text`, as --game and --games take it, names a file the command reads: no built-in
+    // game's name.
+    static bool NamesGameFile(const std::string& text);
 
 private:
     Command m_command;

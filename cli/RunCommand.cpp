@@ -113,6 +113,7 @@ int RunSimulation(const std::vector<std::string>& args, std::ostream& out, std::
     }
     const SimParams& params = inputs.params;
     const sim::OfferTerms& terms = inputs.terms;
+    if (OfferOptions::NamesGameFile(offer.GameText())) exports.Protect("--game", offer.GameText());
     if (const std::optional<int> status = exports.Check(json ? "the JSON results" : nullptr, err)) return *status;
     if (exact) {
         if (const std::optional<sim::Refusal> refusal = exact::CheckExact(inputs)) {

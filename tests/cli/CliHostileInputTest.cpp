@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <string>
 
 namespace dravolin::cli {
@@ -32,6 +34,32 @@ TEST_F(CliHostileInput, JsonWritesANameThatIsNotUtf8) {
         EXPECT_EQ(r.status, kExitOk) << r.err;
         EXPECT_NE(r.out.find("slot\xEF\xBF\xBD"), std::string::npos);
         EXPECT_TRUE(nlohmann::ordered_json::accept(r.out));
+    }
+}
+
+// An export never writes over the game file the run reads: by its name, another name for it, or a
+// symbolic link to it; the file stays as it was.
+TEST_F(CliHostileInput, RefusesToExportOntoTheGameFile) {
+    const std::string text = "returns,weight\n2,1\n0,1\n";
+    const std::string file = Write("g.csv", text);
+    ASSERT_EQ(::symlink(file.c_str(), Path("link.csv").c_str()), 0);
+    struct Case {
+        const char* name;
+        Args args;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"csv", {"--game", file, "--csv", file}, "--csv and --game name the same file"},
+        {"svg", {"--game", file, "--svg", Root().string() + "/./g.csv"}, "--svg and --game name the same file"},
+        {"link", {"--game", Path("link.csv"), "--csv", file}, "--csv and --game name the same file"},
+        {"plan_csv", {"plan", "--bets", "1", "--game", file, "--csv", file}, "--csv and --game name the same file"},
+        {"plan_games", {"plan", "--bets", "1", "--games", "even," + file, "--svg", Path("link.csv")},
+         "--svg and --games name the same file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(Refused(RunCli(c.args), kExitUsage, c.line));
+        EXPECT_EQ(test::ReadFile(file), text);
     }
 }
 
