@@ -1,6 +1,7 @@
 #include "chart/SvgWriting.h"
 
 #include "decimal/DecimalText.h"
+#include "text/Utf8.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,14 +12,26 @@ std::string Coord(double value) { return decimal::FormatFixedHalfUp(value, 2); }
 
 std::string XmlText(std::string_view text) {
     std::string out;
-    for (const char c : text) {
-        switch (c) {
+    for (std::size_t i = 0; i < text.size();) {
+        const field_text::Utf8Char c = field_text::ReadUtf8(text.substr(i));
+        // What XML 1.0 has no place for, a control character or bytes that are not UTF-8, would
+        // leave the document unreadable: it is shown as U+FFFD.
+        const bool allowed = c.length > 0 &&
+                             (c.point >= 0x20 || c.point == '\t' || c.point == '\n' || c.point == '\r') &&
+                             c.point != 0xFFFE && c.point != 0xFFFF;
+        if (!allowed) {
+            out += "\xEF\xBF\xBD";
+            i += c.length > 0 ? c.length : 1;
+            continue;
+        }
+        switch (c.point) {
         case '&': out += "&amp;"; break;
         case '<': out += "&lt;"; break;
         case '>': out += "&gt;"; break;
         case '"': out += "&quot;"; break;
-        default: out += c; break;
+        default: out.append(text.substr(i, c.length)); break;
         }
+        i += c.length;
     }
     return out;
 }

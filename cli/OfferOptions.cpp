@@ -283,23 +283,34 @@ bool OfferOptions::Given(const std::string& name) const {
     return field != nullptr && m_texts.contains(field);
 }
 
+std::string ShellWord(const std::string& text) {
+    const bool plain = !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+               std::string_view("_./:=,+%@-").find(c) != std::string_view::npos;
+    });
+    if (plain) return text;
+    std::string quoted = "'";
+    for (const char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
 std::string OptionsFor(const sim::SimParams& params, const sim::OfferTerms& terms, Command command,
-                       const std::string& game) {
+                       const std::string& game, bool gameIsEven) {
     const RunInputs defaults;
     const RunInputs given{params, terms};
     std::string options;
     const auto add = [&](const std::string& option) { options += (options.empty() ? "" : " ") + option; };
     for (std::string_view name : ScreenOrder()) {
-        if (const FieldOption* f = FindField(name, command)) {
+        if (const FieldOption* f = FindField(name, command); f != nullptr && (gameIsEven || name != "--house-edge")) {
             const std::string text = FieldText(*f, given);
-            if (text != FieldText(*f, defaults)) add(std::string(f->name) + " " + text);
+            if (text != FieldText(*f, defaults)) add(std::string(f->name) + " " + ShellWord(text));
         }
         for (const CheckOption& c : kCheckOptions) {
             if (name != c.on) continue;
             const bool on = params.*c.target != 0;
             if (on != (defaults.params.*c.target != 0)) add(on ? c.on : c.off);
         }
-        if (name == kGameOption && !game.empty()) add(std::string(kGameOption) + " " + game);
+        if (name == kGameOption && !game.empty()) add(std::string(kGameOption) + " " + ShellWord(game));
         if (name == kParachuteOption && sim::HasCashPhase(terms)) add(kParachuteOption);
     }
     return options;

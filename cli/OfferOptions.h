@@ -54,8 +54,12 @@ private:
 
 // The options that give `params` and `terms` to dravolin-cli, those that differ from the
 // calculator's defaults, in screen order: "--deposit 50 --sticky", with `--game game` unless
-// `game` is empty.
+// `game` is empty, as a shell reads them. The house edge only where it applies: on the even game,
+// which `gameIsEven` says `game` is.
 std::string OptionsFor(const sim::SimParams& params, const sim::OfferTerms& terms, Command command,
-                       const std::string& game = {});
+                       const std::string& game = {}, bool gameIsEven = true);
+
+// `text` as one word of a shell command: as it is when it needs no quoting, else in single quotes.
+std::string ShellWord(const std::string& text);
 
 }  // namespace dravolin::cli

@@ -18,6 +18,7 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <filesystem>
 #include <ostream>
 #include <stop_token>
 #include <tuple>
@@ -40,10 +41,11 @@ constexpr const char* kPlanDescription =
     "name your own plan, to find among the others.";
 
 // The offer as dravolin-cli options, without a plan of its own.
-std::string OfferOptionsOf(sim::SimParams offer, const sim::OfferTerms& terms, const std::string& game) {
+std::string OfferOptionsOf(sim::SimParams offer, const sim::OfferTerms& terms, const std::string& game,
+                           bool gameIsEven) {
     offer.bet = sim::kDialogDefaults.bet;
     offer.newBet = offer.newBetBalance = sim::kBetSwitchOff;
-    return OptionsFor(offer, terms, Command::kRun, game);
+    return OptionsFor(offer, terms, Command::kRun, game, gameIsEven);
 }
 
 // The games of --games, each as given; the error naming the option, or nullopt.
@@ -204,6 +206,15 @@ std::optional<std::string> ReadGameList(const CLI::App& app, const OfferOptions&
     return std::nullopt;
 }
 
+// A game from a file is named by its file too, as the Offer window names it: a file may give its
+// game the name of another, even of a built-in one.
+void LabelGameFiles(PlanSettings& settings) {
+    for (std::size_t g = 0; g < settings.gameTexts.size(); ++g) {
+        if (!OfferOptions::NamesGameFile(settings.gameTexts[g])) continue;
+        settings.request.games[g].name += " (" + std::filesystem::path(settings.gameTexts[g]).filename().string() + ")";
+    }
+}
+
 // The search the arguments ask for. The exit status to stop with, after saying why, or nullopt.
 std::optional<int> ReadSearch(const CLI::App& app, const OfferOptions& offer, PlanArguments& a, PlanSettings& settings,
                               std::ostream& err) {
@@ -217,6 +228,7 @@ std::optional<int> ReadSearch(const CLI::App& app, const OfferOptions& offer, Pl
         settings.request.offer = a.inputs.params;
         settings.request.terms = a.inputs.terms;
         error = ReadGameList(app, offer, a, settings);
+        if (!error) LabelGameFiles(settings);
     }
     if (error) {
         PrintError(err, *error);
@@ -311,9 +323,10 @@ void FormExports(PlanArguments& a, const PlanSettings& settings, const plan::Ran
 // The command that runs the best plan's offer; the offer alone without a ranked plan.
 std::string BestCommand(const plan::PlanRequest& request, const plan::Ranking& ranking,
                         const std::vector<std::string>& gameTexts) {
-    const std::string offerOptions =
-        OfferOptionsOf(request.offer, request.terms,
-                       ranking.plans.empty() ? std::string() : gameTexts[ranking.plans.front().plan.game]);
+    const std::uint32_t best = ranking.plans.empty() ? 0 : ranking.plans.front().plan.game;
+    const std::string offerOptions = OfferOptionsOf(request.offer, request.terms,
+                                                    ranking.plans.empty() ? std::string() : gameTexts[best],
+                                                    sim::IsEven(request.games[best]));
     return std::string(kProgramName) + (offerOptions.empty() ? "" : " " + offerOptions);
 }
 
