@@ -2,6 +2,8 @@
 
 #include "cli/ExitStatus.h"
 #include "cli/Errors.h"
+#include "exact/ExactProgress.h"
+#include "text/FieldText.h"
 
 #include <CLI/CLI.hpp>
 
@@ -24,6 +26,19 @@ std::optional<bool> TruthValue(std::string text) {
 }
 
 }  // namespace
+
+void AddExactMemoryOption(CLI::App& app, std::string& text) {
+    text = std::to_string(exact::kDefaultExactMemory >> 20);
+    app.add_option("--exact-memory", text, "the most memory an exact answer may hold, in MiB [" + text + "]")
+        ->type_name("MIB");
+}
+
+std::optional<std::string> ReadExactMemory(const std::string& text, std::uint64_t& bytes) {
+    const std::optional<std::uint32_t> mib = field_text::ReadUnsigned(text);
+    if (!mib || *mib < 1) return "--exact-memory: Please enter a positive number of MiB.";
+    bytes = std::uint64_t{*mib} << 20;
+    return std::nullopt;
+}
 
 void Flags::Add(CLI::App& app, const std::string& name, const std::string& help, std::function<void(bool)> set) {
     m_flags[app.add_flag(name, help)] = std::move(set);

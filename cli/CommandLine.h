@@ -5,6 +5,7 @@
 
 #include "cli/Environment.h"
 
+#include <cstdint>
 #include <functional>
 #include <iosfwd>
 #include <map>
@@ -33,6 +34,11 @@ public:
 private:
     std::map<const CLI::Option*, std::function<void(bool)>> m_flags;
 };
+
+// --exact-memory MIB, the most an exact answer may hold: the option, with its text in `text`,
+// and that text read into bytes. The error, or nullopt.
+void AddExactMemoryOption(CLI::App& app, std::string& text);
+std::optional<std::string> ReadExactMemory(const std::string& text, std::uint64_t& bytes);
 
 // Arguments left over after parsing, as the usage error lists them, in the order given.
 std::optional<std::string> UnexpectedArguments(const CLI::App& app);

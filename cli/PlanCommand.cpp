@@ -80,7 +80,7 @@ struct PlanArguments {
     Flags flags;
     std::string betsText, newBetsText, balancesText, maxBustText, topText = "20", threadsText = "0";
     std::string objectiveText = "ev";
-    std::string gamesText, cashBetsText, cashOutAtsText;
+    std::string gamesText, cashBetsText, cashOutAtsText, exactMemoryText;
     bool json = false;
     Exports exports{"--csv", "--svg"};
 };
@@ -127,6 +127,7 @@ void AddPlanOptions(CLI::App& app, OfferOptions& offer, PlanArguments& a) {
     app.add_option("--max-bust", a.maxBustText, "leave out plans whose bust rate is above PCT")->type_name("PCT");
     app.add_option("--top", a.topText, "how many plans the text shows [20]")->type_name("K");
     app.add_option("--threads", a.threadsText, "threads to search on; 0: one per core [0]")->type_name("N");
+    AddExactMemoryOption(app, a.exactMemoryText);
     app.add_option("--cash-bets", a.cashBetsText, "with --parachute: cash bets to try, every one with every plan")
         ->type_name("LIST");
     app.add_option("--cash-out-ats", a.cashOutAtsText,
@@ -182,6 +183,9 @@ std::optional<std::string> ReadLimits(const CLI::App& app, const PlanArguments& 
     const std::optional<std::uint32_t> threads = field_text::ReadUnsigned(a.threadsText);
     if (!threads || *threads > 1024) return "--threads: Please enter a count from 0 to 1024.";
     settings.threads = *threads;
+    if (std::optional<std::string> error = ReadExactMemory(a.exactMemoryText, settings.request.exactMemory)) {
+        return error;
+    }
     for (const ObjectiveName& o : output::kObjectives) {
         if (a.objectiveText == o.name) settings.objective = &o;
     }

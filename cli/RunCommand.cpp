@@ -23,6 +23,7 @@
 #include <CLI/CLI.hpp>
 
 #include <charconv>
+#include <new>
 #include <ostream>
 
 #ifndef DRAVOLIN_VERSION
@@ -42,6 +43,8 @@ struct RunArguments {
     std::string seedText;
     bool json = false;
     bool exact = false;
+    std::string exactMemoryText;
+    std::uint64_t exactMemory = exact::kDefaultExactMemory;
     bool annotate = false;
     output::TextOptions textOptions;
     Exports exports{"--csv", "--svg"};
@@ -76,6 +79,7 @@ void AddRunOptions(CLI::App& app, OfferOptions& offer, RunArguments& a) {
     a.flags.Add(app, "--json", "print one JSON object", [&a](bool on) { a.json = on; });
     a.flags.Add(app, "--exact", "also compute the figures exactly, for independent rounds",
                 [&a](bool on) { a.exact = on; });
+    AddExactMemoryOption(app, a.exactMemoryText);
     a.flags.Add(app, "--errors", "show the standard error after each figure of the text",
                 [&a](bool on) { a.textOptions.errors = on; });
     a.flags.Add(app, "--figures", "also show the chance to profit, the share capped and the dollars wagered",
@@ -107,9 +111,14 @@ std::optional<int> CheckRun(const OfferOptions& offer, RunArguments& a, std::ost
     }
     if (OfferOptions::NamesGameFile(offer.GameText())) a.exports.Protect("--game", offer.GameText());
     if (const std::optional<int> status = a.exports.Check(a.json ? "the JSON results" : nullptr, err)) return status;
+    if (const std::optional<std::string> error = ReadExactMemory(a.exactMemoryText, a.exactMemory)) {
+        PrintError(err, *error);
+        return kExitUsage;
+    }
     if (a.exact) {
-        if (const std::optional<sim::Refusal> refusal = exact::CheckExact(a.inputs)) {
-            PrintError(err, "--exact: " + refusal->reason);
+        if (const std::optional<sim::Refusal> refusal = exact::CheckExact(a.inputs, a.exactMemory)) {
+            const bool memory = exact::CheckExactMemory(a.inputs, a.exactMemory).has_value();
+            PrintError(err, "--exact: " + refusal->reason + (memory ? ", or raise --exact-memory" : ""));
             return kExitUsage;
         }
     }
@@ -147,9 +156,10 @@ void PlayPlayers(const RunInputs& inputs, std::uint32_t seed, bool plannedBeyond
 }
 
 // The exact answer, with a progress line of its own once it has taken a second.
-void AnswerExactly(const RunInputs& inputs, std::ostream& err, const Environment& environment, output::RunOutput& run) {
+void AnswerExactly(const RunArguments& a, std::ostream& err, const Environment& environment, output::RunOutput& run) {
     TerminalProgress exactProgress(err, environment.terminal, std::chrono::seconds(1));
     exact::ExactProgress report;
+    report.memory = a.exactMemory;
     report.report = [&](std::int64_t done, std::int64_t total) {
         CheckStop();
         exactProgress.Show([&] {
@@ -160,7 +170,7 @@ void AnswerExactly(const RunInputs& inputs, std::ostream& err, const Environment
             return left.empty() ? line : line + ", " + left;
         });
     };
-    run.exact = exact::ComputeExact(inputs, &report);
+    run.exact = exact::ComputeExact(a.inputs, &report);
 }
 
 // The run, then the exact answer when asked for, until a signal stops them: the exit status of
@@ -171,12 +181,22 @@ std::optional<int> RunUnlessStopped(const RunArguments& a, bool plannedBeyond, s
     TerminalProgress progress(err, environment.terminal);
     try {
         PlayPlayers(a.inputs, run.seed, plannedBeyond, progress, err, run);
-        if (a.exact) AnswerExactly(a.inputs, err, environment, run);
+        if (a.exact) AnswerExactly(a, err, environment, run);
         CheckStop();
     } catch (const Stopped& stopped) {
         progress.Clear();
         PrintError(err, "stopped; nothing was written");
         return StoppedStatus(stopped.signal);
+    } catch (const exact::ExactTooLarge& tooLarge) {
+        // Refused as the walk grew: as a refusal before the run, nothing written.
+        progress.Clear();
+        PrintError(err, std::string("--exact: ") + tooLarge.what() + ", or raise --exact-memory; nothing was written");
+        return kExitUsage;
+    } catch (const std::bad_alloc&) {
+        progress.Clear();
+        PrintError(err, "--exact: the computer has less free memory than the walk needs; lower --exact-memory, "
+                        "or the wagering requirement; nothing was written");
+        return kExitFailure;
     }
     return std::nullopt;
 }

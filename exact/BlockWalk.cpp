@@ -4,6 +4,7 @@
 #include "exact/ExactResults.h"
 #include "exact/Fft.h"
 #include "exact/FixedMath.h"
+#include "exact/MemoryBudget.h"
 
 #include <algorithm>
 #include <bit>
@@ -788,6 +789,21 @@ std::vector<double> Moduli(const std::vector<WalkMove>& moves, std::size_t size)
     return moduli;
 }
 
+// The length of the transforms of the block walk by `plan`.
+std::size_t BlockSize(const BlockWalk& walk, const Tails& tails, const DenseCells& cells, std::int64_t rounds,
+                      const Plan& plan) {
+    const std::int64_t down = -walk.moves.front().cells;
+    const double width = WidthAfter(walk, tails, cells, rounds) + static_cast<double>(plan.defer * down);
+    const auto reach = static_cast<double>(tails.Up(plan.block) - tails.Down(plan.block));
+    return PowerOfTwoAtLeast(static_cast<std::int64_t>((width + reach) * (1.0 + 1.0 / 16.0)) + 64);
+}
+
+// The most a walk by transforms of `size` values holds at once, about: the spectra and powers
+// of this length and the one below, the data and the cells.
+std::uint64_t TransformBytes(std::size_t size, const DenseCells& cells) {
+    return (8 * (std::uint64_t{size} + 2) + 2 * cells.mass.size()) * sizeof(double);
+}
+
 // The cost of the block walk by `plan`: per block, the near walk, the waiting players' part of
 // it, two transforms, the stops' sums and the rest per frequency; per length of transform, its
 // spectrum and powers.
@@ -803,9 +819,7 @@ double BlockCost(const BlockWalk& walk, const Tails& tails, const DenseCells& ce
     near = near / kSamples * static_cast<double>(plan.block) + static_cast<double>(down * plan.block);
     const double waiting =
         static_cast<double>(plan.defer) * (descent(plan.block) + 2.0 * static_cast<double>(plan.defer * down));
-    const double width = WidthAfter(walk, tails, cells, rounds) + static_cast<double>(plan.defer * down);
-    const auto reach = static_cast<double>(tails.Up(plan.block) - tails.Down(plan.block));
-    const std::size_t size = PowerOfTwoAtLeast(static_cast<std::int64_t>((width + reach) * (1.0 + 1.0 / 16.0)) + 64);
+    const std::size_t size = BlockSize(walk, tails, cells, rounds, plan);
     // Lags summed: at each frequency still reached after `defer` lags, up to its own cut-off.
     std::vector<double>& moduli = moduliBySize[size];
     if (moduli.empty()) moduli = Moduli(moves, size);
@@ -841,11 +855,13 @@ std::optional<Plan> PlanFor(const BlockWalk& walk, const Tails& tails, const Den
         // One transform for every round.
         const double width =
             WidthAfter(walk, tails, cells, rounds) + static_cast<double>(tails.Up(rounds) - tails.Down(rounds));
-        const double cost =
-            4.0 * TransformCost(PowerOfTwoAtLeast(static_cast<std::int64_t>(width * 1.1) + 64)) + kFixedBlock;
-        if (cost > kPaysAt * direct) return std::nullopt;
+        const std::size_t size = PowerOfTwoAtLeast(static_cast<std::int64_t>(width * 1.1) + 64);
+        const double cost = 4.0 * TransformCost(size) + kFixedBlock;
+        // Past the memory left, the direct rounds, which hold the band alone.
+        if (cost > kPaysAt * direct || TransformBytes(size, cells) > MemoryRoom()) return std::nullopt;
         return Plan{rounds, 0};
     }
+    const std::uint64_t room = MemoryRoom();
     std::optional<Plan> best;
     double bestCost = kPaysAt * direct;
     std::map<std::size_t, std::vector<double>> moduliBySize;
@@ -853,6 +869,7 @@ std::optional<Plan> PlanFor(const BlockWalk& walk, const Tails& tails, const Den
         const std::int64_t length = std::min(block, rounds);
         for (std::int64_t defer : {std::int64_t{0}, length / 16, length / 8, length / 4}) {
             const Plan plan{length, defer};
+            if (TransformBytes(BlockSize(walk, tails, cells, rounds, plan), cells) > room) continue;
             const double cost = BlockCost(walk, tails, cells, rounds, plan, moduliBySize);
             if (cost < bestCost) {
                 bestCost = cost;

@@ -60,7 +60,7 @@ private:
             return;
         }
         for (std::int64_t k = 0; k < rounds && !m_walk.Empty(); ++k) {
-            m_walk.Play();
+            m_walk.Play([this] { m_meter.Poll(); });
             afterStep(m_remaining - k - 1);
             m_walk.StopBelowCover();
             m_walk.Trim();

@@ -12,14 +12,17 @@ struct Model {
     bool (*takes)(const sim::RunInputs& inputs);
     std::optional<sim::Refusal> (*check)(const sim::RunInputs& inputs);
     ExactResults (*compute)(const sim::RunInputs& inputs, const ExactProgress* progress);
+    // Why its walks would hold too much; none when they never can.
+    std::optional<sim::Refusal> (*memory)(const sim::RunInputs& inputs, std::uint64_t memory);
 };
 
 const Model kModels[] = {
     // The calculator's own game, its halfway groups and its wraps.
     {[](const sim::RunInputs& in) { return sim::IsEven(in.game) && !sim::HasCashPhase(in.terms); }, &CheckEvenExact,
-     &ComputeEvenExact},
+     &ComputeEvenExact, nullptr},
     // Every other: a paytable game, and a cash phase on either game.
-    {[](const sim::RunInputs&) { return true; }, &CheckLatticeExact, &ComputeLatticeExact},
+    {[](const sim::RunInputs&) { return true; }, &CheckLatticeExact, &ComputeLatticeExact,
+     &CheckLatticeMemory},
 };
 
 const Model& ModelOf(const sim::RunInputs& inputs) {
@@ -31,9 +34,19 @@ const Model& ModelOf(const sim::RunInputs& inputs) {
 
 }  // namespace
 
-std::optional<sim::Refusal> CheckExact(const sim::RunInputs& inputs) { return ModelOf(inputs).check(inputs); }
+std::optional<sim::Refusal> CheckExact(const sim::RunInputs& inputs, std::uint64_t memory) {
+    const Model& model = ModelOf(inputs);
+    if (std::optional<sim::Refusal> refusal = model.check(inputs)) return refusal;
+    return model.memory != nullptr ? model.memory(inputs, memory) : std::nullopt;
+}
+
+std::optional<sim::Refusal> CheckExactMemory(const sim::RunInputs& inputs, std::uint64_t memory) {
+    const Model& model = ModelOf(inputs);
+    return model.memory != nullptr ? model.memory(inputs, memory) : std::nullopt;
+}
 
 ExactResults ComputeExact(const sim::RunInputs& inputs, const ExactProgress* progress) {
+    const MemoryLimitScope limit(progress != nullptr ? progress->memory : kDefaultExactMemory);
     return ModelOf(inputs).compute(inputs, progress);
 }
 

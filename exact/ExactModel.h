@@ -4,19 +4,26 @@
 
 #include "exact/ExactProgress.h"
 #include "exact/ExactResults.h"
+#include "exact/MemoryBudget.h"
 #include "sim/OfferTerms.h"
 #include "sim/Refusal.h"
 
+#include <cstdint>
 #include <optional>
 
 namespace dravolin::exact {
 
-// Why an exact answer for `inputs` is refused (impractical time), or nullopt.
-// Precondition: CheckTerms(inputs) passes.
-std::optional<sim::Refusal> CheckExact(const sim::RunInputs& inputs);
+// Why an exact answer for `inputs` is refused (impractical time, or more than `memory` bytes
+// held), or nullopt. Precondition: CheckTerms(inputs) passes.
+std::optional<sim::Refusal> CheckExact(const sim::RunInputs& inputs, std::uint64_t memory = kDefaultExactMemory);
+
+// The refusal of CheckExact for memory alone, or nullopt.
+std::optional<sim::Refusal> CheckExactMemory(const sim::RunInputs& inputs, std::uint64_t memory);
 
 // The exact figures of a run of `inputs`. With `simulationCount` 0 or below, the figures are
-// what such a run leaves: not-a-number or negative-zero shares and an average win of 0.
+// what such a run leaves: not-a-number or negative-zero shares and an average win of 0. Throws
+// ExactTooLarge when its walks would hold more than the progress's memory (by default
+// kDefaultExactMemory), and ExactCancelled when stopped.
 // Preconditions: CheckTerms and CheckExact pass.
 ExactResults ComputeExact(const sim::RunInputs& inputs, const ExactProgress* progress = nullptr);
 

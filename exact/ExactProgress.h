@@ -7,12 +7,17 @@
 
 namespace dravolin::exact {
 
+// The memory an exact answer may hold by default: 1 GiB.
+inline constexpr std::uint64_t kDefaultExactMemory = std::uint64_t{1} << 30;
+
 // Reports the progress of a long exact answer and lets its caller stop it.
 struct ExactProgress {
     // Called now and then with the walk's rounds done so far and the rounds it will take.
     std::function<void(std::int64_t done, std::int64_t total)> report;
     // When stop is requested, the answer is abandoned with ExactCancelled.
     std::stop_token stop;
+    // The most its walks may hold, in bytes (MemoryBudget.h); past it, ExactTooLarge.
+    std::uint64_t memory = kDefaultExactMemory;
 };
 
 struct ExactCancelled : std::runtime_error {

@@ -1,8 +1,10 @@
 #include "exact/LatticeModel.h"
 
 #include "exact/CountDown.h"
+#include "exact/ExactResults.h"
 #include "exact/Lattice.h"
 #include "exact/LatticeWalk.h"
+#include "exact/MemoryBudget.h"
 #include "exact/Meter.h"
 #include "exact/RoundLimit.h"
 #include "exact/Tally.h"
@@ -10,6 +12,7 @@
 #include "sim/RunRules.h"
 
 #include <algorithm>
+#include <cmath>
 #include <initializer_list>
 #include <limits>
 #include <utility>
@@ -130,7 +133,7 @@ void PlayCashPhase(const sim::RunInputs& inputs, const Lattice& lattice, Lattice
     }
     cash.Add(depositCell, 1.0);
     for (std::uint64_t wagered = cashBet; !cash.Empty(); wagered += cashBet) {
-        cash.Step();
+        cash.Step([&meter] { meter.Poll(); });
         Cells stopped = cash.TakeStopped();
         for (const auto& cell : cash.Take(cashOutCell, kNoEnd)) ends.withdrawn.push_back(cell);
         // The cash withdrawn first, then the wagering met, then the cash run out.
@@ -251,6 +254,45 @@ std::optional<sim::Refusal> CheckLatticeExact(const sim::RunInputs& inputs) {
         }
     }
     return std::nullopt;
+}
+
+std::optional<sim::Refusal> CheckLatticeMemory(const sim::RunInputs& inputs, std::uint64_t memory) {
+    const sim::SimParams& p = inputs.params;
+    if (p.simulationCount <= 0) return std::nullopt;
+    const Lattice lattice = LatticeOf(inputs);
+    // A cash phase whose deposit does not cover its bet is never played.
+    const bool cashPhase = sim::HasCashPhase(inputs.terms) &&
+                           lattice.Cell(p.deposit) >= lattice.Cover(sim::CashBet(p, inputs.terms), true);
+    // A walk holds its band with a round's spread on either side, and half as much again to grow,
+    // in two buffers: 24 bytes a cell. Its band reaches at least as far up as a run of top prizes
+    // that stays above the drop threshold, which a walk with nothing above to take its players
+    // away (the plain bonus walk) keeps.
+    const bool plain = !sim::HasCashPhase(inputs.terms) && !sim::BetSwitchOn(p);
+    const std::int64_t rounds = plain ? RoundsOf(inputs).bonus : 1;
+    std::uint64_t least = 0;
+    std::int64_t widest = 0;
+    for (const std::uint32_t bet : {p.bet, sim::BetSwitchOn(p) ? sim::AsUnsigned(p.newBet) : 0u,
+                                    cashPhase ? sim::CashBet(p, inputs.terms) : 0u}) {
+        if (bet == 0) continue;
+        const std::vector<LatticeWalk::Move> moves = lattice.Moves(bet);
+        if (moves.empty()) continue;
+        const std::int64_t spread = moves.back().cells - moves.front().cells;
+        widest = std::max(widest, spread);
+        std::int64_t tops = 1;
+        if (plain && moves.back().cells > 0 && moves.back().chance < 1.0) {
+            const double kept = std::floor(std::log(kExactDropThreshold) / std::log(moves.back().chance));
+            tops = std::clamp<std::int64_t>(static_cast<std::int64_t>(std::min(kept, 1e9)), 1, std::max<std::int64_t>(rounds, 1));
+        }
+        const std::int64_t top = std::max<std::int64_t>(moves.back().cells, 0);
+        // At most 2^63 bytes: a top prize times a count of rounds can overflow no further.
+        const double bytes = 24.0 * (static_cast<double>(tops) * static_cast<double>(top) + 2.0 * static_cast<double>(spread));
+        least += static_cast<std::uint64_t>(std::min(bytes, 0x1p62));
+    }
+    if (least <= memory) return std::nullopt;
+    return sim::Refusal{sim::Input::kGame, "one round can move a balance over " + std::to_string(widest) +
+                                               " steps of this game's amounts, so its walk would hold at least " +
+                                               MemoryText(least) + ", more than the " + MemoryText(memory) +
+                                               " an exact answer may use; lower the game's top prize"};
 }
 
 ExactResults ComputeLatticeExact(const sim::RunInputs& inputs, const ExactProgress* progress) {

@@ -10,12 +10,16 @@
 #include "sim/OfferTerms.h"
 #include "sim/Refusal.h"
 
+#include <cstdint>
 #include <optional>
 
 namespace dravolin::exact {
 
 // Why an exact answer on the lattice is refused (impractical time), or nullopt.
 std::optional<sim::Refusal> CheckLatticeExact(const sim::RunInputs& inputs);
+
+// Why its walk would hold more than `memory` bytes however little it spreads, or nullopt.
+std::optional<sim::Refusal> CheckLatticeMemory(const sim::RunInputs& inputs, std::uint64_t memory);
 
 // The exact figures of such a run. Preconditions as for ComputeExact.
 ExactResults ComputeLatticeExact(const sim::RunInputs& inputs, const ExactProgress* progress);

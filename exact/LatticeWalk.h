@@ -2,6 +2,7 @@
 
 #include "exact/BlockWalk.h"
 #include "exact/ExactResults.h"
+#include "exact/MemoryBudget.h"
 #include "exact/StepCells.h"
 
 #include <algorithm>
@@ -68,14 +69,18 @@ public:
     }
 
     // One round for everyone still playing; those who can no longer cover the bet stop.
-    void Step() {
-        Play();
+    // `poll()` runs every few milliseconds within a wide round, and may throw to stop it.
+    template <class Poll>
+    void Step(Poll&& poll) {
+        Play(poll);
         StopBelowCover();
     }
+    void Step() { Step([] {}); }
 
     // One round, the players still where it left them: a switch to a smaller bet looks at them
     // before those who cannot cover the bet stop.
-    void Play() {
+    template <class Poll>
+    void Play(Poll&& poll) {
         if (Empty()) return;
         m_rounds += m_alive;
         const std::int64_t low = m_lowest + m_lowestMove;
@@ -86,12 +91,18 @@ public:
         std::fill(cells + Position(m_lowest) - m_span, cells + Position(m_lowest), 0.0);
         std::fill(cells + Position(Highest()) + 1, cells + Position(Highest()) + 1 + m_span, 0.0);
         const std::size_t count = m_count + m_span;
-        m_stepOutcomes(cells + Position(m_lowest) - m_span, m_next.data() + Position(low), count, m_chances.data(),
-                       m_offsets.data(), m_chances.size());
+        // Each cell's sum is its own: a wide band is stepped a piece at a time, the same sums.
+        const std::size_t piece = std::max<std::size_t>(kPieceWork / m_chances.size() / 512, 1) * 512;
+        for (std::size_t done = 0; done < count; done += piece) {
+            if (done > 0) poll();
+            m_stepOutcomes(cells + Position(m_lowest) - m_span + done, m_next.data() + Position(low) + done,
+                           std::min(piece, count - done), m_chances.data(), m_offsets.data(), m_chances.size());
+        }
         m_cells.swap(m_next);
         m_lowest = low;
         m_count = count;
     }
+    void Play() { Play([] {}); }
 
     // Those below the cover stop where they are.
     void StopBelowCover() {
@@ -186,13 +197,16 @@ public:
     }
 
 private:
+    // Cells times moves between polls of a wide round: a few milliseconds.
+    static constexpr std::size_t kPieceWork = std::size_t{1} << 22;
+
     std::size_t Position(std::int64_t cell) const { return static_cast<std::size_t>(cell - m_base); }
 
     // Advance's rounds one at a time.
     template <class Meter>
     void StepRounds(std::int64_t rounds, Meter& meter) {
         for (std::int64_t k = 0; k < rounds && !Empty(); ++k) {
-            Step();
+            Step([&meter] { meter.Poll(); });
             Trim();
             meter.Round();
         }
@@ -207,8 +221,11 @@ private:
             return;
         }
         const std::int64_t width = high - low + 1 + 2 * span;
-        const std::int64_t room = width + width / 2 + 64;
+        // At least a round's spread spare on either side: a band that grows by a round's spread and is
+        // trimmed back each round would otherwise be moved, and both buffers cleared, every round.
+        const std::int64_t room = width + std::max(width / 2, 2 * span) + 64;
         const std::int64_t base = low - span - (room - width) / 2;
+        m_charge.Set(2 * static_cast<std::uint64_t>(room) * sizeof(double));
         std::vector<double> cells(static_cast<std::size_t>(room), 0.0);
         for (std::size_t i = 0; i < m_count; ++i) {
             cells[static_cast<std::size_t>(m_lowest + static_cast<std::int64_t>(i) - base)] =
@@ -229,6 +246,7 @@ private:
 
     std::vector<double> m_cells;
     std::vector<double> m_next;
+    MemoryCharge m_charge;  // both buffers
     std::int64_t m_base = 0;  // the cell at position 0 of both buffers
     std::int64_t m_lowest = 0;
     std::size_t m_count = 0;

@@ -76,7 +76,11 @@ public:
     }
 
     // As a count-down walk plays a round: the even game's players stop within it.
-    void Play() { Step(); }
+    // Even a wide band of the even game's takes microseconds: nothing to poll.
+    template <class Poll>
+    void Play(Poll&&) {
+        Step();
+    }
     void StopBelowCover() {}
 
     // Drops what is too small to matter at the edges of the bands.

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cmath>
 #include <limits>
+#include <new>
 
 namespace dravolin::plan {
 namespace {
@@ -101,12 +102,17 @@ bool Better(double a, double b) {
 
 // What the workers find, by the plans' places in the set.
 struct Answers {
-    explicit Answers(std::size_t plans) : figures(plans), evaluated(plans, 0), refused(plans, 0) {}
+    explicit Answers(std::size_t plans) : figures(plans), evaluated(plans, 0), refused(plans, nullptr) {}
 
     std::vector<PlanFigures> figures;
     std::vector<char> evaluated;
-    std::vector<char> refused;  // too long to answer exactly
+    std::vector<const char*> refused;  // why it cannot be answered exactly; nullptr: it can
     std::atomic<std::size_t> done{0};
+
+    void Refuse(std::size_t plan, const char* reason) {
+        refused[plan] = reason;
+        done.fetch_add(1, std::memory_order_relaxed);
+    }
 };
 
 // The plans of one unit: each refused or answered, those on the even game with a switch from
@@ -117,9 +123,9 @@ void EvaluateUnit(const PlanRequest& request, const PlanSet& set, const Unit& un
     for (std::size_t i = unit.first; i < unit.first + unit.count; ++i) {
         // The check of a long plan walks its rounds: a stop is not kept waiting for a whole unit.
         if (progress.stop.stop_requested()) return;
-        if (exact::CheckExact(PlanInputs(request, set.plans[i]))) {
-            answers.refused[i] = 1;
-            answers.done.fetch_add(1, std::memory_order_relaxed);
+        const sim::RunInputs inputs = PlanInputs(request, set.plans[i]);
+        if (exact::CheckExact(inputs, request.exactMemory)) {
+            answers.Refuse(i, exact::CheckExactMemory(inputs, request.exactMemory) ? kTooLargeExact : kTooLongExact);
         } else {
             playable.push_back(i);
         }
@@ -127,7 +133,16 @@ void EvaluateUnit(const PlanRequest& request, const PlanSet& set, const Unit& un
     if (playable.empty()) return;
     const Plan& head = set.plans[playable.front()];
     if (!sim::IsEven(request.games[head.game]) || sim::HasCashPhase(request.terms)) {
-        answers.figures[playable.front()] = FiguresOf(head, exact::ComputeExact(PlanInputs(request, head), &progress));
+        // A walk that grows past the memory allowed, or past what the computer has, is this
+        // plan's alone.
+        try {
+            answers.figures[playable.front()] =
+                FiguresOf(head, exact::ComputeExact(PlanInputs(request, head), &progress));
+        } catch (const exact::ExactTooLarge&) {
+            return answers.Refuse(playable.front(), kTooLargeExact);
+        } catch (const std::bad_alloc&) {
+            return answers.Refuse(playable.front(), kTooLargeExact);
+        }
         answers.evaluated[playable.front()] = 1;
         answers.done.fetch_add(1, std::memory_order_relaxed);
         return;
@@ -151,11 +166,11 @@ SearchResult Collect(const PlanSet& set, const Answers& answers) {
     std::size_t answered = 0;
     for (std::size_t i = 0; i < answers.figures.size(); ++i) {
         if (answers.evaluated[i] != 0) result.plans.push_back(answers.figures[i]);
-        if (answers.refused[i] != 0) {
+        if (answers.refused[i] != nullptr) {
             ++result.leftOut;
-            ++result.leftOutBy[kTooLongExact];
+            ++result.leftOutBy[answers.refused[i]];
         }
-        answered += answers.evaluated[i] != 0 || answers.refused[i] != 0 ? 1 : 0;
+        answered += answers.evaluated[i] != 0 || answers.refused[i] != nullptr ? 1 : 0;
     }
     result.partial = answered != set.plans.size();
     return result;
@@ -256,6 +271,7 @@ SearchResult EvaluatePlans(const PlanRequest& request, const PlanSet& set, const
     work.work = [&](std::size_t unit, WorkSlot& slot, std::stop_token stop) {
         exact::ExactProgress progress;
         progress.stop = stop;
+        progress.memory = request.exactMemory;
         progress.report = [&slot](std::int64_t roundsDone, std::int64_t roundsTotal) {
             slot.Report(roundsDone, roundsTotal);
         };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "exact/ExactProgress.h"
 #include "exact/ExactResults.h"
 #include "sim/Game.h"
 #include "sim/OfferTerms.h"
@@ -62,6 +63,8 @@ struct PlanRequest {
     // empty: the terms' own.
     std::vector<std::int32_t> cashBets;
     std::vector<std::int32_t> cashOutAts;
+    // The most an exact answer of one plan may hold, in bytes.
+    std::uint64_t exactMemory = exact::kDefaultExactMemory;
 };
 
 // More plans than this would take longer than anyone waits, and more memory than a desktop has.
@@ -85,6 +88,7 @@ inline constexpr const char* kSwitchOffLattice = "switch balance off the bet's s
 inline constexpr const char* kSwitchOutOfReach = "switch balance out of reach";
 inline constexpr const char* kRefusedByTerms = "refused by the terms";
 inline constexpr const char* kTooLongExact = "too long to answer exactly";
+inline constexpr const char* kTooLargeExact = "too large to answer exactly";
 
 // Why no plan of `offer` can be played, whatever its bets: its terms judged without a bet or a
 // switch, as each plan's are judged one by one. Nullopt when some plan may be.
@@ -131,7 +135,7 @@ struct SearchControl {
 struct SearchResult {
     std::vector<PlanFigures> plans;  // in the order of the plan set, the evaluated ones
     std::size_t total = 0;           // plans in the set
-    std::size_t leftOut = 0;         // the set's, and those too long to answer exactly
+    std::size_t leftOut = 0;         // the set's, and those too long or too large to answer exactly
     std::map<std::string, std::size_t> leftOutBy;
     bool partial = false;            // stopped before every plan was evaluated
 };

@@ -27,6 +27,8 @@ void ExactAnswer::Start(const sim::RunInputs& inputs) {
     Job job;
     job.future = QtConcurrent::run(
         [](QPromise<Outcome>& promise, const sim::RunInputs& run, std::stop_token stop) {
+            // A job queued behind others may have been dropped before it starts.
+            if (stop.stop_requested()) return;
             // The refusal alone can take a while for long wagering: it is worked out here too.
             if (std::optional<sim::Refusal> refusal = exact::CheckExact(run)) {
                 promise.addResult(Outcome{std::nullopt, std::move(refusal->reason)});

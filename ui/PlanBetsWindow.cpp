@@ -34,6 +34,8 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <exception>
+#include <new>
 #include <variant>
 
 namespace dravolin::ui {
@@ -360,8 +362,9 @@ void PlanBetsWindow::Search() {
     const std::size_t total = set.plans.size();
     m_progress->resetFormat();
     m_watcher.setFuture(QtConcurrent::run(
-        [](QPromise<plan::SearchResult>& promise, const plan::PlanRequest& r, const plan::PlanSet& plans,
+        [](QPromise<SearchOutcome>& promise, const plan::PlanRequest& r, const plan::PlanSet& plans,
            std::stop_token stop) {
+            if (stop.stop_requested()) return;
             promise.setProgressRange(0, static_cast<int>(plans.plans.size()) * kPlanSteps);
             plan::SearchControl control;
             control.stop = stop;
@@ -369,7 +372,14 @@ void PlanBetsWindow::Search() {
                 const double at = (static_cast<double>(p.done) + p.inFlight) * kPlanSteps;
                 promise.setProgressValueAndText(static_cast<int>(at), QString::fromStdString(output::SearchProgressText(p)));
             };
-            promise.addResult(plan::EvaluatePlans(r, plans, control));
+            // Each plan's own failure is its left-out reason; what is left would end the program.
+            try {
+                promise.addResult(SearchOutcome{plan::EvaluatePlans(r, plans, control), {}});
+            } catch (const std::bad_alloc&) {
+                promise.addResult(SearchOutcome{{}, "the search needs more memory than this computer has"});
+            } catch (const std::exception& e) {
+                promise.addResult(SearchOutcome{{}, e.what()});
+            }
         },
         m_request, std::move(set), m_stop.get_token()));
     SetSearching(true);
@@ -398,8 +408,16 @@ void PlanBetsWindow::SetSearching(bool searching) {
 
 void PlanBetsWindow::OnFinished() {
     SetSearching(false);
-    if (m_watcher.future().resultCount() == 0) return;
-    m_search = m_watcher.future().takeResult();
+    if (m_watcher.future().resultCount() == 0) {
+        if (!m_cancelled) m_status->setText("The search stopped without a result.");
+        return;
+    }
+    SearchOutcome outcome = m_watcher.future().takeResult();
+    if (!outcome.failure.empty()) {
+        m_status->setText(QString::fromStdString("The search failed: " + outcome.failure + "."));
+        return;
+    }
+    m_search = std::move(outcome.search);
 
     // The counts while the search still holds its plans; then the plans go to the ranking, the
     // only copy the window keeps.

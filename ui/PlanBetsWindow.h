@@ -117,7 +117,12 @@ private:
     bool m_searching = false;
     bool m_cancelled = false;
     std::stop_source m_stop;
-    QFutureWatcher<plan::SearchResult> m_watcher;
+    // A search's plans, or why it failed as a whole.
+    struct SearchOutcome {
+        plan::SearchResult search;
+        std::string failure;
+    };
+    QFutureWatcher<SearchOutcome> m_watcher;
     plan::PlanRequest m_request;
     const output::ObjectiveName* m_rankedBy = &output::kObjectives[0];
     std::optional<double> m_maxBustPercent;

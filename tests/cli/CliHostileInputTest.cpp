@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 
 namespace dravolin::cli {
@@ -146,6 +147,29 @@ TEST_F(CliHostileInput, ExactAnswersTheParachutesWhoseBalancesStaySmall) {
                         kExitUsage,
                         "--exact: a balance or round limit could pass 2147483647, where the even game's count wraps; "
                         "an exact answer does not follow it"));
+}
+
+// A top prize of 10^12 would need a walk wider than any computer holds: the exact answer refuses it
+// in one line, before it allocates, and a plan leaves it out for that reason.
+TEST_F(CliHostileInput, RefusesAWalkPastTheMemoryBudget) {
+    const std::string file = Write("wide.csv", "returns,weight\n0,1073741823\n1000000000000,1\n");
+    EXPECT_TRUE(Refused(RunCli({"--game", file, "--exact", "--simulations", "10", "--csv", Path("out.csv")}),
+                        kExitUsage,
+                        "--exact: one round can move a balance over 1000000000000 steps of this game's amounts, so "
+                        "its walk would hold at least 111759 GiB, more than the 1 GiB an exact answer may use; lower "
+                        "the game's top prize, or raise --exact-memory"));
+    EXPECT_FALSE(std::filesystem::exists(Path("out.csv")));
+
+    const test::CliResult plan = RunCli({"plan", "--game", file, "--bets", "1,2"});
+    EXPECT_EQ(plan.status, kExitOk) << plan.err;
+    EXPECT_NE(plan.out.find("2 left out (too large to answer exactly: 2)"), std::string::npos) << plan.out;
+
+    // A budget lowered below what a modest prize needs refuses it the same way.
+    const std::string six = Write("six.csv", "returns,weight\n0,1000\n1000000,1\n");
+    const test::CliResult small = RunCli({"--game", six, "--exact", "--simulations", "10", "--exact-memory", "64"});
+    EXPECT_EQ(small.status, kExitUsage);
+    EXPECT_NE(small.err.find("more than the 64 MiB an exact answer may use"), std::string::npos) << small.err;
+    EXPECT_TRUE(Refused(RunCli({"--exact-memory", "0"}), kExitUsage, "--exact-memory: Please enter a positive number of MiB."));
 }
 
 }  // namespace

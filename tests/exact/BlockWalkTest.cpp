@@ -211,6 +211,7 @@ struct CountingMeter {
     std::int64_t rounds = 0;
     void Round() { ++rounds; }
     void Rounds(std::int64_t done) { rounds += done; }
+    void Poll() {}
 };
 
 // A walk's final cells, stopped players included, by balance.

@@ -14,9 +14,16 @@
 
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+#include <time.h>
+
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <stop_token>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace dravolin::exact {
@@ -245,6 +252,51 @@ TEST(PaytableExact, SeededRunsAgreeWithinFourStandardErrors) {
         EXPECT_GT(e.standardErrors.averageWin, 0.0);
         EXPECT_GT(e.standardErrors.lostPercent, 0.0);
     }
+}
+
+// A wide game's round takes long: a stop asked for in the middle of one takes effect within it,
+// and the budget a caller sets holds for its walks as they grow.
+TEST(PaytableExact, StopsAndKeepsToItsBudgetWithinAWideRound) {
+    const Game wide{"wide", {{0, 1000.0 / 1001.0, {}}, {100'000'000, 1.0 / 1001.0, {}}}};
+    const RunInputs inputs{test::Offer(100, 100, 30, 1, 100), {}, wide};
+    ASSERT_FALSE(CheckExact(inputs));
+
+    std::stop_source stop;
+    ExactProgress progress;
+    progress.stop = stop.get_token();
+    std::atomic<bool> started = false;
+    progress.report = [&started](std::int64_t, std::int64_t) { started = true; };
+    // The answer's own processor time from the stop to its end: a busy machine slows the clock on
+    // the wall, not the work left.
+    const auto seconds = [](clockid_t clock) {
+        timespec t{};
+        ::clock_gettime(clock, &t);
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+    };
+    bool cancelled = false;
+    double ended = 0.0;
+    std::thread worker([&] {
+        try {
+            ComputeExact(inputs, &progress);
+        } catch (const ExactCancelled&) {
+            cancelled = true;
+        }
+        ended = seconds(CLOCK_THREAD_CPUTIME_ID);
+    });
+    clockid_t workerClock{};
+    ASSERT_EQ(::pthread_getcpuclockid(worker.native_handle(), &workerClock), 0);
+    while (!started) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const double asked = seconds(workerClock);
+    stop.request_stop();
+    worker.join();
+    EXPECT_TRUE(cancelled);
+    // A stop takes effect within a second, however wide the round; half of that in work.
+    EXPECT_LT(ended - asked, 0.5);
+
+    ExactProgress tight;
+    tight.memory = std::uint64_t{64} << 20;
+    EXPECT_THROW(ComputeExact(inputs, &tight), ExactTooLarge);
 }
 
 }  // namespace

@@ -584,6 +584,40 @@ private slots:
         QCOMPARE(offer->Answer().Result()->averageWin, exact::ComputeExact(expected).averageWin);
     }
 
+    // A game whose walk would pass the memory budget: the window says why, and the planner leaves
+    // its plans out; a wide walk that fits stops within a second of Cancel.
+    void wideGamesAreRefusedOrStoppedPromptly() {
+        QTemporaryDir dir;
+        OfferWindow* offer = openOffer();
+        waitForAnswer(offer);
+        m_paytablePath = dir.filePath("wide.csv");
+        QVERIFY(WriteFile(m_paytablePath, "returns,weight\n0,1073741823\n1000000000000,1\n"));
+        QTest::mouseClick(offer->findChild<QPushButton*>("openPaytable"), Qt::LeftButton);
+        QTRY_VERIFY(offer->Inputs() && offer->Inputs()->game.name == "wide");
+        waitForAnswer(offer);
+        QCOMPARE(offer->Answer().GetState(), ExactAnswer::State::kRefused);
+        QVERIFY2(offer->findChild<QLabel*>("status")->text().startsWith(
+                     "No exact answer: one round can move a balance over 1000000000000 steps"),
+                 qPrintable(offer->findChild<QLabel*>("status")->text()));
+
+        QTest::mouseClick(offer->findChild<QPushButton*>("planBets"), Qt::LeftButton);
+        PlanBetsWindow* planner = tools()->Planner();
+        planner->findChild<QLineEdit*>("bets")->setText("1,2");
+        planner->Search();
+        QTRY_VERIFY_WITH_TIMEOUT(!planner->Searching(), kWorkTimeoutMs);
+        QCOMPARE(planner->Ranked().plans.size(), std::size_t{0});
+        QCOMPARE(planner->LastSearch().leftOutBy.at(plan::kTooLargeExact), std::size_t{2});
+        planner->close();
+
+        m_paytablePath = dir.filePath("six.csv");
+        QVERIFY(WriteFile(m_paytablePath, "returns,weight\n0,1000\n1000000,1\n"));
+        QTest::mouseClick(offer->findChild<QPushButton*>("openPaytable"), Qt::LeftButton);
+        QTRY_COMPARE(offer->Answer().GetState(), ExactAnswer::State::kComputing);
+        QTest::qWait(300);
+        QTest::mouseClick(offer->findChild<QPushButton*>("cancel"), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(offer->Answer().Running(), 0, 1000);
+    }
+
     // The planner ------------------------------------------------------------------------------
 
     void planBetsTakesTheOffersGameTermsAndBonus() {
