@@ -2,7 +2,6 @@
 
 #include "sim/Game.h"
 #include "sim/Refusal.h"
-#include "sim/Refusal.h"
 
 #include <string>
 #include <variant>
@@ -10,8 +9,8 @@
 
 namespace dravolin::game {
 
-// The games the calculator knows by name, the even-money game first: roulette bets, two video
-// poker machines under optimal play, and two example slots.
+// The games the calculator knows by name, the even-money game first: roulette bets, fifteen
+// video poker machines under optimal play, and two example slots.
 const std::vector<sim::Game>& BuiltInGames();
 
 // The built-in game named `nameOrPath`, else the game in that file, or why there is none.

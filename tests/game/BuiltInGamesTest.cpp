@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 
 #include "game/BuiltInGames.h"
+#include "videopoker/BuiltInMachines.h"
 
 #include <gtest/gtest.h>
 
@@ -24,9 +25,29 @@ const sim::Game& BuiltIn(const std::string& name) {
 TEST(BuiltInGames, AreTheEvenGameThenTheTablesInOrder) {
     std::vector<std::string> names;
     for (const sim::Game& game : BuiltInGames()) names.push_back(game.name);
-    EXPECT_EQ(names, (std::vector<std::string>{"even", "roulette-eu-straight", "roulette-eu-dozen", "roulette-eu-red",
-                                               "roulette-us-straight", "roulette-us-red", "jacks-or-better-9-6",
-                                               "bonus-poker-8-5", "slot-example-steady", "slot-example-jackpot"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"even",
+                                               "roulette-eu-straight",
+                                               "roulette-eu-dozen",
+                                               "roulette-eu-red",
+                                               "roulette-us-straight",
+                                               "roulette-us-red",
+                                               "jacks-or-better-9-6",
+                                               "jacks-or-better-9-5",
+                                               "jacks-or-better-8-5",
+                                               "jacks-or-better-7-5",
+                                               "tens-or-better-6-5",
+                                               "bonus-poker-8-5",
+                                               "bonus-poker-7-5",
+                                               "bonus-poker-deluxe-9-6",
+                                               "double-bonus-10-7",
+                                               "double-double-bonus-10-6",
+                                               "double-double-bonus-9-6",
+                                               "triple-double-bonus-9-7",
+                                               "deuces-wild-full-pay",
+                                               "not-so-ugly-deuces",
+                                               "loose-deuces",
+                                               "slot-example-steady",
+                                               "slot-example-jackpot"}));
     EXPECT_EQ(BuiltInGames().front(), sim::EvenGame());
     EXPECT_TRUE(sim::IsEven(BuiltInGames().front()));
     for (const sim::Game& game : BuiltInGames()) {
@@ -44,13 +65,39 @@ TEST(BuiltInGames, RouletteChancesAreTheNearestDoubles) {
     EXPECT_EQ(BuiltIn("roulette-us-red").outcomes[0], (sim::Outcome{200, 18.0 / 38.0, 18}));
 }
 
-TEST(BuiltInGames, VideoPokerHandsAddUpToEveryDeal) {
-    for (const char* name : {"jacks-or-better-9-6", "bonus-poker-8-5"}) {
-        SCOPED_TRACE(name);
+// Every machine plays its kept final hands: a line's pay with its count, then the hands no
+// line pays. The two machines the calculator had before the solver keep their paytables, and
+// show no final hands, so that nothing they show changes.
+TEST(BuiltInGames, VideoPokerMachinesPlayTheirSolvedFinalHands) {
+    for (const videopoker::Machine& machine : videopoker::BuiltInMachines()) {
+        SCOPED_TRACE(machine.name);
+        const sim::Game& game = BuiltIn(machine.name);
+        const std::size_t lines = machine.schedule.lines.size();
+        ASSERT_EQ(game.outcomes.size(), lines + 1);
         std::uint64_t hands = 0;
-        for (const sim::Outcome& outcome : BuiltIn(name).outcomes) hands += *outcome.weight;
+        for (std::size_t k = 0; k < game.outcomes.size(); ++k) {
+            SCOPED_TRACE(k);
+            const sim::Outcome& outcome = game.outcomes[k];
+            EXPECT_EQ(outcome.returnsCents, k < lines ? machine.schedule.lines[k].payCents : 0);
+            EXPECT_EQ(outcome.weight, k < lines ? machine.solution.lineCounts[k] : machine.solution.nothingCount);
+            hands += *outcome.weight;
+        }
         EXPECT_EQ(hands, 19'933'230'517'200u);
+        const bool before = machine.name == "jacks-or-better-9-6" || machine.name == "bonus-poker-8-5";
+        EXPECT_EQ(game.finalHands.has_value(), !before);
+        if (!before) {
+            EXPECT_EQ(game.finalHands->names.size(), game.outcomes.size());
+            EXPECT_EQ(game.finalHands->tiedDeals, machine.solution.tiedDeals);
+        }
     }
+    EXPECT_EQ(BuiltIn("double-double-bonus-9-6").finalHands,
+              (sim::FinalHands{{"Royal Flush", "Straight Flush", "Four Aces with 2-4 kicker",
+                                "Four 2-4 with A-4 kicker", "Four Aces", "Four 2-4", "Four 5-K", "Full House", "Flush",
+                                "Straight", "Three of a Kind", "Two Pair", "Jacks or Better", "Nothing"},
+                               0}));
+    EXPECT_EQ(BuiltIn("loose-deuces").finalHands->names.front(), "Natural Royal Flush");
+    EXPECT_EQ(BuiltIn("loose-deuces").finalHands->tiedDeals, 11'760u);
+    EXPECT_EQ(BuiltIn("tens-or-better-6-5").finalHands->names.end()[-2], "Tens or Better");
 }
 
 TEST(BuiltInGames, MatchThePublishedFigures) {
@@ -137,9 +184,13 @@ TEST_F(FindGameFiles, FindsABuiltInNameThenAFile) {
 }
 
 TEST_F(FindGameFiles, ListsTheBuiltInNamesForAnUnknownName) {
-    const std::string names = "; the built-in games are even, roulette-eu-straight, roulette-eu-dozen, "
-                              "roulette-eu-red, roulette-us-straight, roulette-us-red, jacks-or-better-9-6, "
-                              "bonus-poker-8-5, slot-example-steady, slot-example-jackpot";
+    const std::string names =
+        "; the built-in games are even, roulette-eu-straight, roulette-eu-dozen, roulette-eu-red, "
+        "roulette-us-straight, "
+        "roulette-us-red, jacks-or-better-9-6, jacks-or-better-9-5, jacks-or-better-8-5, jacks-or-better-7-5, "
+        "tens-or-better-6-5, bonus-poker-8-5, bonus-poker-7-5, bonus-poker-deluxe-9-6, double-bonus-10-7, "
+        "double-double-bonus-10-6, double-double-bonus-9-6, triple-double-bonus-9-7, deuces-wild-full-pay, "
+        "not-so-ugly-deuces, loose-deuces, slot-example-steady, slot-example-jackpot";
     const std::string missing = Path("vp.json");
     for (const std::string& name : {std::string("roulette"), std::string("Even"), missing}) {
         SCOPED_TRACE(name);
