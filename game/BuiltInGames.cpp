@@ -3,6 +3,8 @@
 #include "game/GameFile.h"
 #include "game/OutcomeText.h"
 #include "game/VideoPokerGame.h"
+#include "slot/MakeSlot.h"
+#include "slot/SlotText.h"
 #include "videopoker/BuiltInMachines.h"
 
 #include <filesystem>
@@ -85,9 +87,14 @@ const std::vector<sim::Game>& BuiltInGames() {
     return games;
 }
 
-sim::Checked<sim::Game> FindGame(const std::string& nameOrPath) {
+sim::Checked<sim::Game> FindGame(const std::string& nameOrPath, const videopoker::SolveProgress* progress) {
     for (const sim::Game& game : BuiltInGames()) {
         if (game.name == nameOrPath) return game;
+    }
+    if (slot::IsSlotText(nameOrPath)) {
+        const sim::Checked<slot::SlotFigures> figures = slot::ParseSlotText(nameOrPath);
+        if (const auto* refusal = std::get_if<sim::Refusal>(&figures)) return *refusal;
+        return slot::MakeSlot(std::get<slot::SlotFigures>(figures));
     }
     std::error_code error;
     // A file that cannot even be checked is left to the read, which says why.
@@ -97,7 +104,7 @@ sim::Checked<sim::Game> FindGame(const std::string& nameOrPath) {
         return GameRefusal("no game is named '" + nameOrPath + "' and there is no such file; the built-in games are " +
                            names);
     }
-    return ReadGameFile(nameOrPath);
+    return ReadGameFile(nameOrPath, progress);
 }
 
 }  // namespace dravolin::game

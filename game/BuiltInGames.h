@@ -2,6 +2,7 @@
 
 #include "sim/Game.h"
 #include "sim/Refusal.h"
+#include "videopoker/SolveProgress.h"
 
 #include <string>
 #include <variant>
@@ -13,7 +14,10 @@ namespace dravolin::game {
 // video poker machines under optimal play, and two example slots.
 const std::vector<sim::Game>& BuiltInGames();
 
-// The built-in game named `nameOrPath`, else the game in that file, or why there is none.
-sim::Checked<sim::Game> FindGame(const std::string& nameOrPath);
+// The built-in game named `nameOrPath`, else the slot it writes ("slot:return=96.5,sd=8,hit=25,
+// max=5000", named by its canonical text), else the game in that file, or why there is none. A
+// video-poker machine in a file is solved, which takes a second or so: `progress` hears of it
+// and may stop it, with videopoker::SolveCancelled.
+sim::Checked<sim::Game> FindGame(const std::string& nameOrPath, const videopoker::SolveProgress* progress = nullptr);
 
 }  // namespace dravolin::game

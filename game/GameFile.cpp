@@ -33,7 +33,7 @@ bool LooksLikeJson(std::string_view text) {
 
 }  // namespace
 
-sim::Checked<sim::Game> ReadGameFile(const std::string& path) {
+sim::Checked<GameDescription> ReadGameDescription(const std::string& path) {
     const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
     if (!file) return GameRefusal(path + ": cannot read: " + SystemReason(errno));
     // One byte past the limit tells a file at the limit from a larger one.
@@ -46,7 +46,23 @@ sim::Checked<sim::Game> ReadGameFile(const std::string& path) {
                            " bytes, too large for a paytable");
     }
     const bool json = EndsWithNoCase(path, ".json") || (!EndsWithNoCase(path, ".csv") && LooksLikeJson(text));
-    return json ? ParseGameJson(text, path) : ParseGameCsv(text, path);
+    if (json) return ParseGameDescriptionJson(text, path);
+    sim::Checked<sim::Game> game = ParseGameCsv(text, path);
+    if (auto* refusal = std::get_if<sim::Refusal>(&game)) return std::move(*refusal);
+    return std::move(std::get<sim::Game>(game));
+}
+
+sim::Checked<sim::Game> ReadGameFile(const std::string& path, const videopoker::SolveProgress* progress) {
+    const sim::Checked<GameDescription> description = ReadGameDescription(path);
+    if (const auto* refusal = std::get_if<sim::Refusal>(&description)) return *refusal;
+    return MakeGame(std::get<GameDescription>(description), path, progress);
+}
+
+sim::Checked<sim::Game> ParseGameJson(std::string_view text, std::string_view source,
+                                      const videopoker::SolveProgress* progress) {
+    const sim::Checked<GameDescription> description = ParseGameDescriptionJson(text, source);
+    if (const auto* refusal = std::get_if<sim::Refusal>(&description)) return *refusal;
+    return MakeGame(std::get<GameDescription>(description), source, progress);
 }
 
 }  // namespace dravolin::game

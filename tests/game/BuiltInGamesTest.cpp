@@ -1,6 +1,8 @@
 #include "TestSupport.h"
 
 #include "game/BuiltInGames.h"
+#include "slot/MakeSlot.h"
+#include "slot/SlotText.h"
 #include "videopoker/BuiltInMachines.h"
 
 #include <gtest/gtest.h>
@@ -181,6 +183,36 @@ TEST_F(FindGameFiles, FindsABuiltInNameThenAFile) {
     ASSERT_TRUE(std::holds_alternative<sim::Refusal>(refused));
     EXPECT_EQ(std::get<sim::Refusal>(refused).reason,
               bad + ": line 2: returns must be a number from 0 up with at most two decimal places, got '-1'");
+}
+
+// A slot's text, its keys in any order, names the slot by its canonical text.
+TEST(FindGame, MakesTheSlotASlotTextWrites) {
+    const std::string canonical = "slot:return=96.5,sd=8,hit=25,max=5000";
+    const sim::Game expected =
+        std::get<sim::Game>(slot::MakeSlot(std::get<slot::SlotFigures>(slot::ParseSlotText(canonical))));
+    ASSERT_EQ(expected.name, canonical);
+    for (const std::string& text : {canonical, std::string("slot:max=5000.00,hit=25,sd=8.0,return=96.50")}) {
+        SCOPED_TRACE(text);
+        const auto found = FindGame(text);
+        ASSERT_TRUE(std::holds_alternative<sim::Game>(found)) << std::get<sim::Refusal>(found).reason;
+        EXPECT_EQ(std::get<sim::Game>(found), expected);
+    }
+    struct Case {
+        const char* text;
+        const char* reason;
+    };
+    const Case refused[] = {
+        {"slot:return=96.5", "sd: missing, and no volatility in its place"},
+        {"slot:return=96.5,volatility=very-high,hit=25,max=500",
+         "volatility: very-high stands for an SD of 24, but with return 96.5 %, hit 25 % and max 500x, the SD must lie "
+         "between 1.945 and 15.56"},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.text);
+        const auto found = FindGame(c.text);
+        ASSERT_TRUE(std::holds_alternative<sim::Refusal>(found));
+        EXPECT_EQ(std::get<sim::Refusal>(found), (sim::Refusal{sim::Input::kGame, c.reason}));
+    }
 }
 
 TEST_F(FindGameFiles, ListsTheBuiltInNamesForAnUnknownName) {
