@@ -127,6 +127,38 @@ TEST_F(CliGames, ShowsOneGameInFull) {
     EXPECT_NEAR(half["returnPercent"].get<double>(), 100.0, 1e-12);
 }
 
+// A machine solved shows its final hands: each line's name, pay and count, the hands no line
+// pays, and the deals whose best holds tie; its JSON adds them as lines.
+TEST_F(CliGames, ShowsAVideoPokerMachinesFinalHands) {
+    const auto text = RunCli({"games", "loose-deuces"});
+    ASSERT_EQ(text.status, kExitOk) << text.err;
+    EXPECT_NE(text.out.find("\n\nfinal hand           pays           count     chance %   as drawn %\n"
+                            "Natural Royal Flush   800       442086312   0.00221784   0.00221785\n"
+                            "Four Deuces           500      4240849200   0.02127527   0.02127523\n"),
+              std::string::npos)
+        << text.out;
+    EXPECT_NE(text.out.find("\nNothing                 0  10903446460260  54.69984632  54.69984636\n"
+                            "\nDeals with tied best holds: 11760 of 2598960\n"),
+              std::string::npos)
+        << text.out;
+
+    const auto doc = RunCliJson({"games", "double-double-bonus-9-6", "--json"});
+    EXPECT_EQ(KeysOf(doc), (std::vector<std::string>{"name", "returnPercent", "playedReturnPercent", "sdPerBet",
+                                                     "hitPercent", "outcomes", "lines", "tiedDeals"}));
+    const sim::Game game = std::get<sim::Game>(game::FindGame("double-double-bonus-9-6"));
+    ASSERT_EQ(doc["lines"].size(), game.outcomes.size());
+    for (std::size_t k = 0; k < game.outcomes.size(); ++k) {
+        SCOPED_TRACE(k);
+        const auto& line = doc["lines"][k];
+        EXPECT_EQ(line["hand"], game.finalHands->names[k]);
+        EXPECT_EQ(line["pays"].get<double>() * 100.0, static_cast<double>(game.outcomes[k].returnsCents));
+        EXPECT_EQ(line["count"], *game.outcomes[k].weight);
+        EXPECT_EQ(line["probability"].get<double>(), game.outcomes[k].probability);
+    }
+    EXPECT_EQ(doc["lines"][2]["hand"], "Four Aces with 2-4 kicker");
+    EXPECT_EQ(doc["tiedDeals"], 0);
+}
+
 // The run's JSON names its game, and its results are the engine's for the same inputs.
 // A paytable's exact line has no p of 32768 to name: the chart names its game.
 TEST_F(CliGames, ChartNamesThePaytableItsExactLineIsOf) {
