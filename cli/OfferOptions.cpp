@@ -1,6 +1,6 @@
 #include "cli/OfferOptions.h"
 
-#include "game/BuiltInGames.h"
+#include "cli/GameLoading.h"
 #include "plan/BetPlanner.h"
 #include "sim/TermsCheck.h"
 #include "sim/TermsTable.h"
@@ -180,7 +180,8 @@ bool ReadField(const FieldOption& field, std::string_view text, RunInputs& input
 
 }  // namespace
 
-OfferOptions::OfferOptions(Command command) : m_command(command) {}
+OfferOptions::OfferOptions(Command command, std::ostream& err, const Environment& environment)
+    : m_command(command), m_err(err), m_environment(environment) {}
 
 std::vector<std::string> OfferOptions::Split(const std::vector<std::string>& args) {
     std::vector<std::string> rest;
@@ -223,7 +224,8 @@ void OfferOptions::AddTo(CLI::App& app, Flags& flags, RunInputs& inputs) {
         if (name == kGameOption) {
             app.add_option(kGameOption, m_game,
                            "the game the rounds are played on: a built-in game's name (dravolin-cli games lists "
-                           "them) or a paytable file, JSON or CSV [even]")
+                           "them), a slot such as slot:return=96.5,sd=8,hit=25,max=5000, or a game file, JSON or "
+                           "CSV [even]")
                 ->type_name("NAME|FILE");
         }
         for (const CheckOption& c : kCheckOptions) {
@@ -244,7 +246,7 @@ std::optional<std::string> OfferOptions::Read(RunInputs& inputs) const {
         }
     }
     if (!m_game.empty()) {
-        const sim::Checked<sim::Game> game = game::FindGame(m_game);
+        const sim::Checked<sim::Game> game = LoadGame(m_game, m_err, m_environment);
         if (const auto* refusal = std::get_if<sim::Refusal>(&game)) return std::string(kGameOption) + ": " + refusal->reason;
         inputs.game = std::get<sim::Game>(game);
         if (!sim::IsEven(inputs.game) && Given("--house-edge")) {

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "cli/CommandLine.h"
+#include "cli/Environment.h"
 #include "sim/OfferTerms.h"
 #include "sim/SimRecords.h"
 
+#include <iosfwd>
 #include <map>
 #include <optional>
 #include <string>
@@ -23,7 +25,9 @@ struct FieldOption;
 // empty, which a general option parser would misread; so they are collected before it runs.
 class OfferOptions {
 public:
-    explicit OfferOptions(Command command);
+    // `err` and `environment`: where the solve of a video-poker machine read with --game shows
+    // its progress, and whether a signal may stop it.
+    OfferOptions(Command command, std::ostream& err, const Environment& environment);
 
     // Takes the field options out of `args`; the rest is for the parser.
     std::vector<std::string> Split(const std::vector<std::string>& args);
@@ -39,11 +43,14 @@ public:
     // Whether the field option `name` was given.
     bool Given(const std::string& name) const;
 
-    // The text of --game as given: a built-in game's name or a paytable file; empty for even.
+    // The text of --game as given: a built-in game's name, a slot's text or a game file; empty
+    // for even.
     const std::string& GameText() const { return m_game; }
 
 private:
     Command m_command;
+    std::ostream& m_err;
+    const Environment& m_environment;
     std::map<const FieldOption*, std::string> m_texts;  // the last text of each option given
     std::string m_game;
 };

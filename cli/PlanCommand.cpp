@@ -3,6 +3,7 @@
 #include "cli/Commands.h"
 #include "cli/Errors.h"
 #include "cli/Exports.h"
+#include "cli/GameLoading.h"
 #include "cli/OfferOptions.h"
 #include "cli/Signals.h"
 #include "cli/TerminalProgress.h"
@@ -40,20 +41,16 @@ std::string OfferOptionsOf(sim::SimParams offer, const sim::OfferTerms& terms, c
 
 // The games of --games, each as given; the error naming the option, or nullopt.
 std::optional<std::string> ReadGames(const std::string& text, std::vector<sim::Game>& games,
-                                     std::vector<std::string>& given) {
+                                     std::vector<std::string>& given, std::ostream& err,
+                                     const Environment& environment) {
     games.clear();
-    given.clear();
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t comma = text.find(',', start);
-        const std::string name = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-        const sim::Checked<sim::Game> game = game::FindGame(name);
+    given = game::SplitGameList(text);
+    for (const std::string& name : given) {
+        const sim::Checked<sim::Game> game = LoadGame(name, err, environment);
         if (const auto* refusal = std::get_if<sim::Refusal>(&game)) return "--games: " + refusal->reason;
         games.push_back(std::get<sim::Game>(game));
-        given.push_back(name);
-        if (comma == std::string::npos) return std::nullopt;
-        start = comma + 1;
     }
+    return std::nullopt;
 }
 
 // A plan list option; the error naming it, or nullopt.
@@ -67,7 +64,7 @@ std::optional<std::string> ReadList(const char* option, const std::string& text,
 }  // namespace
 
 int RunPlanner(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, const Environment& environment) {
-    OfferOptions offer(Command::kPlan);
+    OfferOptions offer(Command::kPlan, err, environment);
     std::vector<std::string> rest = offer.Split(args);
     // A percent such as -0 would read as an option to the parser: bind it to its option first.
     for (std::size_t i = 0; i + 1 < rest.size(); ++i) {
@@ -108,7 +105,9 @@ int RunPlanner(const std::vector<std::string>& args, std::ostream& out, std::ost
         ->type_name("LIST");
     app.add_option("--cash-out-ats", cashOutAtsText, "with --parachute: cash-out lines to try, every one with every plan")
         ->type_name("LIST");
-    app.add_option("--games", gamesText, "games to plan on, such as even,jacks-or-better-9-6: every plan on each")
+    app.add_option("--games", gamesText,
+                   "games to plan on, such as even,jacks-or-better-9-6 or even,slot:return=96.5,sd=8,hit=25,max=5000: "
+                   "every plan on each")
         ->type_name("LIST");
     bool json = false;
     flags.Add(app, "--json", "print one JSON object with every plan", [&](bool on) { json = on; });
@@ -171,7 +170,7 @@ int RunPlanner(const std::vector<std::string>& args, std::ostream& out, std::ost
     if (!gamesText.empty() || app.count("--games") > 0) {
         std::optional<std::string> problem;
         if (!offer.GameText().empty()) problem = "--games: give --game or --games, not both";
-        if (!problem) problem = ReadGames(gamesText, request.games, gameTexts);
+        if (!problem) problem = ReadGames(gamesText, request.games, gameTexts, err, environment);
         const bool anyEven = std::any_of(request.games.begin(), request.games.end(), sim::IsEven);
         if (!problem && !anyEven && offer.Given("--house-edge")) {
             problem = "--house-edge: the paytables of the games set their returns; leave it out";

@@ -55,7 +55,7 @@ void WarnPeriod(std::ostream& err, const std::string& extent) {
 
 int RunSimulation(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                   const Environment& environment) {
-    OfferOptions offer(Command::kRun);
+    OfferOptions offer(Command::kRun, err, environment);
     std::vector<std::string> rest = offer.Split(args);
 
     CLI::App app{"Plays simulated players through a casino bonus's wagering requirement and prints the "

@@ -107,4 +107,20 @@ sim::Checked<sim::Game> FindGame(const std::string& nameOrPath, const videopoker
     return ReadGameFile(nameOrPath, progress);
 }
 
+std::vector<std::string> SplitGameList(std::string_view text) {
+    std::vector<std::string> games;
+    for (std::size_t start = 0;;) {
+        const std::size_t comma = text.find(',', start);
+        const std::string_view piece = text.substr(start, comma == std::string_view::npos ? text.npos : comma - start);
+        if (!games.empty() && slot::IsSlotText(games.back()) && !slot::IsSlotText(piece) &&
+            piece.find('=') != std::string_view::npos) {
+            games.back() += "," + std::string(piece);
+        } else {
+            games.emplace_back(piece);
+        }
+        if (comma == std::string_view::npos) return games;
+        start = comma + 1;
+    }
+}
+
 }  // namespace dravolin::game

@@ -5,6 +5,7 @@
 #include "videopoker/SolveProgress.h"
 
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -19,5 +20,10 @@ const std::vector<sim::Game>& BuiltInGames();
 // video-poker machine in a file is solved, which takes a second or so: `progress` hears of it
 // and may stop it, with videopoker::SolveCancelled.
 sim::Checked<sim::Game> FindGame(const std::string& nameOrPath, const videopoker::SolveProgress* progress = nullptr);
+
+// The games of a list joined by commas, each as written: "even,slot:return=96.5,sd=8,hit=25,
+// max=5000,my.json" is three: after a slot's text, a piece with '=' that starts no slot of its own
+// is one of its figures.
+std::vector<std::string> SplitGameList(std::string_view text);
 
 }  // namespace dravolin::game

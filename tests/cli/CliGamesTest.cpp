@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdint>
 #include <iterator>
 #include <string>
@@ -157,6 +158,65 @@ TEST_F(CliGames, ShowsAVideoPokerMachinesFinalHands) {
     }
     EXPECT_EQ(doc["lines"][2]["hand"], "Four Aces with 2-4 kicker");
     EXPECT_EQ(doc["tiedDeals"], 0);
+}
+
+// A machine or a slot from a file, and a slot from its text, play wherever a game does.
+TEST_F(CliGames, PlaysMachinesAndSlotsFromFilesAndText) {
+    const std::string machine = Write("mine.json", R"({"name": "my 8/5", "videoPoker": {"pays": [
+        {"hand": "royal-flush", "pays": 800}, {"hand": "straight-flush", "pays": 50},
+        {"hand": "four-of-a-kind", "pays": 25}, {"hand": "full-house", "pays": 8}, {"hand": "flush", "pays": 5},
+        {"hand": "straight", "pays": 4}, {"hand": "three-of-a-kind", "pays": 3}, {"hand": "two-pair", "pays": 2},
+        {"hand": "pair", "pays": 1}]}})");
+    const std::string slotFile = Write("slot.json", R"({"slot": {"return": 96, "volatility": "high", "hit": 30,
+        "max": 2000}})");
+    const std::string slotText = "slot:return=96,volatility=high,hit=30,max=2000";
+    const Args run = {"--seed", "3", "--simulations", "200", "--figures"};
+    const auto builtIn = RunCli(With(run, {"--game", "jacks-or-better-8-5"}));
+    const auto fromFile = RunCli(With(run, {"--game", machine}));
+    ASSERT_EQ(fromFile.status, kExitOk) << fromFile.err;
+    EXPECT_EQ(fromFile.out, builtIn.out);
+    const auto slotByFile = RunCli(With(run, {"--game", slotFile}));
+    const auto slotByText = RunCli(With(run, {"--game", slotText}));
+    ASSERT_EQ(slotByText.status, kExitOk) << slotByText.err;
+    EXPECT_EQ(slotByFile.out, slotByText.out);
+    EXPECT_EQ(RunCliJson(With(run, {"--game", slotText, "--json"}))["game"]["name"], slotText);
+
+    const auto games = RunCli({"games", slotText});
+    ASSERT_EQ(games.status, kExitOk) << games.err;
+    EXPECT_TRUE(games.out.starts_with("Game: " + slotText + "\nReturn (%): 96.0000, as drawn ")) << games.out;
+
+    const auto plan = RunCliJson({"plan", "--games", "even," + machine, "--bets", "1", "--json"});
+    std::vector<std::string> names;
+    for (const auto& p : plan["plans"]) names.push_back(p["game"]);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"even", "my 8/5"}));
+}
+
+TEST_F(CliGames, RefusesMachinesAndSlotsNamingTheOptionOrFile) {
+    const std::string deuces =
+        Write("deuces.json", R"({"videoPoker": {"pays": [{"hand": "pair", "pays": 1}], "wild": "deuces"}})");
+    struct Case {
+        const char* name;
+        Args args;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"slot_sd_out_of_the_family",
+         {"--game", "slot:return=96.5,sd=60,hit=25,max=5000"},
+         "--game: sd: with return 96.5 %, hit 25 % and max 5000x, the SD must lie between 1.945 and 49.05"},
+        {"slot_in_games", {"games", "slot:return=96.5,hit=25,max=5000"}, "sd: missing, and no volatility in its place"},
+        {"slot_in_a_plan",
+         {"plan", "--bets", "1", "--games", "even,slot:return=40,sd=8,hit=25,max=5000"},
+         "--games: return: must be between 50 and 100"},
+        {"machine_file",
+         {"--game", deuces},
+         "--game: " + deuces +
+             R"(: pay line 1: "pair" is a hand of games without wild cards, and this game plays deuces wild)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(test::Refused(RunCli(c.args), kExitUsage, c.line));
+    }
 }
 
 // The run's JSON names its game, and its results are the engine's for the same inputs.

@@ -215,6 +215,30 @@ TEST(FindGame, MakesTheSlotASlotTextWrites) {
     }
 }
 
+TEST(SplitGameList, KeepsASlotsFiguresTogether) {
+    struct Case {
+        const char* name;
+        const char* text;
+        std::vector<std::string> games;
+    };
+    const Case cases[] = {
+        {"names", "even,jacks-or-better-9-6", {"even", "jacks-or-better-9-6"}},
+        {"one", "even", {"even"}},
+        {"empty_pieces", ",even,", {"", "even", ""}},
+        {"slots_between_names",
+         "even,slot:return=96.5,sd=8,hit=25,max=5000,slot:hit=25,max=500,return=90,volatility=low,my=game.json",
+         {"even", "slot:return=96.5,sd=8,hit=25,max=5000",
+          "slot:hit=25,max=500,return=90,volatility=low,my=game.json"}},
+        {"file_after_a_slot",
+         "slot:return=96.5,sd=8,hit=25,max=5000,vp.json",
+         {"slot:return=96.5,sd=8,hit=25,max=5000", "vp.json"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(SplitGameList(c.text), c.games);
+    }
+}
+
 TEST_F(FindGameFiles, ListsTheBuiltInNamesForAnUnknownName) {
     const std::string names =
         "; the built-in games are even, roulette-eu-straight, roulette-eu-dozen, roulette-eu-red, "
