@@ -100,30 +100,53 @@ OfferWindow::OfferWindow(platform::CWnd& calculator, QWidget* parent)
         return QFileDialog::getOpenFileName(owner, "Open Paytable", QString(),
                                             "Paytables (*.json *.csv);;All files (*)");
     };
+    // In this order, which is the order Tab walks.
+    QLayout* offerRow = BuildOfferRow();
+    QLayout* inputs = BuildInputs();
+    QLayout* statusRow = BuildStatusRow();
+    BuildTable();
+    BuildCharts();
+    QWidget* buttons = BuildButtons();
+    BuildTimers();
+    LayOut(offerRow, inputs, statusRow, buttons);
+    NameGames();
+    ShowAnswer();
+}
 
-    const auto message = [this](const QString& name) {
-        auto* label = new QLabel(this);
-        label->setObjectName(name + "Message");
-        label->setWordWrap(true);
-        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, kRefusedColour);
-        label->setPalette(palette);
-        label->hide();
-        return label;
-    };
+QLabel* OfferWindow::MakeMessage(const QString& name) {
+    auto* label = new QLabel(this);
+    label->setObjectName(name + "Message");
+    label->setWordWrap(true);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, kRefusedColour);
+    label->setPalette(palette);
+    label->hide();
+    return label;
+}
 
+QLayout* OfferWindow::BuildOfferRow() {
     // The calculator's part of the offer.
     m_offer = new QLabel(this);
     m_offer->setObjectName("offer");
     m_offer->setWordWrap(true);
     m_offer->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_offerMessage = message("offer");
+    m_offerMessage = MakeMessage("offer");
     auto* fromCalculator = new QPushButton("From Calculator", this);
     fromCalculator->setObjectName("fromCalculator");
     fromCalculator->setToolTip("Reads the deposit, bonus, WR, bet and the rest again from the calculator's fields.");
     connect(fromCalculator, &QPushButton::clicked, this, &OfferWindow::FromCalculator);
 
+    auto* offerRow = new QHBoxLayout;
+    auto* offerText = new QVBoxLayout;
+    offerText->addWidget(m_offer);
+    offerText->addWidget(m_offerMessage);
+    offerRow->addLayout(offerText, 1);
+    offerRow->addWidget(fromCalculator, 0, Qt::AlignTop);
+    return offerRow;
+}
+
+QLayout* OfferWindow::BuildInputs() {
     // The game.
     m_game = new QComboBox(this);
     m_game->setObjectName("game");
@@ -132,7 +155,7 @@ OfferWindow::OfferWindow(platform::CWnd& calculator, QWidget* parent)
     m_game->setToolTip(
         "The game the rounds are played on, with its return and the standard deviation of one round "
         "per unit bet. The even game follows the calculator's house edge.");
-    m_gameMessage = message("game");
+    m_gameMessage = MakeMessage("game");
     auto* openPaytable = new QPushButton(QString::fromUtf8("Open Paytable\u2026"), this);
     openPaytable->setObjectName("openPaytable");
     openPaytable->setToolTip("A paytable of your own: JSON or CSV, as dravolin-cli --game reads it.");
@@ -153,7 +176,7 @@ OfferWindow::OfferWindow(platform::CWnd& calculator, QWidget* parent)
         m_modeButtons.push_back(button);
     }
     m_modeButtons.front()->setChecked(true);
-    m_modeMessage = message("bonusMode");
+    m_modeMessage = MakeMessage("bonusMode");
     connect(m_mode, &QButtonGroup::idToggled, this, [this](int, bool on) {
         if (!on) return;
         const bool parachute = sim::InfoOf(GetBonusMode()).cashPhase;
@@ -183,6 +206,7 @@ OfferWindow::OfferWindow(platform::CWnd& calculator, QWidget* parent)
     modeRow->addStretch(1);
     inputs->addLayout(modeRow, row++, 1, 1, 2);
     inputs->addWidget(m_modeMessage, row++, 1, 1, 2);
+    // The terms.
     for (const sim::Term& f : sim::kTerms) {
         auto* edit = new QLineEdit(QString::fromStdString(field_text::WriteUnsigned(OfferTerms{}.*f.member)), this);
         edit->setObjectName(f.key);
@@ -192,12 +216,15 @@ OfferWindow::OfferWindow(platform::CWnd& calculator, QWidget* parent)
         connect(edit, &QLineEdit::textChanged, this, &OfferWindow::InputChanged);
         addLabel(f.label, edit);
         inputs->addWidget(edit, row, 1);
-        QLabel* note = message(f.key);
+        QLabel* note = MakeMessage(f.key);
         inputs->addWidget(note, row++, 2);
         m_termsEdits.push_back(edit);
         m_termsMessages.push_back(note);
     }
+    return inputs;
+}
 
+QLayout* OfferWindow::BuildStatusRow() {
     // Where the answer stands.
     m_status = new QLabel(this);
     m_status->setObjectName("status");
@@ -215,8 +242,10 @@ OfferWindow::OfferWindow(platform::CWnd& calculator, QWidget* parent)
     statusRow->addWidget(m_status, 1);
     statusRow->addWidget(m_progress);
     statusRow->addWidget(m_cancel);
+    return statusRow;
+}
 
-    // The figures.
+void OfferWindow::BuildTable() {
     m_model = new OfferFiguresModel(this);
     m_table = new QTableView(this);
     m_table->setObjectName("figures");
@@ -246,8 +275,9 @@ OfferWindow::OfferWindow(platform::CWnd& calculator, QWidget* parent)
     m_tableNote = new QLabel(this);
     m_tableNote->setObjectName("tableNote");
     m_tableNote->setWordWrap(true);
+}
 
-    // The charts.
+void OfferWindow::BuildCharts() {
     m_charts = new QTabWidget(this);
     m_charts->setObjectName("charts");
     m_balances = new QSvgWidget(this);
@@ -261,8 +291,10 @@ OfferWindow::OfferWindow(platform::CWnd& calculator, QWidget* parent)
     m_chartNote->setObjectName("chartNote");
     m_chartNote->setWordWrap(true);
     connect(m_charts, &QTabWidget::currentChanged, this, &OfferWindow::ShowCharts);
+}
 
-    // What to do with it.
+QWidget* OfferWindow::BuildButtons() {
+    // What to do with the answer.
     auto* buttons = new QDialogButtonBox(this);
     QPushButton* copy = buttons->addButton("Copy", QDialogButtonBox::ActionRole);
     copy->setObjectName("copy");
@@ -286,7 +318,10 @@ OfferWindow::OfferWindow(platform::CWnd& calculator, QWidget* parent)
     escape->setShortcut(QKeySequence::Cancel);
     connect(escape, &QAction::triggered, this, &QWidget::close);
     addAction(escape);
+    return buttons;
+}
 
+void OfferWindow::BuildTimers() {
     m_delay = new QTimer(this);
     m_delay->setSingleShot(true);
     m_delay->setInterval(kRestMs);
@@ -300,14 +335,10 @@ OfferWindow::OfferWindow(platform::CWnd& calculator, QWidget* parent)
         m_cancel->setVisible(computing);
     });
     connect(&m_answer, &ExactAnswer::changed, this, &OfferWindow::ShowAnswer);
+}
 
-    auto* offerRow = new QHBoxLayout;
-    auto* offerText = new QVBoxLayout;
-    offerText->addWidget(m_offer);
-    offerText->addWidget(m_offerMessage);
-    offerRow->addLayout(offerText, 1);
-    offerRow->addWidget(fromCalculator, 0, Qt::AlignTop);
-
+void OfferWindow::LayOut(QLayout* offerRow, QLayout* inputs, QLayout* statusRow, QWidget* buttons) {
+    // The inputs, the status and the table on the left; the charts on the right.
     auto* left = new QWidget(this);
     auto* leftLayout = new QVBoxLayout(left);
     leftLayout->setContentsMargins(0, 0, 0, 0);
@@ -333,8 +364,6 @@ OfferWindow::OfferWindow(platform::CWnd& calculator, QWidget* parent)
     layout->addWidget(buttons);
     resize(1240, 820);
     split->setSizes({530, 710});
-    NameGames();
-    ShowAnswer();
 }
 
 OfferWindow::~OfferWindow() = default;

@@ -15,6 +15,7 @@
 class QButtonGroup;
 class QComboBox;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
@@ -81,6 +82,18 @@ private:
         sim::Game game;
         QString source;  // the file's path; empty for a built-in game
     };
+
+    // The window's parts, built in this order by the constructor.
+    QLayout* BuildOfferRow();
+    QLayout* BuildInputs();
+    QLayout* BuildStatusRow();
+    void BuildTable();
+    void BuildCharts();
+    QWidget* BuildButtons();
+    void BuildTimers();
+    void LayOut(QLayout* offerRow, QLayout* inputs, QLayout* statusRow, QWidget* buttons);
+    // A refusal's line beside the input `name`, hidden until there is one.
+    QLabel* MakeMessage(const QString& name);
 
     void InputChanged();
     void Recompute();
