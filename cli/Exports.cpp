@@ -58,6 +58,12 @@ std::optional<int> Exports::Check(const char* stdoutTaken, std::ostream& err) {
                 return kExitUsage;
             }
         }
+        for (const auto& [option, path] : m_inputs) {
+            if (m_targets[i].ToFile() && NameSameFile(m_targets[i].path, path)) {
+                PrintError(err, std::string(m_targets[i].option) + " and " + option + " name the same file");
+                return kExitUsage;
+            }
+        }
     }
     return std::nullopt;
 }

@@ -9,6 +9,8 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace dravolin::cli {
 
@@ -38,8 +40,12 @@ public:
     ExportTarget& operator[](const char* option);
     std::deque<ExportTarget>& Targets() { return m_targets; }
 
+    // A file the command reads, named by `option`: no export may write over it.
+    void Protect(const char* option, const std::string& path) { m_inputs.emplace_back(option, path); }
+
     // Names given, at most one on standard output (none when `stdoutTaken` names what already
-    // has it), no two naming one file. The exit status to stop with, after saying why.
+    // has it), no two naming one file, none naming a file the command reads. The exit status to
+    // stop with, after saying why.
     std::optional<int> Check(const char* stdoutTaken, std::ostream& err);
 
     // Makes sure, creating nothing, that each file can be written; as above.
@@ -52,6 +58,7 @@ public:
 
 private:
     std::deque<ExportTarget> m_targets;  // a deque: targets hold files, which do not move
+    std::vector<std::pair<const char*, std::string>> m_inputs;
 };
 
 }  // namespace dravolin::cli

@@ -1,6 +1,8 @@
 #include "cli/OfferOptions.h"
 
 #include "cli/GameLoading.h"
+#include "game/BuiltInGames.h"
+#include "slot/SlotText.h"
 #include "plan/BetPlanner.h"
 #include "sim/TermsCheck.h"
 #include "sim/TermsTable.h"
@@ -8,6 +10,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <string_view>
 #include <type_traits>
 #include <variant>
@@ -222,7 +225,7 @@ void OfferOptions::AddTo(CLI::App& app, Flags& flags, RunInputs& inputs) {
                       [&mode](bool on) { mode = on ? sim::BonusMode::kParachute : sim::BonusMode::kCashable; });
         }
         if (name == kGameOption) {
-            app.add_option(kGameOption, m_game,
+            m_gameOption = app.add_option(kGameOption, m_game,
                            "the game the rounds are played on: a built-in game's name (dravolin-cli games lists "
                            "them), a slot such as slot:return=96.5,sd=8,hit=25,max=5000, or a game file, JSON or "
                            "CSV [even]")
@@ -245,12 +248,22 @@ std::optional<std::string> OfferOptions::Read(RunInputs& inputs) const {
             return std::string(f.name) + ": " + std::string(field_text::FailureMessage(f.kind));
         }
     }
+    if (m_game.empty() && m_gameOption != nullptr && m_gameOption->count() > 0) {
+        return std::string(kGameOption) + ": give a built-in game's name, a slot or a game file";
+    }
     if (!m_game.empty()) {
         const sim::Checked<sim::Game> game = LoadGame(m_game, m_err, m_environment);
         if (const auto* refusal = std::get_if<sim::Refusal>(&game)) return std::string(kGameOption) + ": " + refusal->reason;
         inputs.game = std::get<sim::Game>(game);
         if (!sim::IsEven(inputs.game) && Given("--house-edge")) {
             return "--house-edge: the paytable of " + inputs.game.name + " sets the game's return; leave it out";
+        }
+    }
+    // A cash phase's terms say nothing of a bonus without one.
+    for (const sim::Term& term : sim::kTerms) {
+        if (term.cashPhase && !sim::HasCashPhase(inputs.terms) && Given(term.option)) {
+            return std::string(term.option) + ": give " + kParachuteOption +
+                   " too: cash bets and lines are a parachute bonus's";
         }
     }
     // The planner judges the terms on each plan's bets: here only what holds for every bet.
@@ -261,6 +274,12 @@ std::optional<std::string> OfferOptions::Read(RunInputs& inputs) const {
         return (option != nullptr ? std::string(option) + ": " : std::string()) + refusal->reason;
     }
     return std::nullopt;
+}
+
+bool OfferOptions::NamesGameFile(const std::string& text) {
+    if (text.empty() || slot::IsSlotText(text)) return false;
+    const std::vector<sim::Game>& games = game::BuiltInGames();
+    return std::none_of(games.begin(), games.end(), [&](const sim::Game& g) { return g.name == text; });
 }
 
 bool OfferOptions::Given(const std::string& name) const {

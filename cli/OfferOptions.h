@@ -46,6 +46,9 @@ public:
     // The text of --game as given: a built-in game's name, a slot's text or a game file; empty
     // for even.
     const std::string& GameText() const { return m_game; }
+    // Whether `text`, as --game and --games take it, names a file the command reads: no built-in
+    // game's name, nor a slot's text.
+    static bool NamesGameFile(const std::string& text);
 
 private:
     Command m_command;
@@ -53,6 +56,7 @@ private:
     const Environment& m_environment;
     std::map<const FieldOption*, std::string> m_texts;  // the last text of each option given
     std::string m_game;
+    const CLI::Option* m_gameOption = nullptr;
 };
 
 // The options that give `params` and `terms` to dravolin-cli, those that differ from the

@@ -200,6 +200,10 @@ int RunPlanner(const std::vector<std::string>& args, std::ostream& out, std::ost
         return kExitUsage;
     }
     const plan::PlanSet& set = std::get<plan::PlanSet>(enumerated);
+    const char* gameOption = !gamesText.empty() || app.count("--games") > 0 ? "--games" : "--game";
+    for (const std::string& text : gameTexts) {
+        if (OfferOptions::NamesGameFile(text)) exports.Protect(gameOption, text);
+    }
     if (const std::optional<int> status = exports.Check(json ? "the JSON results" : nullptr, err)) return *status;
     if (const std::optional<int> status = exports.Open(err)) return *status;
 

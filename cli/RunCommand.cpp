@@ -113,6 +113,7 @@ int RunSimulation(const std::vector<std::string>& args, std::ostream& out, std::
     }
     const SimParams& params = inputs.params;
     const sim::OfferTerms& terms = inputs.terms;
+    if (OfferOptions::NamesGameFile(offer.GameText())) exports.Protect("--game", offer.GameText());
     if (const std::optional<int> status = exports.Check(json ? "the JSON results" : nullptr, err)) return *status;
     if (exact) {
         if (const std::optional<sim::Refusal> refusal = exact::CheckExact(inputs)) {
@@ -144,7 +145,7 @@ int RunSimulation(const std::vector<std::string>& args, std::ostream& out, std::
                 CheckStop();
                 progress.Show([&] { return sim::FormatProgressLine(i, params.simulationCount); });
             };
-            const engine::RunStats stats = engine::RunSimulations({inputs, seed, hook, {}}, results);
+            const engine::RunStats stats = engine::RunSimulations({inputs, seed, hook, {}, [] { CheckStop(); }}, results);
             progress.Clear();
             run.errors = engine::RunStandardErrors(params, results, stats);
             run.errorsValid = !engine::ExceedsGeneratorPeriod(params, results, stats);

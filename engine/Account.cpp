@@ -51,7 +51,8 @@ void FinishShares(const sim::SimParams& params, sim::SimResults& r) {
 
 template <class Kind>
 Account<Kind>::Account(const RunRequest& request, sim::SimResults& results)
-    : m_params(request.inputs.params), m_progress(request.progress), m_results(results),
+    : m_params(request.inputs.params), m_progress(request.progress), m_checkStop(request.checkStop),
+      m_results(results),
       m_judge(request.inputs.params, request.inputs.terms), m_halfway(m_params.simulationCount / 2),
       m_firstLimit(results.rounds),
       // Every player of a parachute bonus wagers the requirement: no halfway rule.
@@ -94,6 +95,12 @@ void Account<Kind>::EndPlayer(std::int32_t index, const PlayerEnding& end, const
 template <class Kind>
 void Account<Kind>::EndPlayerOf(void* account, std::int32_t index, const PlayerEnd& end) {
     static_cast<Account*>(account)->EndPlayer(index, {end.balance, end.played, end.playedAtBet, end.switched});
+}
+
+template <class Kind>
+void Account<Kind>::CheckStopOf(void* account) {
+    const StopCheck& check = static_cast<Account*>(account)->m_checkStop;
+    if (check) check();
 }
 
 template <class Kind>

@@ -55,6 +55,20 @@ private:
     std::int64_t m_players = 0;
 };
 
+// Calls a run's stop check once every 65,536 rounds a player plays: a fraction of a millisecond.
+class StopCheckEvery {
+public:
+    explicit StopCheckEvery(const StopCheck& check) : m_check(check) {}
+
+    void Round() {
+        if ((++m_rounds & 0xFFFFu) == 0 && m_check) m_check();
+    }
+
+private:
+    const StopCheck& m_check;
+    std::uint32_t m_rounds = 0;
+};
+
 template <class Kind>
 class Account {
 public:
@@ -71,6 +85,7 @@ public:
 
     // For the builds of the fast engine, which know no classes of ours.
     static void EndPlayerOf(void* account, std::int32_t index, const PlayerEnd& end);
+    static void CheckStopOf(void* account);
 
     // The final statistics; the prepared rounds back in place.
     RunStats Finish();
@@ -78,6 +93,7 @@ public:
 private:
     const sim::SimParams& m_params;
     const ProgressHook& m_progress;
+    const StopCheck& m_checkStop;
     sim::SimResults& m_results;
     typename Kind::Judge m_judge;
     std::int32_t m_halfway;

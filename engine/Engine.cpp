@@ -32,6 +32,7 @@ RunStats RunFast(const RunRequest& request, sim::SimResults& r) {
         .firstLimit = account.FirstLimit(),
         .secondLimit = account.SecondLimit(),
         .endPlayer = &Account<sim::EvenKind>::EndPlayerOf,
+        .checkStop = &Account<sim::EvenKind>::CheckStopOf,
         .account = &account,
     };
     // Every path gives the same results: one this CPU cannot run gives way to the best it can.

@@ -8,7 +8,7 @@ using sim::AsSigned;
 using sim::AsUnsigned;
 
 EvenRounds::EvenRounds(const RunRequest& request, const sim::SimResults& results)
-    : m_params(request.inputs.params), m_winProbability(results.winProbability) {
+    : m_params(request.inputs.params), m_winProbability(results.winProbability), m_stop(request.checkStop) {
     m_random.Seed(request.seed);
 }
 
@@ -25,6 +25,7 @@ PlayerEnding EvenRounds::Play(std::int64_t from, std::int64_t rounds) {
     std::int32_t limit = limit0;
     if (balance > 0) {
         while (played < limit) {
+            m_stop.Round();
             balance = Wins() ? AsSigned(AsUnsigned(balance) + currentBet) : AsSigned(AsUnsigned(balance) - currentBet);
             if (switchRule && !switched && balance == p.newBetBalance) {
                 switched = true;
@@ -42,6 +43,7 @@ PlayerEnding EvenRounds::Play(std::int64_t from, std::int64_t rounds) {
 }
 
 EvenRounds::Kind::Money EvenRounds::CashRound(Kind::Money balance, std::uint32_t cashBet) {
+    m_stop.Round();
     return Wins() ? AsSigned(AsUnsigned(balance) + cashBet) : AsSigned(AsUnsigned(balance) - cashBet);
 }
 

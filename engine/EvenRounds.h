@@ -31,6 +31,7 @@ private:
     const sim::SimParams& m_params;
     double m_winProbability;
     sim::SimRandom m_random;
+    StopCheckEvery m_stop;
 };
 
 }  // namespace dravolin::engine

@@ -35,6 +35,8 @@ struct RunInput {
     std::int32_t secondLimit;
 
     void (*endPlayer)(void* account, std::int32_t index, const PlayerEnd& end);
+    // Called now and then within a player's rounds; it may throw to stop the run.
+    void (*checkStop)(void* account);
     void* account;
 };
 

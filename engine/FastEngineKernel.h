@@ -234,8 +234,13 @@ Player PlayRounds(WinBits<Generator>& bits, std::uint32_t& position, const RunIn
     const std::uint64_t* const words = bits.Words();
     const Stake* stake = &firstStake;
     std::uint32_t pos = position;
+    std::uint32_t refills = 0;
     while (p.played < p.limit) {
-        if (pos >= Bits::kRefillAt) pos = bits.Refill(pos);
+        if (pos >= Bits::kRefillAt) {
+            pos = bits.Refill(pos);
+            // About a million rounds between looks: a long player can be stopped too.
+            if ((++refills & 63u) == 0) in.checkStop(in.account);
+        }
         const bool pending = in.switchRule && !p.switched;
         const std::int64_t balance = p.balance;
         const std::int64_t left = static_cast<std::int64_t>(p.limit) - p.played;

@@ -80,7 +80,7 @@ public:
     using Kind = sim::PaytableKind;
 
     PaytableRounds(const RunRequest& request, const sim::SimResults&)
-        : m_table(request), m_draws(m_table, request.seed) {}
+        : m_table(request), m_draws(m_table, request.seed), m_stop(request.checkStop) {}
 
     // One player's rounds from `start` cents, at most `rounds` of them, switching bets where the
     // switch rule says.
@@ -90,6 +90,7 @@ public:
         std::int64_t bet = t.params.bet;
         std::int64_t limit = rounds;
         while (end.played < limit && end.balance >= bet * 100) {
+            m_stop.Round();
             end.balance += bet * t.gains[m_draws()];
             if (!end.switched && t.switching.SwitchesAt(end.balance)) {
                 end.switched = true;
@@ -105,12 +106,14 @@ public:
 
     // A parachute bonus's cash round at `cashBet`.
     Kind::Money CashRound(Kind::Money balance, std::uint32_t cashBet) {
+        m_stop.Round();
         return balance + std::int64_t{cashBet} * m_table.gains[m_draws()];
     }
 
 private:
     PaytableTable m_table;
     Draws m_draws;
+    StopCheckEvery m_stop;
 };
 
 }  // namespace dravolin::engine

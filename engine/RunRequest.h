@@ -24,12 +24,17 @@ enum class EnginePath {
     kX86_64_V4,  // x86-64-v4 (AVX-512)
 };
 
+// Called now and then while one player plays many rounds, so that a run can stop without waiting
+// for the player to end: it may throw, as the progress hook may, and must change nothing.
+using StopCheck = std::function<void()>;
+
 // One run: what it plays, from which seed, and whom it tells how far it has come.
 struct RunRequest {
     sim::RunInputs inputs;
     std::uint32_t seed = 0;
     ProgressHook progress = {};           // may be empty
     std::optional<EnginePath> path = {};  // the fast engine's build; by default the best this CPU runs
+    StopCheck checkStop = {};             // may be empty
 };
 
 // What a run did beyond its results, gathered without touching them.

@@ -9,6 +9,7 @@
 #include "sim/GameKinds.h"
 #include "sim/RunRules.h"
 
+#include <algorithm>
 #include <initializer_list>
 #include <limits>
 #include <utility>
@@ -48,6 +49,26 @@ Rounds RoundsOf(const sim::RunInputs& inputs) {
     if (p.bet != 0) rounds.bonus = static_cast<std::int64_t>(requirement / p.bet);
     if (sim::BetSwitchOn(p)) rounds.further = rounds.bonus * p.bet / p.newBet;
     return rounds;
+}
+
+// The highest balance a player of a cash phase on the even game can reach, in dollars: a round
+// adds at most its bet, so the cash rises by at most the requirement and one cash bet, and stays
+// below the cash-out line before its last round; the bonus then adds itself and at most what the
+// requirement has left. Never below what a balance can reach.
+std::uint64_t HighestBalance(const sim::RunInputs& inputs) {
+    const sim::SimParams& p = inputs.params;
+    const std::uint64_t requirement = sim::RequirementDollars(inputs);
+    const std::uint64_t cashBet = sim::CashBet(p, inputs.terms);
+    const std::uint64_t deposit = p.deposit;
+    const std::uint64_t bonus = p.bonus;
+    // No cash round: the bonus comes at once.
+    if (cashBet == 0 || deposit < cashBet) return deposit + bonus + requirement;
+    const std::uint64_t line = inputs.terms.cashOutAt;
+    const std::uint64_t cashTop = deposit + requirement + cashBet - 1;
+    const std::uint64_t withdrawn = line != 0 ? std::min(cashTop, line - 1 + cashBet) : cashTop;
+    const std::uint64_t released = (line != 0 ? std::min(cashTop, line - 1) : cashTop) + bonus;
+    const std::uint64_t played = cashBet - 1 + bonus + requirement;  // the cash ran out below a cash bet
+    return std::max({withdrawn, released, played});
 }
 
 Cells Shifted(Cells cells, std::int64_t by) {
@@ -209,10 +230,8 @@ std::optional<sim::Refusal> CheckLatticeExact(const sim::RunInputs& inputs) {
     }
     if (sim::HasCashPhase(inputs.terms) && sim::IsEven(inputs.game)) {
         // The even game's 32-bit balances and round limits wrap: an exact answer follows none.
-        const std::uint64_t requirement = sim::RequirementDollars(inputs);
-        const std::uint64_t highest = std::max(inputs.terms.cashOutAt, p.deposit) +
-                                      std::uint64_t{sim::CashBet(p, inputs.terms)} + p.bonus + requirement;
-        if (highest > static_cast<std::uint64_t>(kInt32Max) || rounds.bonus + rounds.further > kInt32Max) {
+        if (HighestBalance(inputs) > static_cast<std::uint64_t>(kInt32Max) ||
+            rounds.bonus + rounds.further > kInt32Max) {
             return sim::Refusal{sim::Input::kRun,
                                 "a balance or round limit could pass 2147483647, where the even game's count wraps; an "
                                 "exact answer does not follow it"};

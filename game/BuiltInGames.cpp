@@ -104,7 +104,7 @@ sim::Checked<sim::Game> FindGame(const std::string& nameOrPath, const videopoker
         return GameRefusal("no game is named '" + nameOrPath + "' and there is no such file; the built-in games are " +
                            names);
     }
-    return ReadGameFile(nameOrPath, progress);
+    return ReadGameFile(nameOrPath, FileKinds::kAny, progress);
 }
 
 std::vector<std::string> SplitGameList(std::string_view text) {

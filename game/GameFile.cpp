@@ -2,6 +2,10 @@
 
 #include "game/OutcomeText.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <memory>
@@ -33,9 +37,26 @@ bool LooksLikeJson(std::string_view text) {
 
 }  // namespace
 
-sim::Checked<GameDescription> ReadGameDescription(const std::string& path) {
-    const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-    if (!file) return GameRefusal(path + ": cannot read: " + SystemReason(errno));
+sim::Checked<GameDescription> ReadGameDescription(const std::string& path, FileKinds kinds) {
+    // Opened without waiting: a FIFO with no writer would block the open, and a window with it.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return GameRefusal(path + ": cannot read: " + SystemReason(errno));
+    const std::unique_ptr<std::FILE, FileCloser> file(::fdopen(fd, "rb"));
+    if (!file) {
+        const int error = errno;
+        ::close(fd);
+        return GameRefusal(path + ": cannot read: " + SystemReason(error));
+    }
+    struct stat status {};
+    if (::fstat(fd, &status) != 0) return GameRefusal(path + ": cannot read: " + SystemReason(errno));
+    if (kinds == FileKinds::kRegularOnly && !S_ISREG(status.st_mode)) {
+        return GameRefusal(path + ": not a regular file");
+    }
+    // A pipe is read as it comes, to its end; one nobody writes to ends at once.
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        return GameRefusal(path + ": cannot read: " + SystemReason(errno));
+    }
     // One byte past the limit tells a file at the limit from a larger one.
     std::string text(kMaxGameFileBytes + 1, '\0');
     errno = 0;
@@ -52,8 +73,9 @@ sim::Checked<GameDescription> ReadGameDescription(const std::string& path) {
     return std::move(std::get<sim::Game>(game));
 }
 
-sim::Checked<sim::Game> ReadGameFile(const std::string& path, const videopoker::SolveProgress* progress) {
-    const sim::Checked<GameDescription> description = ReadGameDescription(path);
+sim::Checked<sim::Game> ReadGameFile(const std::string& path, FileKinds kinds,
+                                     const videopoker::SolveProgress* progress) {
+    const sim::Checked<GameDescription> description = ReadGameDescription(path, kinds);
     if (const auto* refusal = std::get_if<sim::Refusal>(&description)) return *refusal;
     return MakeGame(std::get<GameDescription>(description), path, progress);
 }

@@ -37,14 +37,19 @@ namespace dravolin::game {
 // Anything larger is no paytable, and reading it whole would only cost memory.
 inline constexpr std::size_t kMaxGameFileBytes = 1 << 20;
 
+// What a game file may be: any file the system can read, pipes and devices such as /dev/stdin
+// included; or, for a window that must not wait on a pipe's writer, only a regular file.
+enum class FileKinds { kAny, kRegularOnly };
+
 // What the file at `path` describes, or why it cannot be read. A name ending in .json (any case)
 // is read as JSON and one ending in .csv as CSV; any other is JSON when its first character past
-// blanks is '{', else CSV.
-sim::Checked<GameDescription> ReadGameDescription(const std::string& path);
+// blanks is '{', else CSV. Opening never waits: a FIFO that nobody writes to reads as empty.
+sim::Checked<GameDescription> ReadGameDescription(const std::string& path, FileKinds kinds = FileKinds::kAny);
 
 // The game in the file at `path`, or why it cannot be read or played: ReadGameDescription, then
 // MakeGame, whose solve of a video-poker machine `progress` hears of and may stop.
-sim::Checked<sim::Game> ReadGameFile(const std::string& path, const videopoker::SolveProgress* progress = nullptr);
+sim::Checked<sim::Game> ReadGameFile(const std::string& path, FileKinds kinds = FileKinds::kAny,
+                                     const videopoker::SolveProgress* progress = nullptr);
 
 // What JSON `text` read from `source` describes, or why it cannot be played. Keys other than
 // those above are refused, as are repeated keys and more than one of outcomes, videoPoker and

@@ -17,6 +17,10 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
+// A string, number or flag as JSON text. A name read from a file system need not be UTF-8: its
+// bytes that are not are written as U+FFFD, where the library would throw.
+std::string Dumped(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
+
 // nlohmann's own dump does not always find the shortest digits of a double.
 void WriteJson(std::ostream& out, const Json& value) {
     switch (value.type()) {
@@ -24,7 +28,7 @@ void WriteJson(std::ostream& out, const Json& value) {
         out << '{';
         const char* separator = "";
         for (const auto& [key, member] : value.items()) {
-            out << separator << Json(key).dump() << ':';
+            out << separator << Dumped(Json(key)) << ':';
             WriteJson(out, member);
             separator = ",";
         }
@@ -47,7 +51,7 @@ void WriteJson(std::ostream& out, const Json& value) {
         out << (std::isfinite(number) ? ShortestText(number) : "null");
         break;
     }
-    default: out << value.dump(); break;
+    default: out << Dumped(value); break;
     }
 }
 

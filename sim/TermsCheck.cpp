@@ -42,6 +42,14 @@ std::optional<Refusal> CheckTerms(const RunInputs& inputs) {
         return Refusal{Input::kRun, "The wagering takes " + std::to_string(RequirementDollars(inputs) / params.bet) +
                                         " rounds, more than the 2147483647 a run can count."};
     }
+    // The cash's own rounds are counted as the bet's are.
+    if (const std::uint32_t cashBet = CashBet(params, terms); HasCashPhase(terms) && cashBet != 0) {
+        const std::uint64_t cashRounds = (RequirementDollars(inputs) + cashBet - 1) / cashBet;
+        if (cashRounds > static_cast<std::uint64_t>(kMostRounds)) {
+            return Refusal{Input::kCashBet, "The wagering on cash takes " + std::to_string(cashRounds) +
+                                                " rounds, more than the 2147483647 a run can count."};
+        }
+    }
     // In full, rounds wrap as the calculator stores them; a part contribution, or a paytable
     // game, is new, and gets no such wrap.
     if (terms.contributionPercent != kFullContribution || !IsEven(inputs.game)) {

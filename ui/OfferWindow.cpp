@@ -657,7 +657,7 @@ void OfferWindow::ShowCharts() {
 void OfferWindow::OpenPaytable() {
     const QString path = m_choosePaytable ? m_choosePaytable(this) : QString();
     if (path.isEmpty()) return;
-    const sim::Checked<sim::Game> read = game::ReadGameFile(QDir::toNativeSeparators(path).toStdString());
+    const sim::Checked<sim::Game> read = game::ReadGameFile(QDir::toNativeSeparators(path).toStdString(), game::FileKinds::kRegularOnly);
     if (const auto* refusal = std::get_if<sim::Refusal>(&read)) {
         // As dravolin-cli --game says it; the game chosen stays.
         ShowWarning(this, Q(refusal->reason));

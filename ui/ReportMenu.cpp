@@ -2,11 +2,11 @@
 
 #include "output/Csv.h"
 #include "output/RunText.h"
+#include "platform/Wnd.h"
 #include "ui/ChartWindow.h"
 #include "ui/FirstActiveMenu.h"
 #include "ui/OfferWindow.h"
 #include "ui/PlanBetsWindow.h"
-#include "ui/SimulatorDlg.h"
 #include "ui/Warning.h"
 #include "ui/resource.h"
 
@@ -65,9 +65,10 @@ const ReportMenu::Entry ReportMenu::kEntries[] = {
     {"Save Chart\u2026", Qt::CTRL | Qt::SHIFT | Qt::Key_G, true, &ReportMenu::SaveChart},
 };
 
-ReportMenu::ReportMenu(CSimulatorDlg& dlg)
+ReportMenu::ReportMenu(platform::CWnd& dlg, RunSource& runs)
     : QObject(dlg.m_hWnd),
       m_dlg(dlg),
+      m_runs(runs),
       m_window(dlg.m_hWnd),
       m_panel(dlg.GetDlgItem(IDC_REPORT)->m_hWnd),
       m_menu(new FirstActiveMenu(dlg.m_hWnd)),
@@ -82,7 +83,7 @@ ReportMenu::ReportMenu(CSimulatorDlg& dlg)
         auto* action = new QAction(QString::fromUtf8(entry.text), this);
         action->setShortcut(QKeySequence(entry.key));
         action->setShortcutContext(Qt::WindowShortcut);
-        action->setEnabled(!entry.needsRun || dlg.LastRun().has_value());
+        action->setEnabled(!entry.needsRun || runs.LastRun().has_value());
         action->setProperty("needsRun", entry.needsRun);
         connect(action, &QAction::triggered, this, [this, handler = entry.handler] { (this->*handler)(); });
         m_menu->addAction(action);
@@ -91,8 +92,8 @@ ReportMenu::ReportMenu(CSimulatorDlg& dlg)
     }
     m_panel->installEventFilter(this);
     m_window->installEventFilter(this);
-    connect(&dlg.Runs(), &RunNotifier::runStarting, this, &ReportMenu::OnRunStarting);
-    connect(&dlg.Runs(), &RunNotifier::runFinished, this, &ReportMenu::OnRunFinished);
+    connect(&runs.Runs(), &RunNotifier::runStarting, this, &ReportMenu::OnRunStarting);
+    connect(&runs.Runs(), &RunNotifier::runFinished, this, &ReportMenu::OnRunFinished);
     connect(&m_exact, &ExactAnswer::changed, this, &ReportMenu::Refresh);
 }
 
@@ -155,12 +156,12 @@ void ReportMenu::OnRunFinished() {
     for (QAction* action : m_actions) {
         if (!action->isSeparator()) action->setEnabled(true);
     }
-    m_exact.Start(m_dlg.LastRun()->params);
+    m_exact.Start(m_runs.LastRun()->params);
     Refresh();
 }
 
 void ReportMenu::Refresh() {
-    const output::RunOutput* run = m_dlg.LastRun() ? &*m_dlg.LastRun() : nullptr;
+    const output::RunOutput* run = m_runs.LastRun() ? &*m_runs.LastRun() : nullptr;
     if (m_chart != nullptr && m_chart->isVisible()) m_chart->Show(run, m_exact);
     if (m_offer != nullptr) m_offer->SetLastRun(run);
 }
@@ -184,7 +185,7 @@ void ReportMenu::ShowOffer() {
         m_offer->onPlanBets = [this](const sim::RunInputs& offer) { ShowPlannerFor(offer); };
         PlaceBeside(m_offer, m_window);
     }
-    m_offer->SetLastRun(m_dlg.LastRun() ? &*m_dlg.LastRun() : nullptr);
+    m_offer->SetLastRun(m_runs.LastRun() ? &*m_runs.LastRun() : nullptr);
     m_offer->FromCalculator();
     m_offer->show();
     m_offer->raise();
@@ -214,25 +215,25 @@ void ReportMenu::ShowPlannerFor(const sim::RunInputs& offer) {
 }
 
 void ReportMenu::CopyReport() {
-    if (!m_dlg.LastRun()) return;
-    QApplication::clipboard()->setText(QString::fromStdString(output::RunText(*m_dlg.LastRun())));
+    if (!m_runs.LastRun()) return;
+    QApplication::clipboard()->setText(QString::fromStdString(output::RunText(*m_runs.LastRun())));
 }
 
 void ReportMenu::SaveReport() {
-    if (!m_dlg.LastRun()) return;
+    if (!m_runs.LastRun()) return;
     const QString path = ChooseFile("Save Report", "Text files (*.txt);;All files (*)", "txt");
-    if (!path.isEmpty()) Save(path, QByteArray::fromStdString(output::RunText(*m_dlg.LastRun())));
+    if (!path.isEmpty()) Save(path, QByteArray::fromStdString(output::RunText(*m_runs.LastRun())));
 }
 
 void ReportMenu::SaveHistogramCsv() {
-    if (!m_dlg.LastRun()) return;
-    const output::RunOutput& run = *m_dlg.LastRun();
+    if (!m_runs.LastRun()) return;
+    const output::RunOutput& run = *m_runs.LastRun();
     const QString path = ChooseFile("Save Histogram as CSV", "CSV files (*.csv);;All files (*)", "csv");
     if (!path.isEmpty()) Save(path, QByteArray::fromStdString(output::HistogramCsv(run.params, run.results, nullptr)));
 }
 
 void ReportMenu::SaveChart() {
-    if (!m_dlg.LastRun()) return;
+    if (!m_runs.LastRun()) return;
     const QString path = ChooseFile("Save Chart", "SVG images (*.svg);;PNG images (*.png)", "svg");
     if (path.isEmpty()) return;
     if (m_exact.GetState() == ExactAnswer::State::kComputing) {
@@ -251,7 +252,7 @@ void ReportMenu::SaveChart() {
         wait.exec();
         if (wait.wasCanceled()) return;
     }
-    const std::string svg = ChartWindow::ChartSvg(&*m_dlg.LastRun(), m_exact.Result());
+    const std::string svg = ChartWindow::ChartSvg(&*m_runs.LastRun(), m_exact.Result());
     Save(path, path.endsWith(".png", Qt::CaseInsensitive) ? SvgAsPng(svg) : QByteArray::fromStdString(svg));
 }
 

@@ -2,6 +2,7 @@
 
 #include "sim/OfferTerms.h"
 #include "ui/ExactAnswer.h"
+#include "ui/RunSource.h"
 #include "ui/SaveFile.h"
 
 #include <QKeySequence>
@@ -12,9 +13,12 @@
 class QAction;
 class QMenu;
 
+namespace dravolin::platform {
+class CWnd;
+}
+
 namespace dravolin::ui {
 
-class CSimulatorDlg;
 class ChartWindow;
 class FirstActiveMenu;
 class OfferWindow;
@@ -28,7 +32,8 @@ class ReportMenu : public QObject {
     Q_OBJECT
 
 public:
-    explicit ReportMenu(CSimulatorDlg& dlg);
+    // `dlg`: the calculator's window, whose runs `runs` tells of.
+    ReportMenu(platform::CWnd& dlg, RunSource& runs);
     ~ReportMenu() override;
 
     // The entries in menu order, separator included.
@@ -70,7 +75,8 @@ private:
     QString ChooseFile(const QString& caption, const QString& filter, const QString& suffix);
     void Save(const QString& path, const QByteArray& data);
 
-    CSimulatorDlg& m_dlg;
+    platform::CWnd& m_dlg;
+    RunSource& m_runs;
     QWidget* m_window;
     QWidget* m_panel;
     FirstActiveMenu* m_menu;

@@ -125,7 +125,7 @@ BOOL CSimulatorDlg::OnInitDialog() {
     sim::ApplyDialogDefaults(m_params, m_results);
     UpdateData(FALSE);
 
-    new ReportMenu(*this);   // the report panel's menu and shortcuts; the window owns it
+    new ReportMenu(*this, *this);   // the report panel's menu and shortcuts; the window owns it
     return TRUE;
 }
 

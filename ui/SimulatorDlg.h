@@ -7,6 +7,7 @@
 #include "sim/SimRecords.h"
 #include "ui/ColorButton.h"
 #include "ui/RunNotifier.h"
+#include "ui/RunSource.h"
 
 #include <chrono>
 #include <cstdint>
@@ -17,7 +18,7 @@ namespace dravolin::ui {
 
 // The calculator: one modal dialog that exchanges its fields with one SimParams and one
 // SimResults and runs the simulation on Start or Enter.
-class CSimulatorDlg : public platform::CDialog {
+class CSimulatorDlg : public platform::CDialog, public RunSource {
 public:
     using SeedSource = std::function<std::uint32_t()>;
 
@@ -27,11 +28,8 @@ public:
     // Where each run takes its seed; the clock unless replaced.
     void SetSeedSource(SeedSource source) { m_seedSource = std::move(source); }
 
-    // The last finished run: its inputs, seed, results and what it gathered; none before
-    // the first run.
-    const std::optional<output::RunOutput>& LastRun() const { return m_lastRun; }
-    // Tells when a run starts and when it has finished.
-    RunNotifier& Runs() { return m_runNotifier; }
+    const std::optional<output::RunOutput>& LastRun() const override { return m_lastRun; }
+    RunNotifier& Runs() override { return m_runNotifier; }
 
 protected:
     void DoDataExchange(platform::CDataExchange* pDX) override;

@@ -131,8 +131,8 @@ TEST(CliBonusMode, JsonTermsNameTheModesOnlyWhenOn) {
     };
     const Case cases[] = {
         {"neither", {}, plainTerms},
-        // The fields of a mode that is off change nothing.
-        {"stray_fields", {"--cash-bet", "5", "--cash-out-at", "300", "--cashback-max", "9"}, plainTerms},
+        // A limit without the cashback it limits changes nothing.
+        {"stray_limit", {"--cashback-max", "9"}, plainTerms},
         {"parachute", {"--parachute", "--cash-bet", "10", "--cash-out-at", "200"}, modeTerms},
         {"cashback", {"--cashback", "20"}, modeTerms},
     };

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <sstream>
 #include <streambuf>
@@ -129,6 +130,23 @@ TEST(CliOutput, SaysWhenStandardOutputFails) {
     EXPECT_EQ(r.err, "dravolin-cli: standard output: Bad file descriptor\n");
 }
 
+// A paytable on standard input, through a pipe, as a shell hands one over; a FIFO that nobody
+// writes to is refused at once, never waited on.
+TEST(CliPipes, ReadAGameFromAPipeAndNeverWaitOnAFifo) {
+    test::ProcessOptions piped;
+    piped.stdinText = "returns,weight\n2,1\n0,1\n";
+    const auto r = test::RunCliProcess({"games", "/dev/stdin"}, piped);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("Return (%): 100.0000"), std::string::npos) << r.out;
+
+    const test::TempFolder folder;
+    const std::string fifo = folder.Path("fifo.csv");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const auto refused = test::RunCliProcess({"--game", fifo});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_TRUE(refused.err.starts_with("dravolin-cli: --game: " + fifo + ": ")) << refused.err;
+}
+
 // A scratch directory the tool runs in, removed afterwards.
 class CliSignals : public testing::Test, protected test::TempFolder {};
 
@@ -151,6 +169,28 @@ TEST_F(CliSignals, StopARunAndLeaveNoFile) {
                   "(2000000000 simulations x 6000 rounds); later players replay earlier draws, and the standard "
                   "errors are understated\ndravolin-cli: stopped; nothing was written\n");
         EXPECT_TRUE(Entries().empty());
+    }
+}
+
+// One player may play two billion rounds, on a paytable that never moves the balance or on the
+// even game without an edge: a stop does not wait for the player to end.
+TEST_F(CliSignals, StopWithinALongPlayer) {
+    const std::string flat = Write("flat.csv", "returns,weight\n1,1\n");
+    const std::vector<std::string> runs[] = {
+        {"--game", flat, "--deposit", "1", "--bonus", "0", "--no-wr-bonus", "--wr", "2147483647"},
+        {"--house-edge", "0", "--deposit", "1000000", "--bonus", "0", "--no-wr-bonus", "--wr", "2000"},
+    };
+    for (const std::vector<std::string>& run : runs) {
+        SCOPED_TRACE(run.front());
+        test::ProcessOptions options;
+        options.directory = Root().string();
+        options.signal = SIGINT;
+        options.signalAfterMs = 1500;
+        const auto r = test::RunCliProcess(test::With(run, {"--seed", "1", "--simulations", "300", "--csv", "out.csv"}),
+                                           options);
+        EXPECT_EQ(r.status, 130);
+        EXPECT_NE(r.err.find("dravolin-cli: stopped; nothing was written\n"), std::string::npos) << r.err;
+        EXPECT_EQ(Entries(), std::vector<std::string>{"flat.csv"});
     }
 }
 

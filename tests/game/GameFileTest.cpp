@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <string>
 #include <variant>
@@ -345,6 +347,24 @@ TEST_F(GameFiles, SaysWhyAFileCannotBeRead) {
     const auto read = ReadGameFile(Write("padded.json", padded));
     ASSERT_TRUE(std::holds_alternative<Game>(read)) << std::get<sim::Refusal>(read).reason;
     EXPECT_EQ(std::get<Game>(read), kRoulette);
+}
+
+// A FIFO that nobody writes to is read at once, as empty: opening it does not wait for a writer.
+// A window, which must never wait, takes only regular files.
+TEST_F(GameFiles, NeverWaitsOnAPipe) {
+    const std::string fifo = Path("fifo.csv");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const auto read = ReadGameFile(fifo);
+    ASSERT_TRUE(std::holds_alternative<sim::Refusal>(read));
+    EXPECT_TRUE(std::get<sim::Refusal>(read).reason.starts_with(fifo + ": ")) << std::get<sim::Refusal>(read).reason;
+    for (const std::string& path : {fifo, std::string("/dev/null")}) {
+        SCOPED_TRACE(path);
+        const auto regular = ReadGameFile(path, FileKinds::kRegularOnly);
+        ASSERT_TRUE(std::holds_alternative<sim::Refusal>(regular));
+        EXPECT_EQ(std::get<sim::Refusal>(regular).reason, path + ": not a regular file");
+    }
+    const auto file = ReadGameFile(Write("roulette.json", kRouletteJson), FileKinds::kRegularOnly);
+    ASSERT_TRUE(std::holds_alternative<Game>(file)) << std::get<sim::Refusal>(file).reason;
 }
 
 }  // namespace

@@ -69,8 +69,15 @@ CliResult RunCliProcess(const std::vector<std::string>& args, const ProcessOptio
     for (std::string& a : argv) pointers.push_back(a.data());
     pointers.push_back(nullptr);
 
+    int input[2] = {-1, -1};
+    if (options.stdinText && ::pipe(input) != 0) return {126, "", "pipe failed"};
     const pid_t child = ::fork();
     if (child == 0) {
+        if (options.stdinText) {
+            ::dup2(input[0], 0);
+            ::close(input[0]);
+            ::close(input[1]);
+        }
         if (!options.directory.empty() && ::chdir(options.directory.c_str()) != 0) ::_exit(126);
         const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -80,6 +87,13 @@ CliResult RunCliProcess(const std::vector<std::string>& args, const ProcessOptio
         if (options.closeStdout) ::close(1);
         ::execv(pointers[0], pointers.data());
         ::_exit(127);
+    }
+    if (options.stdinText) {
+        ::close(input[0]);
+        // Small texts only: the pipe holds them whole, so the write never waits on the reader.
+        const ssize_t written = ::write(input[1], options.stdinText->data(), options.stdinText->size());
+        ::close(input[1]);
+        if (written != static_cast<ssize_t>(options.stdinText->size())) ADD_FAILURE() << "short write to the pipe";
     }
     if (options.signal != 0) {
         std::this_thread::sleep_for(std::chrono::milliseconds(options.signalAfterMs));

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,8 @@ struct ProcessOptions {
     std::string directory;     // where it runs; this process's own when empty
     std::string stdoutPath;    // where its standard output goes; captured when empty
     bool closeStdout = false;  // start it with standard output closed
+    // Written to its standard input through a pipe, which is then closed; none when not set.
+    std::optional<std::string> stdinText;
     int signal = 0;            // sent this long after it started, when not 0
     int signalAfterMs = 0;
 };

@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 
 #include "engine/Engine.h"
+#include "output/FigureTable.h"
 #include "sim/RunRules.h"
 
 #include <gtest/gtest.h>
@@ -64,6 +65,24 @@ ResultsBits BitsOf(const sim::SimResults& results, std::int32_t index) {
 bool SamePlanFigures(const plan::PlanFigures& a, const plan::PlanFigures& b) {
     return static_cast<const exact::ExactPlanFigures&>(a) == static_cast<const exact::ExactPlanFigures&>(b) &&
            a.plan == b.plan && a.frontier == b.frontier;
+}
+
+void ExpectFiguresNear(const exact::ExactResults& actual, const exact::ExactResults& expected, double tolerance) {
+    const auto near = [&](double a, double b, bool relative, const char* what) {
+        if (std::isnan(a) || std::isnan(b)) {
+            EXPECT_EQ(std::isnan(a), std::isnan(b)) << what << ": " << a << " against " << b;
+            return;
+        }
+        EXPECT_NEAR(a, b, relative ? tolerance * std::max(1.0, std::abs(b)) : tolerance) << what;
+    };
+    for (const output::Figure& figure : output::Figures()) {
+        const bool relative =
+            figure.unit == output::FigureUnit::kDollars || figure.unit == output::FigureUnit::kRounds;
+        near(*figure.exact(actual), *figure.exact(expected), relative, figure.key);
+    }
+    for (int k = 0; k < sim::kHistogramBuckets; ++k) {
+        near(actual.histogramPercent[k], expected.histogramPercent[k], false, "histogramPercent");
+    }
 }
 
 std::string ReadFile(const fs::path& path) {

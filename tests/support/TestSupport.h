@@ -57,6 +57,11 @@ void PrintTo(const ResultsBits& bits, std::ostream* os);
 // figures' own == leaves out the last two. For EXPECT_PRED2, which prints both.
 bool SamePlanFigures(const plan::PlanFigures& a, const plan::PlanFigures& b);
 
+// Expects every figure of `actual` near `expected`'s, by the figure table, and the histogram's
+// shares too: shares and chances within `tolerance` (absolute), dollars and rounds within
+// `tolerance` of their size (at least 1). Not-a-number matches not-a-number.
+void ExpectFiguresNear(const exact::ExactResults& actual, const exact::ExactResults& expected, double tolerance);
+
 // Both records field by field, for a failed comparison where GoogleTest's own message is not at
 // hand (QtTest).
 template <class T>

@@ -27,6 +27,8 @@
 #include <QRadioButton>
 #include <QTableView>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
 #include <QTest>
 
 #include <charconv>
@@ -552,6 +554,17 @@ private slots:
         QVERIFY(games->currentText().startsWith("roulette-eu-red"));
         QTest::qWait(300);
         QCOMPARE(offer->Inputs()->game.name, std::string("roulette-eu-red"));
+
+        // A FIFO nobody writes to is refused at once; the window never waits on it.
+        m_paytablePath = dir.filePath("fifo.csv");
+        QCOMPARE(::mkfifo(m_paytablePath.toLocal8Bit().constData(), 0600), 0);
+        {
+            MessageBoxAnswerer answerer;
+            QTest::mouseClick(offer->findChild<QPushButton*>("openPaytable"), Qt::LeftButton);
+            QCOMPARE(answerer.seen().size(), std::size_t{1});
+            QCOMPARE(answerer.seen().front().text, m_paytablePath + ": not a regular file");
+        }
+        QVERIFY(games->currentText().startsWith("roulette-eu-red"));
 
         // A good one is chosen and played.
         m_paytablePath = dir.filePath("steady.json");

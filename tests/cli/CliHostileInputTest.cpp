@@ -1,0 +1,106 @@
+// dravolin-cli against what a hostile user, or an old archive, hands it: names that are not
+// UTF-8, options that would do nothing, inputs at the edge of what an exact answer follows.
+
+#include "CliSupport.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <string>
+
+namespace dravolin::cli {
+namespace {
+
+using test::Args;
+using test::Refused;
+using test::RunCli;
+
+class CliHostileInput : public ::testing::Test, protected test::TempFolder {};
+
+// A game's name comes from its file's name, which an old archive may have left in Latin-1: every
+// JSON output writes its bad bytes as U+FFFD instead of stopping.
+TEST_F(CliHostileInput, JsonWritesANameThatIsNotUtf8) {
+    const std::string file = Write("slot\xe4.csv", "returns,weight\n2,1\n0,1\n");
+    const Args outputs[] = {
+        {"--game", file, "--seed", "1", "--simulations", "20", "--exact", "--json"},
+        {"games", file, "--json"},
+        {"plan", "--game", file, "--bets", "1,2", "--json"},
+    };
+    for (const Args& args : outputs) {
+        SCOPED_TRACE(args.front());
+        const test::CliResult r = RunCli(args);
+        EXPECT_EQ(r.status, kExitOk) << r.err;
+        EXPECT_NE(r.out.find("slot\xEF\xBF\xBD"), std::string::npos);
+        EXPECT_TRUE(nlohmann::ordered_json::accept(r.out));
+    }
+}
+
+// An export never writes over the game file the run reads: by its name, another name for it, or a
+// symbolic link to it; the file stays as it was.
+TEST_F(CliHostileInput, RefusesToExportOntoTheGameFile) {
+    const std::string text = "returns,weight\n2,1\n0,1\n";
+    const std::string file = Write("g.csv", text);
+    ASSERT_EQ(::symlink(file.c_str(), Path("link.csv").c_str()), 0);
+    struct Case {
+        const char* name;
+        Args args;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"csv", {"--game", file, "--csv", file}, "--csv and --game name the same file"},
+        {"svg", {"--game", file, "--svg", Root().string() + "/./g.csv"}, "--svg and --game name the same file"},
+        {"link", {"--game", Path("link.csv"), "--csv", file}, "--csv and --game name the same file"},
+        {"plan_csv", {"plan", "--bets", "1", "--game", file, "--csv", file}, "--csv and --game name the same file"},
+        {"plan_games", {"plan", "--bets", "1", "--games", "even," + file, "--svg", Path("link.csv")},
+         "--svg and --games name the same file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(Refused(RunCli(c.args), kExitUsage, c.line));
+        EXPECT_EQ(test::ReadFile(file), text);
+    }
+}
+
+// What would be silently ignored is refused, as a usage error.
+TEST_F(CliHostileInput, RefusesOptionsThatWouldDoNothing) {
+    struct Case {
+        const char* name;
+        Args args;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"empty_game", {"--game", ""}, "--game: give a built-in game's name, a slot or a game file"},
+        {"empty_game_plan", {"plan", "--bets", "1", "--game", ""}, "--game: give a built-in game's name, a slot or a game file"},
+        {"cash_bet_without_parachute", {"--cash-bet", "10"},
+         "--cash-bet: give --parachute too: cash bets and lines are a parachute bonus's"},
+        {"cash_out_without_parachute", {"--cash-out-at", "300"},
+         "--cash-out-at: give --parachute too: cash bets and lines are a parachute bonus's"},
+        {"cash_out_without_parachute_plan", {"plan", "--bets", "1", "--cash-out-at", "0"},
+         "--cash-out-at: give --parachute too: cash bets and lines are a parachute bonus's"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(Refused(RunCli(c.args), kExitUsage, c.line));
+    }
+    EXPECT_EQ(RunCli({"--parachute", "--cash-bet", "10", "--seed", "1", "--simulations", "10"}).status, kExitOk);
+}
+
+// An even game's exact answer follows no balance past 2^31 - 1; it is refused only where a
+// balance can get there, not where a cash-out line or a cash bet is merely large.
+TEST_F(CliHostileInput, ExactAnswersTheParachutesWhoseBalancesStaySmall) {
+    const Args small = {"--parachute", "--exact", "--seed", "1", "--simulations", "10"};
+    for (const Args& more : {Args{"--cash-out-at", "4000000000"}, Args{"--cash-bet", "4294967295"}}) {
+        SCOPED_TRACE(more.front());
+        const test::CliResult r = RunCli(test::With(small, more));
+        EXPECT_EQ(r.status, kExitOk) << r.err;
+    }
+    EXPECT_TRUE(Refused(RunCli(test::With(small, {"--deposit", "2000000000", "--bonus", "0", "--wr", "1", "--bet", "1000"})),
+                        kExitUsage,
+                        "--exact: a balance or round limit could pass 2147483647, where the even game's count wraps; "
+                        "an exact answer does not follow it"));
+}
+
+}  // namespace
+}  // namespace dravolin::cli
