@@ -28,7 +28,10 @@ sim::Checked<sim::Game> LoadGame(const std::string& nameOrPath, std::ostream& er
         });
     };
     try {
-        return game::FindGame(nameOrPath, &solve);
+        sim::Checked<sim::Game> found = game::FindGame(nameOrPath, &solve);
+        // A signal after the solve's last look at it.
+        CheckStop();
+        return found;
     } catch (const videopoker::SolveCancelled&) {
         progress.Clear();
         throw Stopped{g_stopSignal.load()};

@@ -45,6 +45,8 @@ std::optional<std::string> ReadGames(const std::string& text, std::vector<sim::G
                                      const Environment& environment) {
     games.clear();
     given = game::SplitGameList(text);
+    // One catcher over every game: a signal between two solves stops the next.
+    const SignalCatcher catcher(environment.catchSignals);
     for (const std::string& name : given) {
         const sim::Checked<sim::Game> game = LoadGame(name, err, environment);
         if (const auto* refusal = std::get_if<sim::Refusal>(&game)) return "--games: " + refusal->reason;

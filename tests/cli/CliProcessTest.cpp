@@ -208,11 +208,11 @@ TEST_F(CliSignals, StopASearchWithWhatItHas) {
     EXPECT_TRUE(Entries().empty());
 }
 
-// Ten machines of no built-in schedule, a second or more each to solve: the signal comes while
-// the games are read, before any plan, and the tool stops as a run does.
+// Thirty machines of no built-in schedule, a few tenths of a second or more each to solve: the
+// signal comes while the games are read, before any plan, and the tool stops as a run does.
 TEST_F(CliSignals, StopAMachinesSolve) {
     std::string games;
-    for (int fullHouse = 10; fullHouse < 20; ++fullHouse) {
+    for (int fullHouse = 10; fullHouse < 40; ++fullHouse) {
         const std::string name = "job-" + std::to_string(fullHouse) + ".json";
         Write(name, R"({"videoPoker": {"pays": [{"hand": "royal-flush", "pays": 800},
             {"hand": "four-of-a-kind", "pays": 25}, {"hand": "full-house", "pays": )" +
@@ -227,7 +227,7 @@ TEST_F(CliSignals, StopAMachinesSolve) {
     EXPECT_EQ(r.status, 130);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "dravolin-cli: stopped; nothing was written\n");
-    EXPECT_EQ(Entries().size(), 10u);  // the games alone
+    EXPECT_EQ(Entries().size(), 30u);  // the games alone
 }
 
 }  // namespace
