@@ -16,6 +16,9 @@ template <class... Visits>
 struct Visitor : Visits... {
     using Visits::operator()...;
 };
+// Spelt out for clang 15, which deduces no aggregate's arguments.
+template <class... Visits>
+Visitor(Visits...) -> Visitor<Visits...>;
 
 // A JSON string; bytes that are not UTF-8, which a file's name may hold, as U+FFFD.
 std::string Quoted(std::string_view text) {
