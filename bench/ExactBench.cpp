@@ -77,29 +77,30 @@ void RunBenchmark(benchmark::State& state, const SimParams& params, std::uint64_
     state.counters["peakKiB"] = static_cast<double>(peak) / 1024.0;
 }
 
-void BM_ExactDefaults(benchmark::State& state) { RunBenchmark(state, Defaults(), 3219706604630113985ull); }
-void BM_ExactBigBonus(benchmark::State& state) { RunBenchmark(state, BigBonus(), 1310787624508817384ull); }
+void BM_ExactDefaults(benchmark::State& state) { RunBenchmark(state, Defaults(), 7681657322007654050ull); }
+void BM_ExactBigBonus(benchmark::State& state) { RunBenchmark(state, BigBonus(), 4682709942565449786ull); }
 void BM_ExactBigBonusSwitch(benchmark::State& state) { RunBenchmark(state, BigBonusSwitch(), 12181917784223725122ull); }
 void BM_ExactBigBonusLongSwitch(benchmark::State& state) { RunBenchmark(state, BigBonusLongSwitch(), 12634154235188390869ull); }
 // A tenth of each bet counting: ten times the rounds of BM_ExactDefaults.
 void BM_ExactDefaultsContribution10(benchmark::State& state) {
-    RunBenchmark(state, Defaults(), 13814342690379118147ull, {.contributionPercent = 10});
+    RunBenchmark(state, Defaults(), 6944551226670012210ull, {.contributionPercent = 10});
 }
 
 // Paytable games on the defaults' offer, $1 bets: 6,000 rounds a player.
 dravolin::sim::Game BuiltIn(const char* name) { return std::get<dravolin::sim::Game>(dravolin::game::FindGame(name)); }
 void BM_ExactJacksOrBetter(benchmark::State& state) {
-    RunBenchmark(state, Defaults(), 12381346204615802658ull, dravolin::sim::kNoTerms, BuiltIn("jacks-or-better-9-6"));
+    RunBenchmark(state, Defaults(), 13119768187788006196ull, dravolin::sim::kNoTerms, BuiltIn("jacks-or-better-9-6"));
 }
 // Its 10,000-for-1 outcome makes the band of balances wide.
 void BM_ExactSlotJackpot(benchmark::State& state) {
-    RunBenchmark(state, Defaults(), 15331054512339250478ull, dravolin::sim::kNoTerms, BuiltIn("slot-example-jackpot"));
+    RunBenchmark(state, Defaults(), 5202317065499185488ull, dravolin::sim::kNoTerms, BuiltIn("slot-example-jackpot"));
 }
 
 // A $100 deposit played all in against a cash-out at $200, then the $100 bonus at $1: against
 // BM_ExactDefaults, the cost of the cash phase and the bonus walk joined by rounds left.
 void BM_ExactParachute(benchmark::State& state) {
-    RunBenchmark(state, Defaults(), 17028619141937454565ull, {.bonusMode = dravolin::sim::BonusMode::kParachute, .cashBet = 100, .cashOutAt = 200});
+    RunBenchmark(state, Defaults(), 10798203630622220923ull,
+                 {.bonusMode = dravolin::sim::BonusMode::kParachute, .cashBet = 100, .cashOutAt = 200});
 }
 // The same with $1 on cash: the cash runs out over thousands of rounds, each joining the bonus.
 void BM_ExactParachuteFlat(benchmark::State& state) {

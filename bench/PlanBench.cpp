@@ -91,8 +91,8 @@ void OneByOne(benchmark::State& state, const PlanRequest& request, std::uint64_t
     }
 }
 
-constexpr std::uint64_t kFlatChecksum = 2392518932669970066ull;
-constexpr std::uint64_t kGridChecksum = 15705726887021627188ull;
+constexpr std::uint64_t kFlatChecksum = 9957239890378555052ull;
+constexpr std::uint64_t kGridChecksum = 2417707822919405633ull;
 
 void BM_PlanFlatBets(benchmark::State& state) { Search(state, FlatBets(), kFlatChecksum); }
 void BM_PlanTwoTierGrid(benchmark::State& state) { Search(state, TwoTierGrid(), kGridChecksum); }

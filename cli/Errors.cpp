@@ -2,6 +2,7 @@
 
 #include "cli/ExitStatus.h"
 #include "cli/Environment.h"
+#include "text/Utf8.h"
 
 #include <cstdint>
 #include <ostream>
@@ -12,31 +13,9 @@ namespace {
 // The length of the UTF-8 sequence that starts `text`, or 0 when it is not one; C1 controls,
 // which a terminal obeys, count as not one.
 std::size_t Utf8Length(std::string_view text) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(0);
-    std::size_t length = 0;
-    std::uint32_t point = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        point = lead & 0x1Fu;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        point = lead & 0x0Fu;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        point = lead & 0x07u;
-    } else {
-        return 0;
-    }
-    if (text.size() < length) return 0;
-    for (std::size_t i = 1; i < length; ++i) {
-        if ((byte(i) & 0xC0u) != 0x80u) return 0;
-        point = point << 6 | (byte(i) & 0x3Fu);
-    }
-    const std::uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (point < least[length] || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF)) return 0;
-    if (point >= 0x80 && point <= 0x9F) return 0;
-    return length;
+    const field_text::Utf8Char c = field_text::ReadUtf8(text);
+    if (c.point >= 0x80 && c.point <= 0x9F) return 0;
+    return c.length;
 }
 
 std::string Hex(unsigned char c) {

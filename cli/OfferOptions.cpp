@@ -1,11 +1,12 @@
 #include "cli/OfferOptions.h"
 
 #include "cli/GameLoading.h"
+#include "cli/Signals.h"
 #include "game/BuiltInGames.h"
-#include "slot/SlotText.h"
 #include "plan/BetPlanner.h"
 #include "sim/TermsCheck.h"
 #include "sim/TermsTable.h"
+#include "slot/SlotText.h"
 #include "text/FieldText.h"
 
 #include <CLI/CLI.hpp>
@@ -229,7 +230,7 @@ void OfferOptions::AddTo(CLI::App& app, Flags& flags, RunInputs& inputs) {
                            "the game the rounds are played on: a built-in game's name (dravolin-cli games lists "
                            "them), a slot such as slot:return=96.5,sd=8,hit=25,max=5000, or a game file, JSON or "
                            "CSV [even]")
-                ->type_name("NAME|FILE");
+                ->type_name("NAME|SLOT|FILE");
         }
         for (const CheckOption& c : kCheckOptions) {
             if (name != c.on) continue;
@@ -252,7 +253,7 @@ std::optional<std::string> OfferOptions::Read(RunInputs& inputs) const {
         return std::string(kGameOption) + ": give a built-in game's name, a slot or a game file";
     }
     if (!m_game.empty()) {
-        const sim::Checked<sim::Game> game = LoadGame(m_game, m_err, m_environment);
+        const sim::Checked<sim::Game> game = LoadGame(m_game);
         if (const auto* refusal = std::get_if<sim::Refusal>(&game)) return std::string(kGameOption) + ": " + refusal->reason;
         inputs.game = std::get<sim::Game>(game);
         if (!sim::IsEven(inputs.game) && Given("--house-edge")) {
@@ -282,28 +283,55 @@ bool OfferOptions::NamesGameFile(const std::string& text) {
     return std::none_of(games.begin(), games.end(), [&](const sim::Game& g) { return g.name == text; });
 }
 
+sim::Checked<sim::Game> OfferOptions::LoadGame(const std::string& nameOrPath) const {
+    return cli::LoadGame(nameOrPath, m_err, m_environment);
+}
+
+sim::Checked<std::vector<sim::Game>> OfferOptions::LoadGames(const std::vector<std::string>& names) const {
+    // One catcher over every game, the solves' own inside it.
+    const SignalCatcher catcher(m_environment.catchSignals);
+    std::vector<sim::Game> games;
+    for (const std::string& name : names) {
+        sim::Checked<sim::Game> game = LoadGame(name);
+        if (auto* refusal = std::get_if<sim::Refusal>(&game)) return std::move(*refusal);
+        games.push_back(std::move(std::get<sim::Game>(game)));
+    }
+    return games;
+}
+
 bool OfferOptions::Given(const std::string& name) const {
     const FieldOption* field = FindField(name, m_command);
     return field != nullptr && m_texts.contains(field);
 }
 
+std::string ShellWord(const std::string& text) {
+    const bool plain = !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+               std::string_view("_./:=,+%@-").find(c) != std::string_view::npos;
+    });
+    if (plain) return text;
+    std::string quoted = "'";
+    for (const char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
 std::string OptionsFor(const sim::SimParams& params, const sim::OfferTerms& terms, Command command,
-                       const std::string& game) {
+                       const std::string& game, bool gameIsEven) {
     const RunInputs defaults;
     const RunInputs given{params, terms};
     std::string options;
     const auto add = [&](const std::string& option) { options += (options.empty() ? "" : " ") + option; };
     for (std::string_view name : ScreenOrder()) {
-        if (const FieldOption* f = FindField(name, command)) {
+        if (const FieldOption* f = FindField(name, command); f != nullptr && (gameIsEven || name != "--house-edge")) {
             const std::string text = FieldText(*f, given);
-            if (text != FieldText(*f, defaults)) add(std::string(f->name) + " " + text);
+            if (text != FieldText(*f, defaults)) add(std::string(f->name) + " " + ShellWord(text));
         }
         for (const CheckOption& c : kCheckOptions) {
             if (name != c.on) continue;
             const bool on = params.*c.target != 0;
             if (on != (defaults.params.*c.target != 0)) add(on ? c.on : c.off);
         }
-        if (name == kGameOption && !game.empty()) add(std::string(kGameOption) + " " + game);
+        if (name == kGameOption && !game.empty()) add(std::string(kGameOption) + " " + ShellWord(game));
         if (name == kParachuteOption && sim::HasCashPhase(terms)) add(kParachuteOption);
     }
     return options;

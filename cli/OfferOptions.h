@@ -40,6 +40,13 @@ public:
     // terms; the error, naming its option, or nullopt.
     std::optional<std::string> Read(RunInputs& inputs) const;
 
+    // The game `nameOrPath` names, read as --game reads it: a machine's solve shows its progress
+    // where the options' errors go, and a signal stops it.
+    sim::Checked<sim::Game> LoadGame(const std::string& nameOrPath) const;
+    // The games `names` name, each as LoadGame reads it, or the first refusal. A signal between two
+    // solves stops the next.
+    sim::Checked<std::vector<sim::Game>> LoadGames(const std::vector<std::string>& names) const;
+
     // Whether the field option `name` was given.
     bool Given(const std::string& name) const;
 
@@ -61,8 +68,12 @@ private:
 
 // The options that give `params` and `terms` to dravolin-cli, those that differ from the
 // calculator's defaults, in screen order: "--deposit 50 --sticky", with `--game game` unless
-// `game` is empty.
+// `game` is empty, as a shell reads them. The house edge only where it applies: on the even game,
+// which `gameIsEven` says `game` is.
 std::string OptionsFor(const sim::SimParams& params, const sim::OfferTerms& terms, Command command,
-                       const std::string& game = {});
+                       const std::string& game = {}, bool gameIsEven = true);
+
+// `text` as one word of a shell command: as it is when it needs no quoting, else in single quotes.
+std::string ShellWord(const std::string& text);
 
 }  // namespace dravolin::cli

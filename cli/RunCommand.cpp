@@ -1,8 +1,8 @@
 #include "chart/HistogramChart.h"
-#include "cli/ExitStatus.h"
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
 #include "cli/Errors.h"
+#include "cli/ExitStatus.h"
 #include "cli/Exports.h"
 #include "cli/OfferOptions.h"
 #include "cli/Signals.h"
@@ -35,6 +35,18 @@ namespace {
 using sim::SimParams;
 using sim::SimResults;
 
+// Everything the command line of a run is read into, beside the offer's own options.
+struct RunArguments {
+    RunInputs inputs;
+    Flags flags;
+    std::string seedText;
+    bool json = false;
+    bool exact = false;
+    bool annotate = false;
+    output::TextOptions textOptions;
+    Exports exports{"--csv", "--svg"};
+};
+
 std::optional<std::uint32_t> ParseSeed(const std::string& text) {
     std::uint32_t value = 0;
     const char* end = text.data() + text.size();
@@ -51,148 +63,178 @@ void WarnPeriod(std::ostream& err, const std::string& extent) {
                         "); later players replay earlier draws, and the standard errors are understated");
 }
 
-}  // namespace
-
-int RunSimulation(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-                  const Environment& environment) {
-    OfferOptions offer(Command::kRun, err, environment);
-    std::vector<std::string> rest = offer.Split(args);
-
-    CLI::App app{"Plays simulated players through a casino bonus's wagering requirement and prints the "
-                 "calculator's results.\nField options take their text exactly as typed into the calculator's field.",
-                 kProgramName};
+// The parser's settings, the offer's options, then the run's own, in the order --help lists them.
+void AddRunOptions(CLI::App& app, OfferOptions& offer, RunArguments& a) {
     app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     app.set_version_flag("--version", std::string(kProgramName) + " " + DRAVOLIN_VERSION);
     app.get_formatter()->column_width(34);
     app.footer("To search the bet plans of an offer: dravolin-cli plan --help\nTo list the games: dravolin-cli games");
     app.allow_extras();
 
-    output::RunOutput run;
-    RunInputs inputs;
-    Flags flags;
-    offer.AddTo(app, flags, inputs);
-    std::string seedText;
-    app.add_option("--seed", seedText, "seed of the generator (unsigned 32-bit); default: the clock")->type_name("N");
-    bool json = false, exact = false, annotate = false;
-    output::TextOptions textOptions;
-    flags.Add(app, "--json", "print one JSON object", [&](bool on) { json = on; });
-    flags.Add(app, "--exact", "also compute the figures exactly, for independent rounds", [&](bool on) { exact = on; });
-    flags.Add(app, "--errors", "show the standard error after each figure of the text",
-              [&](bool on) { textOptions.errors = on; });
-    flags.Add(app, "--figures", "also show the chance to profit, the share capped and the dollars wagered",
-              [&](bool on) { textOptions.figures = on; });
-    Exports exports{"--csv", "--svg"};
-    ExportTarget& csv = exports["--csv"];
-    ExportTarget& svg = exports["--svg"];
-    app.add_option("--csv", csv.path, "write the histogram as CSV to FILE ('-': standard output)")->type_name("FILE");
-    app.add_option("--svg", svg.path, "write the histogram as an SVG bar chart to FILE ('-': standard output)")
+    offer.AddTo(app, a.flags, a.inputs);
+    app.add_option("--seed", a.seedText, "seed of the generator (unsigned 32-bit); default: the clock")->type_name("N");
+    a.flags.Add(app, "--json", "print one JSON object", [&a](bool on) { a.json = on; });
+    a.flags.Add(app, "--exact", "also compute the figures exactly, for independent rounds",
+                [&a](bool on) { a.exact = on; });
+    a.flags.Add(app, "--errors", "show the standard error after each figure of the text",
+                [&a](bool on) { a.textOptions.errors = on; });
+    a.flags.Add(app, "--figures", "also show the chance to profit, the share capped and the dollars wagered",
+                [&a](bool on) { a.textOptions.figures = on; });
+    app.add_option("--csv", a.exports["--csv"].path, "write the histogram as CSV to FILE ('-': standard output)")
         ->type_name("FILE");
-    flags.Add(app, "--annotate", "in the SVG chart, also draw a standard error on each bar and name the inputs and seed",
-              [&](bool on) { annotate = on; });
+    app.add_option("--svg", a.exports["--svg"].path,
+                   "write the histogram as an SVG bar chart to FILE ('-': standard output)")
+        ->type_name("FILE");
+    a.flags.Add(app, "--annotate",
+                "in the SVG chart, also draw a standard error on each bar and name the inputs and seed",
+                [&a](bool on) { a.annotate = on; });
+}
 
-    if (const std::optional<int> status =
-            ParseCommandLine(app, std::move(rest), args, flags, "", out, err, environment)) {
-        return *status;
-    }
-    for (ExportTarget& target : exports.Targets()) target.given = app.count(target.option) > 0;
+// The seed given, or else the clock's; nullopt once a bad one has been reported.
+std::optional<std::uint32_t> ChooseSeed(const CLI::App& app, const std::string& text, std::ostream& err) {
+    if (text.empty() && app.count("--seed") == 0) return sim::ClockSeed();
+    const std::optional<std::uint32_t> parsed = ParseSeed(text);
+    if (!parsed) PrintError(err, "--seed: expected an unsigned 32-bit decimal number, got '" + text + "'");
+    return parsed;
+}
 
-    std::uint32_t seed = 0;
-    if (!seedText.empty() || app.count("--seed") > 0) {
-        const std::optional<std::uint32_t> parsed = ParseSeed(seedText);
-        if (!parsed) {
-            PrintError(err, "--seed: expected an unsigned 32-bit decimal number, got '" + seedText + "'");
-            return kExitUsage;
-        }
-        seed = *parsed;
-    } else {
-        seed = sim::ClockSeed();
-    }
-    if (const std::optional<std::string> error = offer.Read(inputs)) {
+// The offer, the exports and what --exact can answer, before any work. The exit status to stop
+// with, after saying why.
+std::optional<int> CheckRun(const OfferOptions& offer, RunArguments& a, std::ostream& err) {
+    if (const std::optional<std::string> error = offer.Read(a.inputs)) {
         PrintError(err, *error);
         return kExitUsage;
     }
-    const SimParams& params = inputs.params;
-    const sim::OfferTerms& terms = inputs.terms;
-    if (OfferOptions::NamesGameFile(offer.GameText())) exports.Protect("--game", offer.GameText());
-    if (const std::optional<int> status = exports.Check(json ? "the JSON results" : nullptr, err)) return *status;
-    if (exact) {
-        if (const std::optional<sim::Refusal> refusal = exact::CheckExact(inputs)) {
+    if (OfferOptions::NamesGameFile(offer.GameText())) a.exports.Protect("--game", offer.GameText());
+    if (const std::optional<int> status = a.exports.Check(a.json ? "the JSON results" : nullptr, err)) return status;
+    if (a.exact) {
+        if (const std::optional<sim::Refusal> refusal = exact::CheckExact(a.inputs)) {
             PrintError(err, "--exact: " + refusal->reason);
             return kExitUsage;
         }
     }
-    if (const std::optional<int> status = exports.Open(err)) return *status;
+    return a.exports.Open(err);
+}
 
-    run.seed = seed;
-    run.params = params;
-    run.terms = terms;
-    run.game = inputs.game;
-    SimResults& results = run.results;
-    sim::PrepareRun(inputs, results);
-    // Simulations x rounds is known now: say so before the run, not after it.
-    const std::int64_t planned = std::int64_t{params.simulationCount} * results.rounds;
-    const bool plannedBeyond = params.simulationCount > 0 && results.rounds > 0 &&
-                               static_cast<std::uint64_t>(planned) > sim::kGeneratorPeriod;
-    if (plannedBeyond) {
-        WarnPeriod(err, std::to_string(params.simulationCount) + " simulations x " + std::to_string(results.rounds) +
+// Simulations x rounds is known before the run: say so before it, not after it. Whether it did.
+bool WarnPlannedPeriod(const SimParams& params, const SimResults& prepared, std::ostream& err) {
+    const std::int64_t planned = std::int64_t{params.simulationCount} * prepared.rounds;
+    const bool beyond = params.simulationCount > 0 && prepared.rounds > 0 &&
+                        static_cast<std::uint64_t>(planned) > sim::kGeneratorPeriod;
+    if (beyond) {
+        WarnPeriod(err, std::to_string(params.simulationCount) + " simulations x " + std::to_string(prepared.rounds) +
                             " rounds");
     }
-    {
-        const SignalCatcher catcher(environment.catchSignals);
-        TerminalProgress progress(err, environment.terminal);
-        try {
-            const engine::ProgressHook hook = [&](std::int32_t i) {
-                CheckStop();
-                progress.Show([&] { return sim::FormatProgressLine(i, params.simulationCount); });
-            };
-            const engine::RunStats stats = engine::RunSimulations({inputs, seed, hook, {}, [] { CheckStop(); }}, results);
-            progress.Clear();
-            run.errors = engine::RunStandardErrors(params, results, stats);
-            run.errorsValid = !engine::ExceedsGeneratorPeriod(params, results, stats);
-            run.figures = engine::RunOfferFigures(params, stats);
-            run.figureErrors = engine::RunOfferFigureErrors(params, run.figures);
-            // A bet switch can add draws beyond the plan.
-            if (!run.errorsValid && !plannedBeyond) WarnPeriod(err, std::to_string(stats.roundsPlayed) + " draws made");
-            if (exact) {
-                TerminalProgress exactProgress(err, environment.terminal, std::chrono::seconds(1));
-                exact::ExactProgress report;
-                report.report = [&](std::int64_t done, std::int64_t total) {
-                    CheckStop();
-                    exactProgress.Show([&] {
-                        const double share = total > 0 ? static_cast<double>(done) / static_cast<double>(total) : 0.0;
-                        std::string line = "  exact figures: " + std::to_string(static_cast<int>(share * 100)) + " %, " +
-                                           output::ElapsedText(exactProgress.Elapsed());
-                        const std::string left = output::TimeLeftText(exactProgress.Elapsed(), share);
-                        return left.empty() ? line : line + ", " + left;
-                    });
-                };
-                run.exact = exact::ComputeExact(inputs, &report);
-            }
-            CheckStop();
-        } catch (const Stopped& stopped) {
-            progress.Clear();
-            PrintError(err, "stopped; nothing was written");
-            return StoppedStatus(stopped.signal);
-        }
-    }
-    sim::BuildHistogramReport(params, results);
+    return beyond;
+}
 
+// Plays the players, showing how many are done, and their figures with their errors.
+void PlayPlayers(const RunInputs& inputs, std::uint32_t seed, bool plannedBeyond, TerminalProgress& progress,
+                 std::ostream& err, output::RunOutput& run) {
+    const SimParams& params = inputs.params;
+    const engine::ProgressHook hook = [&](std::int32_t i) {
+        CheckStop();
+        progress.Show([&] { return sim::FormatProgressLine(i, params.simulationCount); });
+    };
+    const engine::RunStats stats = engine::RunSimulations({inputs, seed, hook, {}, [] { CheckStop(); }}, run.results);
+    progress.Clear();
+    run.errors = engine::RunStandardErrors(params, run.results, stats);
+    run.errorsValid = !engine::ExceedsGeneratorPeriod(params, run.results, stats);
+    run.figures = engine::RunOfferFigures(params, stats);
+    run.figureErrors = engine::RunOfferFigureErrors(params, run.figures);
+    // A bet switch can add draws beyond the plan.
+    if (!run.errorsValid && !plannedBeyond) WarnPeriod(err, std::to_string(stats.roundsPlayed) + " draws made");
+}
+
+// The exact answer, with a progress line of its own once it has taken a second.
+void AnswerExactly(const RunInputs& inputs, std::ostream& err, const Environment& environment, output::RunOutput& run) {
+    TerminalProgress exactProgress(err, environment.terminal, std::chrono::seconds(1));
+    exact::ExactProgress report;
+    report.report = [&](std::int64_t done, std::int64_t total) {
+        CheckStop();
+        exactProgress.Show([&] {
+            const double share = total > 0 ? static_cast<double>(done) / static_cast<double>(total) : 0.0;
+            std::string line = "  exact figures: " + std::to_string(static_cast<int>(share * 100)) + " %, " +
+                               output::ElapsedText(exactProgress.Elapsed());
+            const std::string left = output::TimeLeftText(exactProgress.Elapsed(), share);
+            return left.empty() ? line : line + ", " + left;
+        });
+    };
+    run.exact = exact::ComputeExact(inputs, &report);
+}
+
+// The run, then the exact answer when asked for, until a signal stops them: the exit status of
+// the stop, after saying so, or nullopt.
+std::optional<int> RunUnlessStopped(const RunArguments& a, bool plannedBeyond, std::ostream& err,
+                                    const Environment& environment, output::RunOutput& run) {
+    const SignalCatcher catcher(environment.catchSignals);
+    TerminalProgress progress(err, environment.terminal);
+    try {
+        PlayPlayers(a.inputs, run.seed, plannedBeyond, progress, err, run);
+        if (a.exact) AnswerExactly(a.inputs, err, environment, run);
+        CheckStop();
+    } catch (const Stopped& stopped) {
+        progress.Clear();
+        PrintError(err, "stopped; nothing was written");
+        return StoppedStatus(stopped.signal);
+    }
+    return std::nullopt;
+}
+
+// The histogram's CSV and SVG, for the exports asked for.
+void FormExports(RunArguments& a, const output::RunOutput& run) {
+    const SimParams& params = run.params;
     const exact::ExactResults* exactShown = run.exact ? &*run.exact : nullptr;
-    if (!csv.path.empty()) csv.content = output::HistogramCsv(params, results, exactShown);
+    ExportTarget& csv = a.exports["--csv"];
+    ExportTarget& svg = a.exports["--svg"];
+    if (!csv.path.empty()) csv.content = output::HistogramCsv(params, run.results, exactShown);
     if (!svg.path.empty()) {
         chart::HistogramChartOptions chartOptions;
-        if (!sim::IsEven(inputs.game)) chartOptions.gameName = inputs.game.name;
-        if (annotate) {
+        if (!sim::IsEven(a.inputs.game)) chartOptions.gameName = a.inputs.game.name;
+        if (a.annotate) {
             chartOptions.standardErrors = true;
-            chartOptions.caption = output::RunCaption(params, terms, seed, inputs.game);
+            chartOptions.caption = output::RunCaption(params, a.inputs.terms, run.seed, a.inputs.game);
         }
-        svg.content = chart::HistogramSvg(params, results, exactShown, chartOptions);
+        svg.content = chart::HistogramSvg(params, run.results, exactShown, chartOptions);
     }
-    return exports.Deliver(out, err, environment, [&](std::ostream& results) {
-        if (json) {
+}
+
+}  // namespace
+
+int RunSimulation(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                  const Environment& environment) {
+    OfferOptions offer(Command::kRun, err, environment);
+    std::vector<std::string> rest = offer.Split(args);
+    CLI::App app{
+        "Plays simulated players through a casino bonus's wagering requirement and prints the "
+        "calculator's results.\nField options take their text exactly as typed into the calculator's field.",
+        kProgramName};
+    RunArguments a;
+    AddRunOptions(app, offer, a);
+    if (const std::optional<int> status =
+            ParseCommandLine(app, std::move(rest), args, a.flags, "", out, err, environment)) {
+        return *status;
+    }
+    for (ExportTarget& target : a.exports.Targets()) target.given = app.count(target.option) > 0;
+    const std::optional<std::uint32_t> seed = ChooseSeed(app, a.seedText, err);
+    if (!seed) return kExitUsage;
+    if (const std::optional<int> status = CheckRun(offer, a, err)) return *status;
+
+    output::RunOutput run;
+    run.seed = *seed;
+    run.params = a.inputs.params;
+    run.terms = a.inputs.terms;
+    run.game = a.inputs.game;
+    sim::PrepareRun(a.inputs, run.results);
+    const bool plannedBeyond = WarnPlannedPeriod(run.params, run.results, err);
+    if (const std::optional<int> status = RunUnlessStopped(a, plannedBeyond, err, environment, run)) return *status;
+    sim::BuildHistogramReport(run.params, run.results);
+    FormExports(a, run);
+    return a.exports.Deliver(out, err, environment, [&](std::ostream& results) {
+        if (a.json) {
             output::WriteRunJson(results, run);
         } else {
-            results << output::RunText(run, textOptions);
+            results << output::RunText(run, a.textOptions);
         }
     });
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -14,6 +15,11 @@ namespace dravolin::exact {
 // even game's Walk; `Meter` counts the rounds.
 template <class Walk, class Meter>
 class CountDown {
+    // Nothing to do after a round: the rounds between joins can be walked many at once.
+    struct NoAfterStep {
+        void operator()(std::int64_t) const {}
+    };
+
 public:
     CountDown(Walk walk, Meter& meter) : m_walk(std::move(walk)), m_meter(meter) {}
 
@@ -25,12 +31,12 @@ public:
     }
 
     void Join(std::int64_t rounds, const std::vector<std::pair<std::int64_t, double>>& cells) {
-        Join(rounds, cells, [](std::int64_t) {});
+        Join(rounds, cells, NoAfterStep{});
     }
 
     // Plays `rounds` rounds whatever the count says: a walk carried on for players who owe more.
     void Advance(std::int64_t rounds) {
-        const auto nothing = [](std::int64_t) {};
+        const NoAfterStep nothing;
         Advance(rounds, nothing);
     }
 
@@ -41,9 +47,7 @@ public:
         return m_walk;
     }
 
-    const Walk& Finish() {
-        return Finish([](std::int64_t) {});
-    }
+    const Walk& Finish() { return Finish(NoAfterStep{}); }
 
     Walk& Players() { return m_walk; }
     const Walk& Players() const { return m_walk; }
@@ -51,6 +55,10 @@ public:
 private:
     template <class AfterStep>
     void Advance(std::int64_t rounds, AfterStep& afterStep) {
+        if constexpr (std::is_same_v<std::remove_const_t<AfterStep>, NoAfterStep>) {
+            m_walk.Advance(rounds, m_meter);
+            return;
+        }
         for (std::int64_t k = 0; k < rounds && !m_walk.Empty(); ++k) {
             m_walk.Play();
             afterStep(m_remaining - k - 1);

@@ -19,4 +19,10 @@ struct ExactCancelled : std::runtime_error {
     ExactCancelled() : std::runtime_error("the exact answer was stopped") {}
 };
 
+// Thrown when a walk would hold more than the memory an exact answer may take; its message says
+// which input to lower.
+struct ExactTooLarge : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
 }  // namespace dravolin::exact

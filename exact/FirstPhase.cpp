@@ -40,6 +40,22 @@ ExactFirstPhase WalkFirstPhase(const sim::RunInputs& inputs, ExactResults base, 
         else
             longest = std::max(longest, first.groups[i].limit);
     }
+    if (!first.switchOn && p.bet < (std::uint32_t{1} << 31)) {
+        // Nothing to look at between the groups' limits: walked as many rounds at a time.
+        std::vector<std::size_t> order;
+        for (std::size_t i = 0; i < first.groups.size(); ++i) {
+            if (!finished[i]) order.push_back(i);
+        }
+        std::stable_sort(order.begin(), order.end(),
+                         [&](std::size_t a, std::size_t b) { return first.groups[a].limit < first.groups[b].limit; });
+        std::int32_t done = 0;
+        for (const std::size_t i : order) {
+            walk.Advance(first.groups[i].limit - done, meter);
+            done = first.groups[i].limit;
+            finish(i);
+        }
+        return first;
+    }
     for (std::int32_t j = 0; j < longest && !walk.Empty(); ++j) {
         walk.Step();
         if (first.switchOn) {

@@ -152,6 +152,18 @@ void PlayCashPhase(const sim::RunInputs& inputs, const Lattice& lattice, Lattice
     }
 }
 
+// Players join the bonus's walk with `left` rounds to go; with no switch to look for after each
+// round, the rounds before them are walked many at once.
+template <class TakeSwitches>
+void JoinBonus(Walk& bonus, std::int64_t left, const Cells& cells, const SwitchCells& switching,
+               TakeSwitches& takeSwitches) {
+    if (switching.low == kNoEnd) {
+        bonus.Join(left, cells);
+    } else {
+        bonus.Join(left, cells, takeSwitches);
+    }
+}
+
 template <class Kind>
 ExactResults Compute(const sim::RunInputs& inputs, const ExactProgress* progress) {
     const sim::SimParams& p = inputs.params;
@@ -186,13 +198,14 @@ ExactResults Compute(const sim::RunInputs& inputs, const ExactProgress* progress
             if (cells.empty()) return;
             for (const auto& cell : cells) ends.bonusShare += cell.second;
             const auto left = static_cast<std::int64_t>(p.bet != 0 ? (requirement - wagered) / p.bet : 0);
-            bonus.Join(left, Shifted(cells, lattice.Cell(p.bonus)), takeSwitches);
+            JoinBonus(bonus, left, Shifted(cells, lattice.Cell(p.bonus)), switching, takeSwitches);
         });
     } else {
-        bonus.Join(std::max<std::int64_t>(rounds.bonus, 0), {{lattice.Cell(std::int64_t{p.deposit} + p.bonus), 1.0}},
-                   takeSwitches);
+        JoinBonus(bonus, std::max<std::int64_t>(rounds.bonus, 0),
+                  {{lattice.Cell(std::int64_t{p.deposit} + p.bonus), 1.0}}, switching, takeSwitches);
     }
-    const LatticeWalk& afterBonus = bonus.Finish(takeSwitches);
+    // With no switch to look for, nothing is done after each round: the walk takes many at once.
+    const LatticeWalk& afterBonus = switching.low == kNoEnd ? bonus.Finish() : bonus.Finish(takeSwitches);
     const LatticeWalk& afterSwitch = switched.Finish();
 
     // The finals, judged as the run judges them.

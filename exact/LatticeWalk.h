@@ -1,5 +1,6 @@
 #pragma once
 
+#include "exact/BlockWalk.h"
 #include "exact/ExactResults.h"
 #include "exact/StepCells.h"
 
@@ -29,6 +30,7 @@ public:
           m_span(static_cast<std::size_t>(moves.back().cells - moves.front().cells)),
           m_stepOutcomes(BestStepOutcomes()) {
         for (const Move& move : moves) {
+            m_moves.push_back({move.cells, move.chance});
             m_chances.push_back(move.chance);
             // out[j] reads in[j + span - (cells - lowest)].
             m_offsets.push_back(m_span - static_cast<std::size_t>(move.cells - m_lowestMove));
@@ -104,6 +106,32 @@ public:
         }
     }
 
+    // `rounds` rounds for everyone still playing, with only the cover to stop them: many at once
+    // where that pays (BlockWalk.h), else round by round. Counts them on `meter`.
+    template <class Meter>
+    void Advance(std::int64_t rounds, Meter& meter) {
+        if (Empty() || rounds <= 0) return;
+        if (rounds < kBlockLeastRounds) return StepRounds(rounds, meter);
+        DenseCells cells{
+            m_lowest, std::vector<double>(m_cells.begin() + static_cast<std::ptrdiff_t>(Position(m_lowest)),
+                                          m_cells.begin() + static_cast<std::ptrdiff_t>(Position(m_lowest) + m_count))};
+        const BlockRequest request{{m_moves, m_cover}, rounds, [&meter](std::int64_t done) { meter.Rounds(done); }};
+        if (!BlockAdvancePays(request, cells)) return StepRounds(rounds, meter);
+        const BlockRounds block = BlockAdvance(request, cells);
+        for (const auto& [cell, mass] : block.stopped) m_stopped[cell] += mass;
+        m_rounds += block.rounds;
+        m_dropped += block.dropped;
+        m_alive = 0.0;
+        m_count = 0;
+        if (cells.mass.empty()) return;
+        Reframe(cells.lowest, cells.lowest + static_cast<std::int64_t>(cells.mass.size()) - 1);
+        std::copy(cells.mass.begin(), cells.mass.end(),
+                  m_cells.begin() + static_cast<std::ptrdiff_t>(Position(cells.lowest)));
+        m_lowest = cells.lowest;
+        m_count = cells.mass.size();
+        for (double mass : cells.mass) m_alive += mass;
+    }
+
     // Drops what is too small to matter at the band's edges.
     void Trim() {
         while (m_count > 0 && m_cells[Position(m_lowest)] < kExactDropThreshold) {
@@ -160,6 +188,16 @@ public:
 private:
     std::size_t Position(std::int64_t cell) const { return static_cast<std::size_t>(cell - m_base); }
 
+    // Advance's rounds one at a time.
+    template <class Meter>
+    void StepRounds(std::int64_t rounds, Meter& meter) {
+        for (std::int64_t k = 0; k < rounds && !Empty(); ++k) {
+            Step();
+            Trim();
+            meter.Round();
+        }
+    }
+
     // Makes room for cells `low` to `high` with span cells either side, in both buffers, keeping
     // the band where it is on the lattice.
     void Reframe(std::int64_t low, std::int64_t high) {
@@ -184,6 +222,7 @@ private:
     std::int64_t m_cover;
     std::int64_t m_lowestMove;
     std::size_t m_span;
+    std::vector<WalkMove> m_moves;
     std::vector<double> m_chances;
     std::vector<std::size_t> m_offsets;
     StepOutcomes m_stepOutcomes;

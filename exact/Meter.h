@@ -22,6 +22,14 @@ public:
         if (m_progress->report) m_progress->report(m_done, m_total);
     }
 
+    // Rounds done many at once, or none: asks whether to stop each time.
+    void Rounds(std::int64_t rounds) {
+        if (m_progress == nullptr) return;
+        m_done += rounds;
+        if (m_progress->stop.stop_requested()) throw ExactCancelled();
+        if (rounds > 0 && m_progress->report) m_progress->report(m_done, m_total);
+    }
+
 private:
     static constexpr std::int64_t kCheckEvery = 256;
 

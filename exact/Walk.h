@@ -1,8 +1,10 @@
 #pragma once
 
 #include "exact/Band.h"
+#include "exact/BlockWalk.h"
 #include "exact/ExactResults.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 
@@ -20,7 +22,8 @@ struct Absorbed {
 class Walk {
 public:
     // `step` 1..2^31; `up` is the chance that a round adds the step.
-    Walk(std::int64_t step, double up) : m_up(up), m_down(1.0 - up), m_bands{Band(2 * step), Band(2 * step)} {}
+    Walk(std::int64_t step, double up)
+        : m_step(step), m_up(up), m_down(1.0 - up), m_bands{Band(2 * step), Band(2 * step)} {}
 
     void Add(std::int64_t balance, double mass) {
         m_alive += mass;
@@ -59,6 +62,19 @@ public:
         }
     }
 
+    // `rounds` rounds with only the stop at 0 to end them: many at once where that pays
+    // (BlockWalk.h) and no balance can pass 2,147,483,647 on the way, else round by round.
+    // Counts them on `meter`.
+    template <class Meter>
+    void Advance(std::int64_t rounds, Meter& meter) {
+        if (InBlocks(rounds, [&meter](std::int64_t done) { meter.Rounds(done); })) return;
+        for (std::int64_t k = 0; k < rounds && !Empty(); ++k) {
+            Step();
+            Trim();
+            meter.Round();
+        }
+    }
+
     // As a count-down walk plays a round: the even game's players stop within it.
     void Play() { Step(); }
     void StopBelowCover() {}
@@ -90,6 +106,48 @@ public:
     }
 
 private:
+    // Advance's rounds at once, when they pay; false if they were not played.
+    bool InBlocks(std::int64_t rounds, const BlockProgress& progress) {
+        if (Empty() || rounds < kBlockLeastRounds || m_up == 0.0 || m_down == 0.0) return false;
+        // Both bands on one lattice, cell c the balance base + c x step; the players at or below
+        // 0 have stopped.
+        std::int64_t base = std::numeric_limits<std::int64_t>::max(), highest = 0;
+        for (const Band& band : m_bands) {
+            if (band.Empty()) continue;
+            base = std::min(base, band.Lowest());
+            highest = std::max(highest, band.Highest());
+        }
+        for (const Band& band : m_bands) {
+            if (!band.Empty() && (band.Lowest() - base) % m_step != 0) return false;
+        }
+        if (highest + rounds * m_step > std::numeric_limits<std::int32_t>::max()) return false;
+        DenseCells cells{0, std::vector<double>(static_cast<std::size_t>((highest - base) / m_step + 1), 0.0)};
+        for (const Band& band : m_bands) {
+            for (std::size_t i = 0; i < band.Size(); ++i) {
+                cells.mass[static_cast<std::size_t>((band.BalanceAt(i) - base) / m_step)] += band.MassAt(i);
+            }
+        }
+        // The first cell above 0: base >= 1, so a cell at or below 0.
+        const std::int64_t cover = -((base - 1) / m_step);
+        const BlockRequest request{{{{-1, m_down}, {1, m_up}}, cover}, rounds, progress};
+        if (!BlockAdvancePays(request, cells)) return false;
+        const BlockRounds block = BlockAdvance(request, cells);
+        m_bands[0] = Band(2 * m_step);
+        m_bands[1] = Band(2 * m_step);
+        m_alive = 0.0;
+        for (std::size_t i = 0; i < cells.mass.size(); ++i) {
+            if (cells.mass[i] != 0.0) Add(base + (cells.lowest + static_cast<std::int64_t>(i)) * m_step, cells.mass[i]);
+        }
+        for (const auto& [cell, mass] : block.stopped) {
+            m_low.balance = static_cast<std::int32_t>(base + cell * m_step);
+            m_low.mass += mass;
+        }
+        m_rounds += block.rounds;
+        m_dropped += block.dropped;
+        return true;
+    }
+
+    std::int64_t m_step;
     double m_up;
     double m_down;
     Band m_bands[2];

@@ -6,6 +6,7 @@
 #include "FuzzSupport.h"
 
 #include "engine/Engine.h"
+#include "exact/ExactModel.h"
 #include "exact/ExactPhases.h"
 #include "sim/RunRules.h"
 #include "sim/TermsCheck.h"

@@ -2,30 +2,17 @@
 
 #include "exact/ExactModel.h"
 #include "exact/ExactPhases.h"
+#include "plan/WorkPool.h"
 #include "sim/RunRules.h"
 #include "sim/TermsCheck.h"
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cmath>
-#include <condition_variable>
 #include <limits>
-#include <memory>
-#include <mutex>
-#include <thread>
 
 namespace dravolin::plan {
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-// What one worker is on: the walk's rounds done and to do, and since when (-1: between units).
-struct Slot {
-    std::atomic<std::int64_t> done{0};
-    std::atomic<std::int64_t> total{0};
-    std::atomic<Clock::rep> since{-1};
-};
 
 // The plans that share a first phase: one flat plan, or every new bet on one bet and switch
 // balance. The set lists them one after another.
@@ -80,7 +67,8 @@ const char* Unplayable(const PlanRequest& request, const Plan& plan) {
     // A round moves the even game's balance by the bet; a paytable game's by at most its best
     // payout, and down by at most the bet.
     std::int64_t mostUp = 1;
-    for (const sim::Outcome& outcome : inputs.game.outcomes) mostUp = std::max(mostUp, (outcome.returnsCents - 100 + 99) / 100);
+    for (const sim::Outcome& outcome : inputs.game.outcomes)
+        mostUp = std::max(mostUp, (outcome.returnsCents - 100 + 99) / 100);
     const std::int64_t distance = std::int64_t{plan.onBalance} - start;
     const std::int64_t reach = std::int64_t{std::max(prepared.rounds, 0)} * plan.bet * (distance > 0 ? mostUp : 1);
     if (!sim::HasCashPhase(terms) && std::abs(distance) > reach) return kSwitchOutOfReach;
@@ -109,6 +97,68 @@ double Score(const PlanFigures& f, Objective objective) {
 bool Better(double a, double b) {
     if (std::isnan(a)) return false;
     return std::isnan(b) || a > b;
+}
+
+// What the workers find, by the plans' places in the set.
+struct Answers {
+    explicit Answers(std::size_t plans) : figures(plans), evaluated(plans, 0), refused(plans, 0) {}
+
+    std::vector<PlanFigures> figures;
+    std::vector<char> evaluated;
+    std::vector<char> refused;  // too long to answer exactly
+    std::atomic<std::size_t> done{0};
+};
+
+// The plans of one unit: each refused or answered, those on the even game with a switch from
+// one walk up to it.
+void EvaluateUnit(const PlanRequest& request, const PlanSet& set, const Unit& unit,
+                  const exact::ExactProgress& progress, Answers& answers) {
+    std::vector<std::size_t> playable;
+    for (std::size_t i = unit.first; i < unit.first + unit.count; ++i) {
+        // The check of a long plan walks its rounds: a stop is not kept waiting for a whole unit.
+        if (progress.stop.stop_requested()) return;
+        if (exact::CheckExact(PlanInputs(request, set.plans[i]))) {
+            answers.refused[i] = 1;
+            answers.done.fetch_add(1, std::memory_order_relaxed);
+        } else {
+            playable.push_back(i);
+        }
+    }
+    if (playable.empty()) return;
+    const Plan& head = set.plans[playable.front()];
+    if (!sim::IsEven(request.games[head.game]) || sim::HasCashPhase(request.terms)) {
+        answers.figures[playable.front()] = FiguresOf(head, exact::ComputeExact(PlanInputs(request, head), &progress));
+        answers.evaluated[playable.front()] = 1;
+        answers.done.fetch_add(1, std::memory_order_relaxed);
+        return;
+    }
+    const exact::ExactFirstPhase first = exact::ComputeExactFirstPhase(PlanInputs(request, head), &progress);
+    const exact::ExactPhaseSummary summary = exact::SummariseFirstPhase(first);
+    for (const std::size_t i : playable) {
+        const Plan& p = set.plans[i];
+        answers.figures[i] = {exact::FinishExactFigures(first, summary, p.newBet, &progress), p};
+        answers.evaluated[i] = 1;
+        answers.done.fetch_add(1, std::memory_order_relaxed);
+    }
+}
+
+// The plans answered, in the order of the set, with those refused counted as left out.
+SearchResult Collect(const PlanSet& set, const Answers& answers) {
+    SearchResult result;
+    result.total = set.plans.size();
+    result.leftOut = set.leftOut;
+    result.leftOutBy = set.leftOutBy;
+    std::size_t answered = 0;
+    for (std::size_t i = 0; i < answers.figures.size(); ++i) {
+        if (answers.evaluated[i] != 0) result.plans.push_back(answers.figures[i]);
+        if (answers.refused[i] != 0) {
+            ++result.leftOut;
+            ++result.leftOutBy[kTooLongExact];
+        }
+        answered += answers.evaluated[i] != 0 || answers.refused[i] != 0 ? 1 : 0;
+    }
+    result.partial = answered != set.plans.size();
+    return result;
 }
 
 }  // namespace
@@ -146,9 +196,7 @@ std::uint32_t PlanCashOutAt(const PlanRequest& request, const Plan& plan) {
     return plan.cashOutAt != 0 ? plan.cashOutAt : request.terms.cashOutAt;
 }
 
-bool NamesGames(const PlanRequest& request) {
-    return request.games.size() != 1 || !sim::IsEven(request.games.front());
-}
+bool NamesGames(const PlanRequest& request) { return request.games.size() != 1 || !sim::IsEven(request.games.front()); }
 
 Plan PlanOf(const sim::SimParams& params) {
     const auto bet = static_cast<std::int32_t>(params.bet);
@@ -199,135 +247,38 @@ sim::Checked<PlanSet> EnumeratePlans(const PlanRequest& request) {
 }
 
 SearchResult EvaluatePlans(const PlanRequest& request, const PlanSet& set, const SearchControl& control) {
-    const Clock::time_point start = Clock::now();
     const std::vector<Unit> units = UnitsOf(request, set);
-    std::vector<PlanFigures> figures(set.plans.size());
-    std::vector<char> evaluated(set.plans.size(), 0);
-    std::vector<char> refused(set.plans.size(), 0);
-    std::atomic<std::size_t> nextUnit{0};
-    std::atomic<std::size_t> done{0};
-
-    const auto evaluate = [&](const Unit& unit, const exact::ExactProgress& progress) {
-        std::vector<std::size_t> playable;
-        for (std::size_t i = unit.first; i < unit.first + unit.count; ++i) {
-            // The check of a long plan walks its rounds: a stop is not kept waiting for a whole unit.
-            if (progress.stop.stop_requested()) return;
-            if (exact::CheckExact(PlanInputs(request, set.plans[i]))) {
-                refused[i] = 1;
-                done.fetch_add(1, std::memory_order_relaxed);
-            } else {
-                playable.push_back(i);
-            }
-        }
-        if (playable.empty()) return;
-        const Plan& head = set.plans[playable.front()];
-        if (!sim::IsEven(request.games[head.game]) || sim::HasCashPhase(request.terms)) {
-            figures[playable.front()] = FiguresOf(head, exact::ComputeExact(PlanInputs(request, head), &progress));
-            evaluated[playable.front()] = 1;
-            done.fetch_add(1, std::memory_order_relaxed);
-            return;
-        }
-        const exact::ExactFirstPhase first = exact::ComputeExactFirstPhase(PlanInputs(request, head), &progress);
-        const exact::ExactPhaseSummary summary = exact::SummariseFirstPhase(first);
-        for (const std::size_t i : playable) {
-            const Plan& p = set.plans[i];
-            figures[i] = {exact::FinishExactFigures(first, summary, p.newBet, &progress), p};
-            evaluated[i] = 1;
-            done.fetch_add(1, std::memory_order_relaxed);
-        }
-    };
-
-    unsigned threads = control.threads != 0 ? control.threads : std::max(1u, std::thread::hardware_concurrency());
-    threads = static_cast<unsigned>(std::min<std::size_t>(threads, std::max<std::size_t>(units.size(), 1)));
-    const auto lanes = std::make_unique<Slot[]>(threads);
-    const auto work = [&](Slot& slot, std::stop_token stop) {
+    Answers answers(set.plans.size());
+    PoolWork work;
+    work.units = units.size();
+    work.threads = control.threads;
+    work.stop = control.stop;
+    work.work = [&](std::size_t unit, WorkSlot& slot, std::stop_token stop) {
         exact::ExactProgress progress;
         progress.stop = stop;
         progress.report = [&slot](std::int64_t roundsDone, std::int64_t roundsTotal) {
-            slot.total.store(roundsTotal, std::memory_order_relaxed);
-            slot.done.store(roundsDone, std::memory_order_relaxed);
+            slot.Report(roundsDone, roundsTotal);
         };
-        for (;;) {
-            const std::size_t u = nextUnit.fetch_add(1, std::memory_order_relaxed);
-            if (u >= units.size() || stop.stop_requested()) break;
-            slot.done.store(0, std::memory_order_relaxed);
-            slot.total.store(0, std::memory_order_relaxed);
-            slot.since.store(Clock::now().time_since_epoch().count(), std::memory_order_relaxed);
-            try {
-                evaluate(units[u], progress);
-            } catch (const exact::ExactCancelled&) {
-                break;
-            }
+        try {
+            EvaluateUnit(request, set, units[unit], progress, answers);
+        } catch (const exact::ExactCancelled&) {
+            // Stopped: the pool begins no more units.
         }
-        slot.since.store(-1, std::memory_order_relaxed);
     };
-
-    const auto report = [&] {
-        if (!control.progress) return;
-        SearchProgress p;
-        p.done = done.load();
-        p.total = set.plans.size();
-        const Clock::time_point now = Clock::now();
-        p.elapsed = now - start;
-        Clock::rep oldest = -1;
-        for (unsigned t = 0; t < threads; ++t) {
-            const Clock::rep since = lanes[t].since.load(std::memory_order_relaxed);
-            if (since < 0) continue;
-            const std::int64_t total = lanes[t].total.load(std::memory_order_relaxed);
-            const double share = total > 0
-                                     ? std::clamp(static_cast<double>(lanes[t].done.load(std::memory_order_relaxed)) /
-                                                      static_cast<double>(total),
-                                                  0.0, 1.0)
-                                     : 0.0;
-            p.inFlight += share;
-            if (oldest < 0 || since < oldest) {
-                oldest = since;
-                p.oldestShare = share;
-                p.oldestFor = now - Clock::time_point(Clock::duration(since));
-            }
-        }
-        control.progress(p);
-    };
-
-    std::stop_source stopAll;
-    std::stop_callback forward(control.stop, [&] { stopAll.request_stop(); });
-    std::mutex mutex;
-    std::condition_variable allDone;
-    unsigned running = threads;
-    {
-        std::vector<std::jthread> workers;
-        for (unsigned t = 0; t < threads; ++t) {
-            workers.emplace_back([&, t] {
-                work(lanes[t], stopAll.get_token());
-                const std::lock_guard lock(mutex);
-                if (--running == 0) allDone.notify_all();
-            });
-        }
-        // The caller's thread reports while the workers run.
-        std::unique_lock lock(mutex);
-        while (!allDone.wait_for(lock, std::chrono::milliseconds(100), [&] { return running == 0; })) {
-            lock.unlock();
-            report();
-            lock.lock();
-        }
+    if (control.progress) {
+        work.report = [&](const WorkProgress& at) {
+            SearchProgress p;
+            p.done = answers.done.load();
+            p.total = set.plans.size();
+            p.inFlight = at.inFlight;
+            p.oldestShare = at.oldestShare;
+            p.oldestFor = at.oldestFor;
+            p.elapsed = at.elapsed;
+            control.progress(p);
+        };
     }
-    report();
-
-    SearchResult result;
-    result.total = set.plans.size();
-    result.leftOut = set.leftOut;
-    result.leftOutBy = set.leftOutBy;
-    std::size_t answered = 0;
-    for (std::size_t i = 0; i < figures.size(); ++i) {
-        if (evaluated[i] != 0) result.plans.push_back(figures[i]);
-        if (refused[i] != 0) {
-            ++result.leftOut;
-            ++result.leftOutBy[kTooLongExact];
-        }
-        answered += evaluated[i] != 0 || refused[i] != 0 ? 1 : 0;
-    }
-    result.partial = answered != set.plans.size();
-    return result;
+    RunWorkPool(work);
+    return Collect(set, answers);
 }
 
 Ranking RankPlans(std::vector<PlanFigures> plans, Objective objective, std::optional<double> maxBustPercent) {

@@ -9,7 +9,7 @@ DRAVOLIN_PACKAGES=(
     g++ cmake ninja-build pkg-config
     libgtest-dev libbenchmark-dev nlohmann-json3-dev libcli11-dev
     qt6-base-dev qt6-svg-dev fonts-wine help2man
-    locales
+    locales ccache
     clang-15 libfuzzer-15-dev
 )
 
@@ -61,7 +61,10 @@ configure_and_build() {
         cmake --build --preset "$1"
 }
 
-# The libFuzzer targets of the fuzz preset; each has a seed corpus in fuzz/corpus/<target>/
+# Where the sanitizer build, which also holds the fuzzers, is kept.
+DRAVOLIN_SANITIZE=$DRAVOLIN_ROOT/build/sanitize
+
+# The libFuzzer targets of the sanitize preset; each has a seed corpus in fuzz/corpus/<target>/
 # and a dictionary fuzz/<target>.dict.
 DRAVOLIN_FUZZERS=(field_text_fuzzer cli_fuzzer engine_fuzzer exact_fuzzer slot_fuzzer game_file_fuzzer)
 
@@ -77,8 +80,8 @@ declare -A DRAVOLIN_FUZZ_RUNS=(
     [game_file_fuzzer]=300000
 )
 
-# Where a fuzzer's failing input is kept: build/fuzz/failures/<target>/.
-DRAVOLIN_FUZZ_FAILURES=$DRAVOLIN_ROOT/build/fuzz/failures
+# Where a fuzzer's failing input is kept: build/sanitize/fuzz/failures/<target>/.
+DRAVOLIN_FUZZ_FAILURES=$DRAVOLIN_SANITIZE/fuzz/failures
 
 # The time now, in microseconds; bash writes EPOCHREALTIME with the locale's decimal sign.
 now_us() { local t=${EPOCHREALTIME/[.,]/}; echo $((10#$t)); }
@@ -109,13 +112,13 @@ fuzz_one() {
     shift 2
     start=$(now_us)
     mkdir -p "$failures"
-    if ! "${launch[@]}" "$DRAVOLIN_ROOT/build/fuzz/fuzz/$target" "$@" -dict="$DRAVOLIN_ROOT/fuzz/$target.dict" \
+    if ! "${launch[@]}" "$DRAVOLIN_SANITIZE/fuzz/$target" "$@" -dict="$DRAVOLIN_ROOT/fuzz/$target.dict" \
         -timeout=25 -artifact_prefix="$failures/" -print_final_stats=1 >"$log" 2>&1; then
         tail -n 60 "$log" >&2
         input=$(sed -n 's/.*Test unit written to \(.*\)$/\1/p' "$log" | tail -n 1)
         say "$target failed after $(since "$start"); the whole log is $log"
         say "its input is kept as ${input:-a file in $failures/}; replay it with" \
-            "build/fuzz/fuzz/$target ${input:-<file>}, and once the fault is fixed, add it to" \
+            "build/sanitize/fuzz/$target ${input:-<file>}, and once the fault is fixed, add it to" \
             "fuzz/corpus/$target/ under a name that says what it does"
         return 1
     fi
@@ -127,17 +130,6 @@ fuzz_one() {
         /^stat::number_of_executed_units/ { runs = $2 }
         END { printf "%s: %d runs, %d edges, %d features, a corpus of %d; %s\n",
                      target, runs, edges, features, kept, took }' "$log" >&2
-}
-
-# replay_corpora: each fuzzer once on every input of its committed corpus, as the fuzz
-# build's tests.
-replay_corpora() {
-    local start
-    start=$(now_us)
-    fuzz_sanitizer_options
-    say "replaying fuzz/corpus/"
-    ctest --test-dir "$DRAVOLIN_ROOT/build/fuzz/fuzz" --output-on-failure || return 1
-    say "corpora replayed in $(since "$start")"
 }
 
 # fuzz_seeded <folder>: each fuzzer on its committed corpus and then on inputs mutated from

@@ -4,6 +4,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <new>
 
 namespace dravolin::ui {
 namespace {
@@ -41,6 +42,10 @@ void ExactAnswer::Start(const sim::RunInputs& inputs) {
                 promise.addResult(Outcome{exact::ComputeExact(run, &progress), {}});
             } catch (const exact::ExactCancelled&) {
                 // A newer run took its place: nothing to hand back.
+            } catch (const exact::ExactTooLarge& tooLarge) {
+                promise.addResult(Outcome{std::nullopt, tooLarge.what()});
+            } catch (const std::bad_alloc&) {
+                promise.addResult(Outcome{std::nullopt, "the walk needs more memory than this computer has"});
             }
         },
         inputs, job.stop.get_token());
@@ -82,8 +87,11 @@ void ExactAnswer::OnProgress(int value) {
 }
 
 void ExactAnswer::OnFinished() {
-    if (m_watcher == nullptr || m_watcher->future().resultCount() == 0) return;
-    Outcome outcome = m_watcher->future().result();
+    if (m_watcher == nullptr) return;
+    // A job that ends with nothing to hand back, and was not dropped, failed.
+    Outcome outcome = m_watcher->future().resultCount() > 0
+                          ? m_watcher->future().result()
+                          : Outcome{std::nullopt, "the exact answer stopped without a result"};
     if (outcome.result) {
         m_result = std::move(outcome.result);
         m_state = State::kReady;

@@ -185,11 +185,14 @@ TEST_F(CliGames, PlaysMachinesAndSlotsFromFilesAndText) {
     ASSERT_EQ(games.status, kExitOk) << games.err;
     EXPECT_TRUE(games.out.starts_with("Game: " + slotText + "\nReturn (%): 96.0000, as drawn ")) << games.out;
 
-    const auto plan = RunCliJson({"plan", "--games", "even," + machine, "--bets", "1", "--json"});
+    // plan --games keeps a slot's figures together, names the slot by them and a file's game by
+    // its file too. A short wagering keeps the slot's exact answers quick.
+    const auto plan =
+        RunCliJson({"plan", "--games", "even," + slotText + "," + machine, "--bets", "1", "--wr", "1", "--json"});
     std::vector<std::string> names;
     for (const auto& p : plan["plans"]) names.push_back(p["game"]);
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"even", "my 8/5"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"even", "my 8/5 (mine.json)", slotText}));
 }
 
 TEST_F(CliGames, RefusesMachinesAndSlotsNamingTheOptionOrFile) {

@@ -63,6 +63,52 @@ TEST_F(CliHostileInput, RefusesToExportOntoTheGameFile) {
     }
 }
 
+// The best plan's command runs as printed: without a house edge beside a paytable, and with a
+// file name the shell would split quoted.
+TEST_F(CliHostileInput, BestPlanRunsAsPrinted) {
+    const std::string spaced = Write("my game's.csv", "returns,weight\n2,1\n0,1\n");
+    const Args searches[] = {
+        {"plan", "--games", "even,jacks-or-better-9-6", "--house-edge", "1", "--bets", "1-5"},
+        {"plan", "--game", spaced, "--bets", "1-3"},
+    };
+    for (const Args& search : searches) {
+        SCOPED_TRACE(search[2]);
+        const test::CliResult r = RunCli(search);
+        ASSERT_EQ(r.status, kExitOk) << r.err;
+        const std::size_t at = r.out.find("Best plan: ");
+        ASSERT_NE(at, std::string::npos) << r.out;
+        const std::string command = r.out.substr(at + 11, r.out.find('\n', at) - at - 11);
+        EXPECT_EQ(test::RunPrintedCommand(command), kExitOk) << command;
+    }
+}
+
+// A game read from a file is named by its file in a plan, beside a built-in game of its name.
+TEST_F(CliHostileInput, PlansTellGamesOfOneNameApart) {
+    const std::string fake = Write("fake-even.json", R"({"name": "even", "outcomes": [{"returns": 2, "weight": 1},)"
+                                                     R"( {"returns": 0, "weight": 1}]})");
+    const test::CliResult r = RunCli({"plan", "--games", "even," + fake, "--bets", "1", "--top", "5"});
+    ASSERT_EQ(r.status, kExitOk) << r.err;
+    EXPECT_NE(r.out.find("  even (fake-even.json)  "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("  even  "), std::string::npos) << r.out;
+}
+
+// A name with a character XML has no place for leaves every chart well-formed.
+TEST_F(CliHostileInput, ChartsStayWellFormedXml) {
+    const std::string odd = Write("odd.json", "{\"name\": \"a\\u0001b\", \"outcomes\": [{\"returns\": 2, \"weight\": 1},"
+                                              " {\"returns\": 0, \"weight\": 1}]}");
+    const Args charts[] = {
+        {"plan", "--game", odd, "--bets", "1-3", "--svg", "-"},
+        {"--game", odd, "--seed", "1", "--simulations", "20", "--exact", "--annotate", "--svg", "-"},
+    };
+    for (const Args& args : charts) {
+        SCOPED_TRACE(args.front());
+        const test::CliResult r = RunCli(args);
+        ASSERT_EQ(r.status, kExitOk) << r.err;
+        EXPECT_EQ(r.out.find('\x01'), std::string::npos);
+        EXPECT_NE(r.out.find("a\xEF\xBF\xBD" "b"), std::string::npos);
+    }
+}
+
 // What would be silently ignored is refused, as a usage error.
 TEST_F(CliHostileInput, RefusesOptionsThatWouldDoNothing) {
     struct Case {

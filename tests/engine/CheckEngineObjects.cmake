@@ -7,7 +7,7 @@ string(REPLACE "|" ";" objects "${OBJECTS}")
 set(checked 0)
 set(strays "")
 foreach(object IN LISTS objects)
-    if(NOT object MATCHES "(FastEngine[^/]+|StepCells(Baseline|X86_64V3))\\.cpp\\.o(bj)?$")
+    if(NOT object MATCHES "(FastEngine[^/]+|(StepCells|BlockKernel)(Baseline|X86_64V3))\\.cpp\\.o(bj)?$")
         continue()
     endif()
     math(EXPR checked "${checked} + 1")
@@ -18,10 +18,12 @@ foreach(object IN LISTS objects)
     endif()
     string(REPLACE "\n" ";" lines "${symbols}")
     foreach(line IN LISTS lines)
-        # The entry point, and the exception personality's data reference of sanitizer builds.
+        # The entry point, and data no CPU runs: the exception personality's reference and the
+        # type names a function sanitizer checks calls against.
         if(line STREQUAL "" OR line MATCHES " _ZN8dravolin6engine4fast[0-9]+Run"
-           OR line MATCHES " _ZN8dravolin5exact[0-9]+Step(Cells|Outcomes)"
-           OR line MATCHES " DW\\.ref\\.__gxx_personality_v0$")
+           OR line MATCHES " _ZN8dravolin5exact[0-9]+(Step(Cells|Outcomes)|PowerSums|StretchRound)"
+           OR line MATCHES " DW\\.ref\\.__gxx_personality_v0$"
+           OR line MATCHES " V _ZT[IS]F")
             continue()
         endif()
         list(APPEND strays "${object}: ${line}")

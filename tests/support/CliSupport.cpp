@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <sstream>
 #include <thread>
 
@@ -57,6 +58,14 @@ std::vector<std::string> KeysOf(const nlohmann::ordered_json& object) {
                                          << ")\nout: " << ::testing::PrintToString(result.out)
                                          << "\nerr: " << ::testing::PrintToString(result.err)
                                          << "\nexpected err: " << ::testing::PrintToString(err);
+}
+
+int RunPrintedCommand(const std::string& command) {
+    const std::string name = "dravolin-cli";
+    if (!command.starts_with(name)) return -1;
+    const std::string line = std::string("'") + DRAVOLIN_CLI_BINARY + "'" + command.substr(name.size()) + " >/dev/null";
+    const int status = std::system(line.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 CliResult RunCliProcess(const std::vector<std::string>& args, const ProcessOptions& options) {

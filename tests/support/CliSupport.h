@@ -51,6 +51,10 @@ struct ProcessOptions {
     int signalAfterMs = 0;
 };
 
+// Runs `command`, a shell command line that starts with "dravolin-cli" as the tool prints one, with
+// the built dravolin-cli, its output thrown away; the exit status.
+int RunPrintedCommand(const std::string& command);
+
 // Runs the built dravolin-cli as a process of its own. `status` is its exit status, or 128 +
 // the signal that killed it.
 CliResult RunCliProcess(const std::vector<std::string>& args, const ProcessOptions& options = {});

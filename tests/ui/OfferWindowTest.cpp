@@ -405,8 +405,10 @@ private slots:
     void staleAnswerNeverShows() {
         OfferWindow* offer = openOffer();
         waitForAnswer(offer);
-        // 9,000,000 rounds of a $100,000 balance: an answer of many seconds.
-        set(offer, {"IDC_DEPOSIT=100000", "IDC_BONUS=0", "IDC_WR_BONUS=0", "IDC_WR=90", "IDC_NUM_SIMULATIONS=1"});
+        // 9,000,000 rounds of a $100,000 balance, each looked at for the bet switch: an answer of
+        // many seconds.
+        set(offer, {"IDC_DEPOSIT=100000", "IDC_BONUS=0", "IDC_WR_BONUS=0", "IDC_WR=90", "IDC_NUM_SIMULATIONS=1",
+                    "IDC_NEW_BET=2", "IDC_ON_BALANCE=200000"});
         QTRY_COMPARE(offer->Answer().GetState(), ExactAnswer::State::kComputing);
         const sim::RunInputs slow = offer->Answer().Inputs();
         set(offer, {"IDC_DEPOSIT=100", "IDC_BONUS=100", "IDC_WR_BONUS=1", "IDC_WR=30", "IDC_NUM_SIMULATIONS=500",
@@ -424,7 +426,9 @@ private slots:
 
     void cancelStopsALongAnswer() {
         OfferWindow* offer = openOffer();
-        set(offer, {"IDC_DEPOSIT=100000", "IDC_BONUS=0", "IDC_WR_BONUS=0", "IDC_WR=90", "IDC_NUM_SIMULATIONS=1"});
+        // As long as above.
+        set(offer, {"IDC_DEPOSIT=100000", "IDC_BONUS=0", "IDC_WR_BONUS=0", "IDC_WR=90", "IDC_NUM_SIMULATIONS=1",
+                    "IDC_NEW_BET=2", "IDC_ON_BALANCE=200000"});
         auto* cancel = offer->findChild<QPushButton*>("cancel");
         QTRY_VERIFY_WITH_TIMEOUT(cancel->isVisible(), kWorkTimeoutMs);
         QVERIFY(offer->findChild<QProgressBar*>("progress")->isVisible());

@@ -398,8 +398,10 @@ private slots:
     }
 
     void newRunDropsTheStaleExactAnswer() {
-        // 9,000,000 rounds of a $100,000 balance: an exact answer of many seconds.
-        enter({"IDC_DEPOSIT=100000", "IDC_BONUS=0", "IDC_WR_BONUS=0", "IDC_WR=90", "IDC_NUM_SIMULATIONS=1"});
+        // 9,000,000 rounds of a $100,000 balance, each looked at for the bet switch: an exact answer
+        // of many seconds.
+        enter({"IDC_DEPOSIT=100000", "IDC_BONUS=0", "IDC_WR_BONUS=0", "IDC_WR=90", "IDC_NUM_SIMULATIONS=1",
+               "IDC_NEW_BET=2", "IDC_ON_BALANCE=200000"});
         start();
         QCOMPARE(tools()->Exact().GetState(), ExactAnswer::State::kComputing);
         enter({"IDC_DEPOSIT=100", "IDC_BONUS=100", "IDC_WR_BONUS=1", "IDC_WR=30", "IDC_NUM_SIMULATIONS=500"});
