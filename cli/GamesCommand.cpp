@@ -20,7 +20,8 @@ int RunGames(const std::vector<std::string>& args, std::ostream& out, std::ostre
     std::vector<std::string> rest = offer.Split(args);
     CLI::App app{
         "Lists the games the rounds can be played on, with each one's return, standard deviation per unit "
-        "bet and hit rate; with a game's name or a paytable file, shows that game in full.",
+        "bet and hit rate; with a game's name, a slot's text or a game file, shows that game in full, a video-poker "
+        "machine's final hands included.",
         std::string(kProgramName) + " games"};
     app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     app.get_formatter()->column_width(34);
