@@ -1,3 +1,5 @@
+#include "game/BuiltInGames.h"
+#include "game/GameFile.h"
 #include "videopoker/BuiltInMachines.h"
 #include "videopoker/Solver.h"
 
@@ -35,5 +37,23 @@ void BM_SolveDeucesWildFullPay(benchmark::State& state) { SolveMachine(state, "d
 BENCHMARK(BM_SolveJacksOrBetter96)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SolveDoubleDoubleBonus96)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SolveDeucesWildFullPay)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A game file of a built-in machine's schedule: read, checked and played from the kept final
+// hands, with no solve. Checked against the built-in game.
+void BM_ReadKeptMachineFile(benchmark::State& state) {
+    const Machine* machine = FindMachine("double-double-bonus-9-6");
+    const std::string text =
+        dravolin::game::GameFileJson(dravolin::game::VideoPokerMachine{machine->name, machine->schedule});
+    const auto builtIn = dravolin::game::FindGame(machine->name);
+    for (auto _ : state) {
+        const auto read = dravolin::game::ParseGameJson(text, "ddb.json");
+        if (read != builtIn) {
+            state.SkipWithError("result changed");
+            break;
+        }
+    }
+}
+
+BENCHMARK(BM_ReadKeptMachineFile)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "cli/Commands.h"
 #include "cli/Errors.h"
+#include "cli/Signals.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -14,7 +15,7 @@
 namespace dravolin::cli {
 namespace {
 
-int Dispatch(std::vector<std::string> args, std::ostream& out, std::ostream& err, const Environment& environment) {
+int RunCommand(std::vector<std::string> args, std::ostream& out, std::ostream& err, const Environment& environment) {
     if (!args.empty() && args.front() == "plan") {
         args.erase(args.begin());
         return RunPlanner(args, out, err, environment);
@@ -24,6 +25,16 @@ int Dispatch(std::vector<std::string> args, std::ostream& out, std::ostream& err
         return RunGames(args, out, err, environment);
     }
     return RunSimulation(args, out, err, environment);
+}
+
+int Dispatch(std::vector<std::string> args, std::ostream& out, std::ostream& err, const Environment& environment) {
+    try {
+        return RunCommand(std::move(args), out, err, environment);
+    } catch (const Stopped& stopped) {
+        // A game's solve, stopped while the options were read: nothing else has begun.
+        PrintError(err, "stopped; nothing was written");
+        return StoppedStatus(stopped.signal);
+    }
 }
 
 // Standard output through write(2), keeping the system's reason for a failed write.

@@ -2,6 +2,7 @@
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
 #include "cli/Errors.h"
+#include "cli/GameLoading.h"
 #include "cli/OfferOptions.h"
 #include "game/BuiltInGames.h"
 #include "output/GameText.h"
@@ -15,11 +16,12 @@ namespace dravolin::cli {
 
 int RunGames(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
              const Environment& environment) {
-    OfferOptions offer(Command::kGames);
+    OfferOptions offer(Command::kGames, err, environment);
     std::vector<std::string> rest = offer.Split(args);
     CLI::App app{
         "Lists the games the rounds can be played on, with each one's return, standard deviation per unit "
-        "bet and hit rate; with a game's name or a paytable file, shows that game in full.",
+        "bet and hit rate; with a game's name, a slot's text or a game file, shows that game in full, a video-poker "
+        "machine's final hands included.",
         std::string(kProgramName) + " games"};
     app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     app.get_formatter()->column_width(34);
@@ -29,7 +31,10 @@ int RunGames(const std::vector<std::string>& args, std::ostream& out, std::ostre
     Flags flags;
     offer.AddTo(app, flags, inputs);
     std::string name;
-    app.add_option("game", name, "a built-in game's name or a paytable file, JSON or CSV")->type_name("NAME|FILE");
+    app.add_option("game", name,
+                   "a built-in game's name, a slot such as slot:return=96.5,sd=8,hit=25,max=5000, or a game file, "
+                   "JSON or CSV")
+        ->type_name("NAME|SLOT|FILE");
     bool json = false;
     flags.Add(app, "--json", "print JSON: one object for a game, an array for the list", [&](bool on) { json = on; });
     if (const std::optional<int> status =
@@ -50,7 +55,7 @@ int RunGames(const std::vector<std::string>& args, std::ostream& out, std::ostre
         }
         return FinishOutput(out, err, environment);
     }
-    const sim::Checked<sim::Game> found = game::FindGame(name);
+    const sim::Checked<sim::Game> found = LoadGame(name, err, environment);
     if (const auto* refusal = std::get_if<sim::Refusal>(&found)) {
         PrintError(err, refusal->reason);
         return kExitUsage;

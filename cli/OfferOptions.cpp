@@ -1,9 +1,12 @@
 #include "cli/OfferOptions.h"
 
+#include "cli/GameLoading.h"
+#include "cli/Signals.h"
 #include "game/BuiltInGames.h"
 #include "plan/BetPlanner.h"
 #include "sim/TermsCheck.h"
 #include "sim/TermsTable.h"
+#include "slot/SlotText.h"
 #include "text/FieldText.h"
 
 #include <CLI/CLI.hpp>
@@ -181,7 +184,8 @@ bool ReadField(const FieldOption& field, std::string_view text, RunInputs& input
 
 }  // namespace
 
-OfferOptions::OfferOptions(Command command) : m_command(command) {}
+OfferOptions::OfferOptions(Command command, std::ostream& err, const Environment& environment)
+    : m_command(command), m_err(err), m_environment(environment) {}
 
 std::vector<std::string> OfferOptions::Split(const std::vector<std::string>& args) {
     std::vector<std::string> rest;
@@ -224,8 +228,9 @@ void OfferOptions::AddTo(CLI::App& app, Flags& flags, RunInputs& inputs) {
         if (name == kGameOption) {
             m_gameOption = app.add_option(kGameOption, m_game,
                            "the game the rounds are played on: a built-in game's name (dravolin-cli games lists "
-                           "them) or a paytable file, JSON or CSV [even]")
-                ->type_name("NAME|FILE");
+                           "them), a slot such as slot:return=96.5,sd=8,hit=25,max=5000, or a game file, JSON or "
+                           "CSV [even]")
+                ->type_name("NAME|SLOT|FILE");
         }
         for (const CheckOption& c : kCheckOptions) {
             if (name != c.on) continue;
@@ -245,10 +250,10 @@ std::optional<std::string> OfferOptions::Read(RunInputs& inputs) const {
         }
     }
     if (m_game.empty() && m_gameOption != nullptr && m_gameOption->count() > 0) {
-        return std::string(kGameOption) + ": give a built-in game's name or a paytable file";
+        return std::string(kGameOption) + ": give a built-in game's name, a slot or a game file";
     }
     if (!m_game.empty()) {
-        const sim::Checked<sim::Game> game = game::FindGame(m_game);
+        const sim::Checked<sim::Game> game = LoadGame(m_game);
         if (const auto* refusal = std::get_if<sim::Refusal>(&game)) return std::string(kGameOption) + ": " + refusal->reason;
         inputs.game = std::get<sim::Game>(game);
         if (!sim::IsEven(inputs.game) && Given("--house-edge")) {
@@ -273,9 +278,25 @@ std::optional<std::string> OfferOptions::Read(RunInputs& inputs) const {
 }
 
 bool OfferOptions::NamesGameFile(const std::string& text) {
-    if (text.empty()) return false;
+    if (text.empty() || slot::IsSlotText(text)) return false;
     const std::vector<sim::Game>& games = game::BuiltInGames();
     return std::none_of(games.begin(), games.end(), [&](const sim::Game& g) { return g.name == text; });
+}
+
+sim::Checked<sim::Game> OfferOptions::LoadGame(const std::string& nameOrPath) const {
+    return cli::LoadGame(nameOrPath, m_err, m_environment);
+}
+
+sim::Checked<std::vector<sim::Game>> OfferOptions::LoadGames(const std::vector<std::string>& names) const {
+    // One catcher over every game, the solves' own inside it.
+    const SignalCatcher catcher(m_environment.catchSignals);
+    std::vector<sim::Game> games;
+    for (const std::string& name : names) {
+        sim::Checked<sim::Game> game = LoadGame(name);
+        if (auto* refusal = std::get_if<sim::Refusal>(&game)) return std::move(*refusal);
+        games.push_back(std::move(std::get<sim::Game>(game)));
+    }
+    return games;
 }
 
 bool OfferOptions::Given(const std::string& name) const {

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "cli/CommandLine.h"
+#include "cli/Environment.h"
 #include "sim/OfferTerms.h"
 #include "sim/SimRecords.h"
 
+#include <iosfwd>
 #include <map>
 #include <optional>
 #include <string>
@@ -23,7 +25,9 @@ struct FieldOption;
 // empty, which a general option parser would misread; so they are collected before it runs.
 class OfferOptions {
 public:
-    explicit OfferOptions(Command command);
+    // `err` and `environment`: where the solve of a video-poker machine read with --game shows
+    // its progress, and whether a signal may stop it.
+    OfferOptions(Command command, std::ostream& err, const Environment& environment);
 
     // Takes the field options out of `args`; the rest is for the parser.
     std::vector<std::string> Split(const std::vector<std::string>& args);
@@ -36,17 +40,27 @@ public:
     // terms; the error, naming its option, or nullopt.
     std::optional<std::string> Read(RunInputs& inputs) const;
 
+    // The game `nameOrPath` names, read as --game reads it: a machine's solve shows its progress
+    // where the options' errors go, and a signal stops it.
+    sim::Checked<sim::Game> LoadGame(const std::string& nameOrPath) const;
+    // The games `names` name, each as LoadGame reads it, or the first refusal. A signal between two
+    // solves stops the next.
+    sim::Checked<std::vector<sim::Game>> LoadGames(const std::vector<std::string>& names) const;
+
     // Whether the field option `name` was given.
     bool Given(const std::string& name) const;
 
-    // The text of --game as given: a built-in game's name or a paytable file; empty for even.
+    // The text of --game as given: a built-in game's name, a slot's text or a game file; empty
+    // for even.
     const std::string& GameText() const { return m_game; }
     // Whether `text`, as --game and --games take it, names a file the command reads: no built-in
-    // game's name.
+    // game's name, nor a slot's text.
     static bool NamesGameFile(const std::string& text);
 
 private:
     Command m_command;
+    std::ostream& m_err;
+    const Environment& m_environment;
     std::map<const FieldOption*, std::string> m_texts;  // the last text of each option given
     std::string m_game;
     const CLI::Option* m_gameOption = nullptr;

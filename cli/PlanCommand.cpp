@@ -48,22 +48,15 @@ std::string OfferOptionsOf(sim::SimParams offer, const sim::OfferTerms& terms, c
     return OptionsFor(offer, terms, Command::kRun, game, gameIsEven);
 }
 
-// The games of --games, each as given; the error naming the option, or nullopt.
+// The games of --games, each as given, read as --game reads its one; the error naming the
+// option, or nullopt.
 std::optional<std::string> ReadGames(const std::string& text, std::vector<sim::Game>& games,
-                                     std::vector<std::string>& given) {
-    games.clear();
-    given.clear();
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t comma = text.find(',', start);
-        const std::string name = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-        const sim::Checked<sim::Game> game = game::FindGame(name);
-        if (const auto* refusal = std::get_if<sim::Refusal>(&game)) return "--games: " + refusal->reason;
-        games.push_back(std::get<sim::Game>(game));
-        given.push_back(name);
-        if (comma == std::string::npos) return std::nullopt;
-        start = comma + 1;
-    }
+                                     std::vector<std::string>& given, const OfferOptions& offer) {
+    given = game::SplitGameList(text);
+    sim::Checked<std::vector<sim::Game>> loaded = offer.LoadGames(given);
+    if (const auto* refusal = std::get_if<sim::Refusal>(&loaded)) return "--games: " + refusal->reason;
+    games = std::move(std::get<std::vector<sim::Game>>(loaded));
+    return std::nullopt;
 }
 
 // A plan list option; the error naming it, or nullopt.
@@ -133,7 +126,9 @@ void AddPlanOptions(CLI::App& app, OfferOptions& offer, PlanArguments& a) {
     app.add_option("--cash-out-ats", a.cashOutAtsText,
                    "with --parachute: cash-out lines to try, every one with every plan")
         ->type_name("LIST");
-    app.add_option("--games", a.gamesText, "games to plan on, such as even,jacks-or-better-9-6: every plan on each")
+    app.add_option("--games", a.gamesText,
+                   "games to plan on, such as even,jacks-or-better-9-6 or even,slot:return=96.5,sd=8,hit=25,max=5000: "
+                   "every plan on each")
         ->type_name("LIST");
     a.flags.Add(app, "--json", "print one JSON object with every plan", [&a](bool on) { a.json = on; });
     app.add_option("--csv", a.exports["--csv"].path, "write every plan as CSV to FILE ('-': standard output)")
@@ -202,7 +197,9 @@ std::optional<std::string> ReadGameList(const CLI::App& app, const OfferOptions&
     settings.gameTexts = {offer.GameText()};
     if (a.gamesText.empty() && app.count("--games") == 0) return std::nullopt;
     if (!offer.GameText().empty()) return "--games: give --game or --games, not both";
-    if (std::optional<std::string> problem = ReadGames(a.gamesText, request.games, settings.gameTexts)) return problem;
+    if (std::optional<std::string> problem = ReadGames(a.gamesText, request.games, settings.gameTexts, offer)) {
+        return problem;
+    }
     const bool anyEven = std::any_of(request.games.begin(), request.games.end(), sim::IsEven);
     if (!anyEven && offer.Given("--house-edge")) {
         return "--house-edge: the paytables of the games set their returns; leave it out";
@@ -338,7 +335,7 @@ std::string BestCommand(const plan::PlanRequest& request, const plan::Ranking& r
 
 int RunPlanner(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                const Environment& environment) {
-    OfferOptions offer(Command::kPlan);
+    OfferOptions offer(Command::kPlan, err, environment);
     std::vector<std::string> rest = offer.Split(args);
     BindMaxBust(rest);
     CLI::App app{kPlanDescription, std::string(kProgramName) + " plan"};

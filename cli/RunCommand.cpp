@@ -223,7 +223,7 @@ void FormExports(RunArguments& a, const output::RunOutput& run) {
 
 int RunSimulation(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                   const Environment& environment) {
-    OfferOptions offer(Command::kRun);
+    OfferOptions offer(Command::kRun, err, environment);
     std::vector<std::string> rest = offer.Split(args);
     CLI::App app{
         "Plays simulated players through a casino bonus's wagering requirement and prints the "

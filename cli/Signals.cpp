@@ -7,8 +7,10 @@ namespace {
 
 void RecordStop(int signal) { g_stopSignal.store(signal); }
 
-// The handlers a SignalCatcher replaced; one lives at a time.
+// The handlers the outermost SignalCatcher replaced, and the catchers alive: one inside another
+// leaves the signals to it.
 struct sigaction g_previous[2];
+int g_catchers = 0;
 constexpr int kCaught[2] = {SIGINT, SIGTERM};
 
 }  // namespace
@@ -16,7 +18,7 @@ constexpr int kCaught[2] = {SIGINT, SIGTERM};
 std::atomic<int> g_stopSignal{0};
 
 SignalCatcher::SignalCatcher(bool active) : m_active(active) {
-    if (!m_active) return;
+    if (!m_active || g_catchers++ > 0) return;
     g_stopSignal = 0;
     struct sigaction action {};
     action.sa_handler = &RecordStop;
@@ -25,7 +27,7 @@ SignalCatcher::SignalCatcher(bool active) : m_active(active) {
 }
 
 SignalCatcher::~SignalCatcher() {
-    if (!m_active) return;
+    if (!m_active || --g_catchers > 0) return;
     for (int i = 0; i < 2; ++i) sigaction(kCaught[i], &g_previous[i], nullptr);
 }
 

@@ -8,7 +8,8 @@ namespace dravolin::cli {
 extern std::atomic<int> g_stopSignal;
 
 // Catches SIGINT and SIGTERM for its lifetime, so long work can stop where it is safe to;
-// the handlers before it come back when it ends.
+// the handlers before it come back when it ends. One made while another lives leaves the
+// signals, and a signal already caught, to the other.
 class SignalCatcher {
 public:
     explicit SignalCatcher(bool active);

@@ -37,7 +37,7 @@ bool LooksLikeJson(std::string_view text) {
 
 }  // namespace
 
-sim::Checked<sim::Game> ReadGameFile(const std::string& path, FileKinds kinds) {
+sim::Checked<GameDescription> ReadGameDescription(const std::string& path, FileKinds kinds) {
     // Opened without waiting: a FIFO with no writer would block the open, and a window with it.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return GameRefusal(path + ": cannot read: " + SystemReason(errno));
@@ -67,7 +67,24 @@ sim::Checked<sim::Game> ReadGameFile(const std::string& path, FileKinds kinds) {
                            " bytes, too large for a paytable");
     }
     const bool json = EndsWithNoCase(path, ".json") || (!EndsWithNoCase(path, ".csv") && LooksLikeJson(text));
-    return json ? ParseGameJson(text, path) : ParseGameCsv(text, path);
+    if (json) return ParseGameDescriptionJson(text, path);
+    sim::Checked<sim::Game> game = ParseGameCsv(text, path);
+    if (auto* refusal = std::get_if<sim::Refusal>(&game)) return std::move(*refusal);
+    return std::move(std::get<sim::Game>(game));
+}
+
+sim::Checked<sim::Game> ReadGameFile(const std::string& path, FileKinds kinds,
+                                     const videopoker::SolveProgress* progress) {
+    const sim::Checked<GameDescription> description = ReadGameDescription(path, kinds);
+    if (const auto* refusal = std::get_if<sim::Refusal>(&description)) return *refusal;
+    return MakeGame(std::get<GameDescription>(description), path, progress);
+}
+
+sim::Checked<sim::Game> ParseGameJson(std::string_view text, std::string_view source,
+                                      const videopoker::SolveProgress* progress) {
+    const sim::Checked<GameDescription> description = ParseGameDescriptionJson(text, source);
+    if (const auto* refusal = std::get_if<sim::Refusal>(&description)) return *refusal;
+    return MakeGame(std::get<GameDescription>(description), source, progress);
 }
 
 }  // namespace dravolin::game

@@ -1,5 +1,7 @@
 #include "game/OutcomeText.h"
 
+#include "videopoker/constants.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -82,20 +84,36 @@ std::string Shortest(double value) {
 
 }  // namespace
 
-std::variant<std::int64_t, std::string> ReadReturnsCents(std::string_view text, std::string_view shown) {
+namespace {
+
+// A number of hundredths up to `maxUnits` units written in `text`, or why it cannot be, naming
+// it as `what`.
+std::variant<std::int64_t, std::string> ReadCents(std::string_view text, std::string_view shown, std::string_view what,
+                                                  std::int64_t maxUnits) {
     const std::optional<Decimal> decimal = ParseDecimal(text);
     if (!decimal || (decimal->negative && !decimal->IsZero()) || (!decimal->IsZero() && decimal->exponent < -2)) {
-        return "returns must be a number from 0 up with at most two decimal places, got " + std::string(shown);
+        return std::string(what) + " must be a number from 0 up with at most two decimal places, got " +
+               std::string(shown);
     }
     if (decimal->IsZero()) return std::int64_t{0};
-    constexpr std::int64_t kMaxCents = kMaxReturns * 100;
-    constexpr std::int64_t kMaxCentsDigits = 15;
+    const std::int64_t maxCents = maxUnits * 100;
+    const auto maxCentsDigits = static_cast<std::int64_t>(std::to_string(maxCents).size());
     const std::int64_t zeros = decimal->exponent + 2;
-    if (DigitCount(*decimal, zeros, kMaxCentsDigits) > kMaxCentsDigits ||
-        IntegerOf(*decimal, zeros) > static_cast<unsigned __int128>(kMaxCents)) {
-        return "returns must be at most " + std::to_string(kMaxReturns) + ", got " + std::string(shown);
+    if (DigitCount(*decimal, zeros, maxCentsDigits) > maxCentsDigits ||
+        IntegerOf(*decimal, zeros) > static_cast<unsigned __int128>(maxCents)) {
+        return std::string(what) + " must be at most " + std::to_string(maxUnits) + ", got " + std::string(shown);
     }
     return static_cast<std::int64_t>(IntegerOf(*decimal, zeros));
+}
+
+}  // namespace
+
+std::variant<std::int64_t, std::string> ReadReturnsCents(std::string_view text, std::string_view shown) {
+    return ReadCents(text, shown, "returns", kMaxReturns);
+}
+
+std::variant<std::int64_t, std::string> ReadPayCents(std::string_view text, std::string_view shown) {
+    return ReadCents(text, shown, "pays", videopoker::kMaxPayCents / 100);
 }
 
 std::variant<std::uint64_t, std::string> ReadWeight(std::string_view text, std::string_view shown) {

@@ -29,6 +29,10 @@ inline constexpr double kProbabilitySumTolerance = 1e-9;
 // The returns written in `text`, in hundredths, or why they cannot be.
 std::variant<std::int64_t, std::string> ReadReturnsCents(std::string_view text, std::string_view shown);
 
+// A video-poker line's pay written in `text`, in hundredths, or why it cannot be: at most
+// 100,000 with two decimals.
+std::variant<std::int64_t, std::string> ReadPayCents(std::string_view text, std::string_view shown);
+
 // The weight written in `text`, or why it cannot be.
 std::variant<std::uint64_t, std::string> ReadWeight(std::string_view text, std::string_view shown);
 

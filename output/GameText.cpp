@@ -2,6 +2,7 @@
 
 #include "decimal/DecimalText.h"
 #include "sim/RunRules.h"
+#include "videopoker/constants.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -51,32 +52,41 @@ std::string GameText(const sim::Game& game, double houseEdge) {
     text += "SD per bet: " + FormatFixedHalfUp(stats.sdPerBet, 4) + "\n";
     text += "Hit (%): " + FormatFixedHalfUp(stats.hitPercent, 2) + "\n\n";
     struct Row {
-        std::string returns, weight, probability, played;
+        std::string hand, returns, weight, probability, played;
     };
     // Percent with eight decimals: a royal flush's 0.00247583 % still shows its digits.
     const auto percent = [](double p) { return FormatFixedHalfUp(p * 100.0, 8); };
-    std::vector<Row> rows{{"returns", "weight", "chance %", "as drawn %"}};
+    const bool hands = game.finalHands.has_value();
+    std::vector<Row> rows{
+        {"final hand", hands ? "pays" : "returns", hands ? "count" : "weight", "chance %", "as drawn %"}};
     if (sim::IsEven(game)) {
         const double win = sim::WinProbability(houseEdge);
         const double played = sim::WinThreshold(win) / static_cast<double>(sim::kDrawCount);
-        rows.push_back({"2", "", percent(win), percent(played)});
-        rows.push_back({"0", "", percent(1.0 - win), percent(1.0 - played)});
+        rows.push_back({"", "2", "", percent(win), percent(played)});
+        rows.push_back({"", "0", "", percent(1.0 - win), percent(1.0 - played)});
     } else {
         const std::vector<double> played = sim::PlayedProbabilities(game);
         for (std::size_t k = 0; k < game.outcomes.size(); ++k) {
             const sim::Outcome& outcome = game.outcomes[k];
-            rows.push_back({Returns(outcome.returnsCents), outcome.weight ? std::to_string(*outcome.weight) : "",
-                            percent(outcome.probability), percent(played[k])});
+            rows.push_back({hands ? game.finalHands->names[k] : "", Returns(outcome.returnsCents),
+                            outcome.weight ? std::to_string(*outcome.weight) : "", percent(outcome.probability),
+                            percent(played[k])});
         }
     }
-    std::size_t widths[4] = {};
+    std::size_t widths[5] = {};
     for (const Row& row : rows) {
-        const std::string* cells[] = {&row.returns, &row.weight, &row.probability, &row.played};
-        for (int c = 0; c < 4; ++c) widths[c] = std::max(widths[c], cells[c]->size());
+        const std::string* cells[] = {&row.hand, &row.returns, &row.weight, &row.probability, &row.played};
+        for (int c = 0; c < 5; ++c) widths[c] = std::max(widths[c], cells[c]->size());
     }
     for (const Row& row : rows) {
-        text += PadLeft(row.returns, widths[0]) + "  " + PadLeft(row.weight, widths[1]) + "  " +
-                PadLeft(row.probability, widths[2]) + "  " + PadLeft(row.played, widths[3]) + "\n";
+        // The final hand leads, read as words; a game of no final hands shows the figures alone.
+        if (hands) text += PadRight(row.hand, widths[0]) + "  ";
+        text += PadLeft(row.returns, widths[1]) + "  " + PadLeft(row.weight, widths[2]) + "  " +
+                PadLeft(row.probability, widths[3]) + "  " + PadLeft(row.played, widths[4]) + "\n";
+    }
+    if (hands) {
+        text += "\nDeals with tied best holds: " + std::to_string(game.finalHands->tiedDeals) + " of " +
+                std::to_string(videopoker::kDeals) + "\n";
     }
     return text;
 }

@@ -73,12 +73,26 @@ Json GameJson(const sim::Game& game, double houseEdge) {
             outcomes.push_back({{"returns", ReturnsJson(outcome.returnsCents)}, {"probability", outcome.probability}});
         }
     }
-    return {{"name", game.name},
-            {"returnPercent", stats.returnPercent},
-            {"playedReturnPercent", stats.playedReturnPercent},
-            {"sdPerBet", stats.sdPerBet},
-            {"hitPercent", stats.hitPercent},
-            {"outcomes", outcomes}};
+    Json json = {{"name", game.name},
+                 {"returnPercent", stats.returnPercent},
+                 {"playedReturnPercent", stats.playedReturnPercent},
+                 {"sdPerBet", stats.sdPerBet},
+                 {"hitPercent", stats.hitPercent},
+                 {"outcomes", outcomes}};
+    if (game.finalHands) {
+        // A video-poker machine's final hands: each line of its schedule, then the hands none pays.
+        Json lines = Json::array();
+        for (std::size_t k = 0; k < game.outcomes.size(); ++k) {
+            const sim::Outcome& outcome = game.outcomes[k];
+            lines.push_back({{"hand", game.finalHands->names[k]},
+                             {"pays", ReturnsJson(outcome.returnsCents)},
+                             {"count", outcome.weight.value_or(0)},
+                             {"probability", outcome.probability}});
+        }
+        json["lines"] = std::move(lines);
+        json["tiedDeals"] = game.finalHands->tiedDeals;
+    }
+    return json;
 }
 
 // The bonus mode and cashback, beside the terms every run shows: only when either is on, so a

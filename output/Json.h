@@ -13,8 +13,9 @@ namespace dravolin::output {
 // reads back to it; not-finite ones as null.
 void WriteRunJson(std::ostream& out, const RunOutput& run);
 
-// A game as one JSON object: its name, returns and spread per unit bet, and its outcomes. The
-// even game's two outcomes follow `houseEdge`.
+// A game as one JSON object: its name, returns and spread per unit bet, and its outcomes, with a
+// video-poker machine's final hands as lines (hand, pays, count, probability) and its tied deals.
+// The even game's two outcomes follow `houseEdge`.
 void WriteGameJson(std::ostream& out, const sim::Game& game, double houseEdge);
 
 // Games as one JSON array of such objects.

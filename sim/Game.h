@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace dravolin::sim {
@@ -31,9 +32,25 @@ struct Outcome {
 // The calculator's own even-money game: no outcomes, since its two follow the house edge.
 inline constexpr std::string_view kEvenGameName = "even";
 
+// What the outcomes of a game made from a video-poker machine stand for: the final hands of
+// optimal play, each outcome a line of the pay schedule in order, the last the hands no line pays.
+struct FinalHands {
+    std::vector<std::string> names;  // one per outcome: "Royal Flush", ..., "Nothing"
+    // Deals, of 2,598,960, whose holds of the highest expected pay bring different final hands.
+    std::uint64_t tiedDeals = 0;
+
+    bool operator==(const FinalHands&) const = default;
+};
+
 struct Game {
+    Game() = default;
+    // A constructor, not an aggregate, so that {name, outcomes} needs no final hands.
+    Game(std::string name, std::vector<Outcome> outcomes, std::optional<FinalHands> finalHands = std::nullopt)
+        : name(std::move(name)), outcomes(std::move(outcomes)), finalHands(std::move(finalHands)) {}
+
     std::string name;
     std::vector<Outcome> outcomes;
+    std::optional<FinalHands> finalHands;  // a video-poker machine's; none for any other game
 
     bool operator==(const Game&) const = default;
 };

@@ -66,7 +66,7 @@ DRAVOLIN_SANITIZE=$DRAVOLIN_ROOT/build/sanitize
 
 # The libFuzzer targets of the sanitize preset; each has a seed corpus in fuzz/corpus/<target>/
 # and a dictionary fuzz/<target>.dict.
-DRAVOLIN_FUZZERS=(field_text_fuzzer cli_fuzzer engine_fuzzer exact_fuzzer slot_fuzzer)
+DRAVOLIN_FUZZERS=(field_text_fuzzer cli_fuzzer engine_fuzzer exact_fuzzer slot_fuzzer game_file_fuzzer)
 
 # What tools/test asks of each fuzzer after its corpus: this many inputs in all, mutated from
 # this seed, about 25 s apiece on two cores.
@@ -77,6 +77,7 @@ declare -A DRAVOLIN_FUZZ_RUNS=(
     [engine_fuzzer]=44000
     [exact_fuzzer]=33000
     [slot_fuzzer]=300000
+    [game_file_fuzzer]=300000
 )
 
 # Where a fuzzer's failing input is kept: build/sanitize/fuzz/failures/<target>/.

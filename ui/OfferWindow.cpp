@@ -6,13 +6,15 @@
 #include "game/GameFile.h"
 #include "output/RunText.h"
 #include "platform/Wnd.h"
-#include "text/FieldText.h"
 #include "sim/RunRules.h"
 #include "sim/TermsCheck.h"
 #include "sim/TermsTable.h"
+#include "text/FieldText.h"
 #include "text/MoneyText.h"
 #include "ui/CalculatorFields.h"
 #include "ui/OfferFiguresModel.h"
+#include "ui/SlotDialog.h"
+#include "ui/VideoPokerDialog.h"
 #include "ui/Warning.h"
 #include "ui/resource.h"
 
@@ -100,30 +102,53 @@ OfferWindow::OfferWindow(platform::CWnd& calculator, QWidget* parent)
         return QFileDialog::getOpenFileName(owner, "Open Paytable", QString(),
                                             "Paytables (*.json *.csv);;All files (*)");
     };
+    // In this order, which is the order Tab walks.
+    QLayout* offerRow = BuildOfferRow();
+    QLayout* inputs = BuildInputs();
+    QLayout* statusRow = BuildStatusRow();
+    BuildTable();
+    BuildCharts();
+    QWidget* buttons = BuildButtons();
+    BuildTimers();
+    LayOut(offerRow, inputs, statusRow, buttons);
+    NameGames();
+    ShowAnswer();
+}
 
-    const auto message = [this](const QString& name) {
-        auto* label = new QLabel(this);
-        label->setObjectName(name + "Message");
-        label->setWordWrap(true);
-        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, kRefusedColour);
-        label->setPalette(palette);
-        label->hide();
-        return label;
-    };
+QLabel* OfferWindow::MakeMessage(const QString& name) {
+    auto* label = new QLabel(this);
+    label->setObjectName(name + "Message");
+    label->setWordWrap(true);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, kRefusedColour);
+    label->setPalette(palette);
+    label->hide();
+    return label;
+}
 
+QLayout* OfferWindow::BuildOfferRow() {
     // The calculator's part of the offer.
     m_offer = new QLabel(this);
     m_offer->setObjectName("offer");
     m_offer->setWordWrap(true);
     m_offer->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_offerMessage = message("offer");
+    m_offerMessage = MakeMessage("offer");
     auto* fromCalculator = new QPushButton("From Calculator", this);
     fromCalculator->setObjectName("fromCalculator");
     fromCalculator->setToolTip("Reads the deposit, bonus, WR, bet and the rest again from the calculator's fields.");
     connect(fromCalculator, &QPushButton::clicked, this, &OfferWindow::FromCalculator);
 
+    auto* offerRow = new QHBoxLayout;
+    auto* offerText = new QVBoxLayout;
+    offerText->addWidget(m_offer);
+    offerText->addWidget(m_offerMessage);
+    offerRow->addLayout(offerText, 1);
+    offerRow->addWidget(fromCalculator, 0, Qt::AlignTop);
+    return offerRow;
+}
+
+QLayout* OfferWindow::BuildInputs() {
     // The game.
     m_game = new QComboBox(this);
     m_game->setObjectName("game");
@@ -132,16 +157,18 @@ OfferWindow::OfferWindow(platform::CWnd& calculator, QWidget* parent)
     m_game->setToolTip(
         "The game the rounds are played on, with its return and the standard deviation of one round "
         "per unit bet. The even game follows the calculator's house edge.");
-    m_gameMessage = message("game");
+    m_gameMessage = MakeMessage("game");
     auto* openPaytable = new QPushButton(QString::fromUtf8("Open Paytable\u2026"), this);
     openPaytable->setObjectName("openPaytable");
     openPaytable->setToolTip("A paytable of your own: JSON or CSV, as dravolin-cli --game reads it.");
     connect(openPaytable, &QPushButton::clicked, this, &OfferWindow::OpenPaytable);
+    m_saveGame = new QPushButton(QString::fromUtf8("Save Game\u2026"), this);
+    m_saveGame->setObjectName("saveGame");
+    m_saveGame->setToolTip("Saves a game made here as a game file, which dravolin-cli --game and Open Paytable read.");
+    m_saveGame->setEnabled(false);
+    connect(m_saveGame, &QPushButton::clicked, this, &OfferWindow::SaveGame);
     FillGames();
-    connect(m_game, &QComboBox::currentIndexChanged, this, [this](int index) {
-        if (index >= 0) m_gameIndex = index;
-        InputChanged();
-    });
+    connect(m_game, &QComboBox::currentIndexChanged, this, &OfferWindow::GameChosen);
 
     // The bonus mode.
     m_mode = new QButtonGroup(this);
@@ -153,7 +180,7 @@ OfferWindow::OfferWindow(platform::CWnd& calculator, QWidget* parent)
         m_modeButtons.push_back(button);
     }
     m_modeButtons.front()->setChecked(true);
-    m_modeMessage = message("bonusMode");
+    m_modeMessage = MakeMessage("bonusMode");
     connect(m_mode, &QButtonGroup::idToggled, this, [this](int, bool on) {
         if (!on) return;
         const bool parachute = sim::InfoOf(GetBonusMode()).cashPhase;
@@ -175,6 +202,7 @@ OfferWindow::OfferWindow(platform::CWnd& calculator, QWidget* parent)
     auto* gameRow = new QHBoxLayout;
     gameRow->addWidget(m_game, 1);
     gameRow->addWidget(openPaytable);
+    gameRow->addWidget(m_saveGame);
     inputs->addLayout(gameRow, row++, 1, 1, 2);
     inputs->addWidget(m_gameMessage, row++, 1, 1, 2);
     inputs->addWidget(new QLabel("Bonus:", this), row, 0);
@@ -183,6 +211,7 @@ OfferWindow::OfferWindow(platform::CWnd& calculator, QWidget* parent)
     modeRow->addStretch(1);
     inputs->addLayout(modeRow, row++, 1, 1, 2);
     inputs->addWidget(m_modeMessage, row++, 1, 1, 2);
+    // The terms.
     for (const sim::Term& f : sim::kTerms) {
         auto* edit = new QLineEdit(QString::fromStdString(field_text::WriteUnsigned(OfferTerms{}.*f.member)), this);
         edit->setObjectName(f.key);
@@ -192,12 +221,15 @@ OfferWindow::OfferWindow(platform::CWnd& calculator, QWidget* parent)
         connect(edit, &QLineEdit::textChanged, this, &OfferWindow::InputChanged);
         addLabel(f.label, edit);
         inputs->addWidget(edit, row, 1);
-        QLabel* note = message(f.key);
+        QLabel* note = MakeMessage(f.key);
         inputs->addWidget(note, row++, 2);
         m_termsEdits.push_back(edit);
         m_termsMessages.push_back(note);
     }
+    return inputs;
+}
 
+QLayout* OfferWindow::BuildStatusRow() {
     // Where the answer stands.
     m_status = new QLabel(this);
     m_status->setObjectName("status");
@@ -215,8 +247,10 @@ OfferWindow::OfferWindow(platform::CWnd& calculator, QWidget* parent)
     statusRow->addWidget(m_status, 1);
     statusRow->addWidget(m_progress);
     statusRow->addWidget(m_cancel);
+    return statusRow;
+}
 
-    // The figures.
+void OfferWindow::BuildTable() {
     m_model = new OfferFiguresModel(this);
     m_table = new QTableView(this);
     m_table->setObjectName("figures");
@@ -246,8 +280,9 @@ OfferWindow::OfferWindow(platform::CWnd& calculator, QWidget* parent)
     m_tableNote = new QLabel(this);
     m_tableNote->setObjectName("tableNote");
     m_tableNote->setWordWrap(true);
+}
 
-    // The charts.
+void OfferWindow::BuildCharts() {
     m_charts = new QTabWidget(this);
     m_charts->setObjectName("charts");
     m_balances = new QSvgWidget(this);
@@ -261,8 +296,10 @@ OfferWindow::OfferWindow(platform::CWnd& calculator, QWidget* parent)
     m_chartNote->setObjectName("chartNote");
     m_chartNote->setWordWrap(true);
     connect(m_charts, &QTabWidget::currentChanged, this, &OfferWindow::ShowCharts);
+}
 
-    // What to do with it.
+QWidget* OfferWindow::BuildButtons() {
+    // What to do with the answer.
     auto* buttons = new QDialogButtonBox(this);
     QPushButton* copy = buttons->addButton("Copy", QDialogButtonBox::ActionRole);
     copy->setObjectName("copy");
@@ -286,7 +323,10 @@ OfferWindow::OfferWindow(platform::CWnd& calculator, QWidget* parent)
     escape->setShortcut(QKeySequence::Cancel);
     connect(escape, &QAction::triggered, this, &QWidget::close);
     addAction(escape);
+    return buttons;
+}
 
+void OfferWindow::BuildTimers() {
     m_delay = new QTimer(this);
     m_delay->setSingleShot(true);
     m_delay->setInterval(kRestMs);
@@ -300,14 +340,10 @@ OfferWindow::OfferWindow(platform::CWnd& calculator, QWidget* parent)
         m_cancel->setVisible(computing);
     });
     connect(&m_answer, &ExactAnswer::changed, this, &OfferWindow::ShowAnswer);
+}
 
-    auto* offerRow = new QHBoxLayout;
-    auto* offerText = new QVBoxLayout;
-    offerText->addWidget(m_offer);
-    offerText->addWidget(m_offerMessage);
-    offerRow->addLayout(offerText, 1);
-    offerRow->addWidget(fromCalculator, 0, Qt::AlignTop);
-
+void OfferWindow::LayOut(QLayout* offerRow, QLayout* inputs, QLayout* statusRow, QWidget* buttons) {
+    // The inputs, the status and the table on the left; the charts on the right.
     auto* left = new QWidget(this);
     auto* leftLayout = new QVBoxLayout(left);
     leftLayout->setContentsMargins(0, 0, 0, 0);
@@ -333,8 +369,6 @@ OfferWindow::OfferWindow(platform::CWnd& calculator, QWidget* parent)
     layout->addWidget(buttons);
     resize(1240, 820);
     split->setSizes({530, 710});
-    NameGames();
-    ShowAnswer();
 }
 
 OfferWindow::~OfferWindow() = default;
@@ -347,13 +381,95 @@ void OfferWindow::closeEvent(QCloseEvent* event) {
 }
 
 void OfferWindow::FillGames() {
+    // The makers' entries below the games, in the box's order.
+    struct MakerEntry {
+        const char* text;
+        Maker maker;
+    };
+    static const MakerEntry kMakers[] = {
+        {"Video Poker Machine\u2026", Maker::kVideoPoker},
+        {"Slot by Return\u2026", Maker::kSlot},
+    };
     m_games.clear();
-    for (const sim::Game& game : game::BuiltInGames()) m_games.push_back({game, {}});
+    for (const sim::Game& game : game::BuiltInGames()) m_games.push_back({game, {}, {}});
     const QSignalBlocker quiet(m_game);
     m_game->clear();
     for (std::size_t i = 0; i < m_games.size(); ++i) m_game->addItem(QString());
+    m_game->insertSeparator(m_game->count());
+    for (const MakerEntry& entry : kMakers)
+        m_game->addItem(QString::fromUtf8(entry.text), static_cast<int>(entry.maker));
     m_game->setCurrentIndex(0);
     m_gameIndex = 0;
+}
+
+void OfferWindow::GameChosen(int index) {
+    if (index >= 0 && static_cast<std::size_t>(index) < m_games.size()) {
+        m_gameIndex = index;
+        m_saveGame->setEnabled(m_games[static_cast<std::size_t>(index)].made.has_value());
+        InputChanged();
+        return;
+    }
+    // A maker's entry is no game: the game chosen stays while its dialog is open.
+    const QVariant maker = m_game->itemData(index);
+    {
+        const QSignalBlocker quiet(m_game);
+        m_game->setCurrentIndex(m_gameIndex);
+    }
+    if (maker.isValid()) {
+        // Once the box has closed its list.
+        QTimer::singleShot(0, this, [this, maker] { OpenMaker(static_cast<Maker>(maker.toInt())); });
+    }
+}
+
+void OfferWindow::OpenMaker(Maker maker, const game::VideoPokerMachine* start, const QString& source) {
+    QDialog* dialog = nullptr;
+    if (maker == Maker::kVideoPoker) {
+        auto* poker = new VideoPokerDialog(this);
+        if (start != nullptr) poker->SetMachine(*start);
+        connect(poker, &QDialog::accepted, this, [this, poker, source] {
+            if (auto game = poker->Game()) ChooseGame({std::move(*game), source, *poker->Machine()});
+        });
+        dialog = poker;
+    } else {
+        auto* slot = new SlotDialog(this);
+        connect(slot, &QDialog::accepted, this, [this, slot] {
+            if (slot->Game()) ChooseGame({*slot->Game(), {}, *slot->Machine()});
+        });
+        dialog = slot;
+    }
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    // Modal to this window, without a loop of its own: the solve's progress comes through.
+    dialog->open();
+}
+
+void OfferWindow::ChooseGame(GameChoice choice) {
+    const auto known = std::find_if(m_games.begin(), m_games.end(), [&](const GameChoice& c) {
+        return c.game == choice.game && c.source == choice.source && c.made == choice.made;
+    });
+    const int index = static_cast<int>(known - m_games.begin());
+    if (known == m_games.end()) {
+        m_games.push_back(std::move(choice));
+        // Below the other games, above the makers.
+        const QSignalBlocker quiet(m_game);
+        m_game->insertItem(index, QString());
+        NameGames();
+    }
+    if (m_game->currentIndex() == index) {
+        GameChosen(index);
+    } else {
+        m_game->setCurrentIndex(index);
+    }
+}
+
+void OfferWindow::SaveGame() {
+    const GameChoice& choice = m_games[static_cast<std::size_t>(m_gameIndex)];
+    if (!choice.made || !m_chooseFile) return;
+    const QString path = m_chooseFile(this, "Save Game", "Game files (*.json)", "json");
+    if (path.isEmpty()) return;
+    if (const std::optional<QString> reason =
+            SaveWhole(path, QByteArray::fromStdString(game::GameFileJson(*choice.made)))) {
+        ShowWarning(this, QString("Could not save %1: %2").arg(QDir::toNativeSeparators(path), *reason));
+    }
 }
 
 void OfferWindow::FromCalculator() {
@@ -628,22 +744,27 @@ void OfferWindow::ShowCharts() {
 void OfferWindow::OpenPaytable() {
     const QString path = m_choosePaytable ? m_choosePaytable(this) : QString();
     if (path.isEmpty()) return;
-    const sim::Checked<sim::Game> read = game::ReadGameFile(QDir::toNativeSeparators(path).toStdString(), game::FileKinds::kRegularOnly);
+    const std::string file = QDir::toNativeSeparators(path).toStdString();
+    const sim::Checked<game::GameDescription> read = game::ReadGameDescription(file, game::FileKinds::kRegularOnly);
     if (const auto* refusal = std::get_if<sim::Refusal>(&read)) {
         // As dravolin-cli --game says it; the game chosen stays.
         ShowWarning(this, Q(refusal->reason));
         return;
     }
-    const sim::Game& game = std::get<sim::Game>(read);
-    const auto known = std::find_if(m_games.begin(), m_games.end(),
-                                    [&](const GameChoice& c) { return c.game == game && c.source == path; });
-    int index = static_cast<int>(known - m_games.begin());
-    if (known == m_games.end()) {
-        m_games.push_back({game, path});
-        m_game->addItem(QString());
-        NameGames();
+    const game::GameDescription& description = std::get<game::GameDescription>(read);
+    if (const auto* machine = std::get_if<game::VideoPokerMachine>(&description)) {
+        // Solved in the machine's dialog, on a worker thread, as one made there is.
+        OpenMaker(Maker::kVideoPoker, machine, path);
+        return;
     }
-    m_game->setCurrentIndex(index);
+    const sim::Checked<sim::Game> made = game::MakeGame(description, file);
+    if (const auto* refusal = std::get_if<sim::Refusal>(&made)) {
+        ShowWarning(this, Q(refusal->reason));
+        return;
+    }
+    std::optional<game::GameDescription> figures;
+    if (std::holds_alternative<game::SlotMachine>(description)) figures = description;
+    ChooseGame({std::get<sim::Game>(made), path, figures});
 }
 
 QString OfferWindow::CopyText() const { return m_model->Text(); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/GameDescription.h"
 #include "output/RunOutput.h"
 #include "sim/OfferTerms.h"
 #include "ui/ExactAnswer.h"
@@ -15,6 +16,7 @@
 class QButtonGroup;
 class QComboBox;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
@@ -79,8 +81,24 @@ private:
     // A game of the combo box and where it came from.
     struct GameChoice {
         sim::Game game;
-        QString source;  // the file's path; empty for a built-in game
+        QString source;                             // the file's path; empty for any other game
+        std::optional<game::GameDescription> made;  // a game made in the window, as a file would hold it
     };
+
+    // The entries of the combo box below the games, each opening the dialog that makes one.
+    enum class Maker { kVideoPoker, kSlot };
+
+    // The window's parts, built in this order by the constructor.
+    QLayout* BuildOfferRow();
+    QLayout* BuildInputs();
+    QLayout* BuildStatusRow();
+    void BuildTable();
+    void BuildCharts();
+    QWidget* BuildButtons();
+    void BuildTimers();
+    void LayOut(QLayout* offerRow, QLayout* inputs, QLayout* statusRow, QWidget* buttons);
+    // A refusal's line beside the input `name`, hidden until there is one.
+    QLabel* MakeMessage(const QString& name);
 
     void InputChanged();
     void Recompute();
@@ -92,6 +110,12 @@ private:
     void FillGames();
     void NameGames();
     void OpenPaytable();
+    // Opens the dialog that makes a game of `maker`'s kind; a machine read from `source` starts it.
+    void OpenMaker(Maker maker, const game::VideoPokerMachine* start = nullptr, const QString& source = {});
+    // Chooses `choice`, which joins the games unless it is there already.
+    void ChooseGame(GameChoice choice);
+    void SaveGame();
+    void GameChosen(int index);
     void Copy();
     void Save();
     void PlanBets();
@@ -112,6 +136,7 @@ private:
     QLabel* m_offer;
     QLabel* m_offerMessage;
     QComboBox* m_game;
+    QPushButton* m_saveGame;
     QLabel* m_gameMessage;
     QButtonGroup* m_mode;
     std::vector<QRadioButton*> m_modeButtons;  // in sim::kBonusModes' order

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdint>
 #include <iterator>
 #include <string>
@@ -29,16 +30,13 @@ using test::RunCli;
 using test::RunCliJson;
 using test::With;
 
-constexpr const char* kBuiltInNames[] = {"even",
-                                         "roulette-eu-straight",
-                                         "roulette-eu-dozen",
-                                         "roulette-eu-red",
-                                         "roulette-us-straight",
-                                         "roulette-us-red",
-                                         "jacks-or-better-9-6",
-                                         "bonus-poker-8-5",
-                                         "slot-example-steady",
-                                         "slot-example-jackpot"};
+constexpr const char* kBuiltInNames[] = {
+    "even",                     "roulette-eu-straight",    "roulette-eu-dozen",       "roulette-eu-red",
+    "roulette-us-straight",     "roulette-us-red",         "jacks-or-better-9-6",     "jacks-or-better-9-5",
+    "jacks-or-better-8-5",      "jacks-or-better-7-5",     "tens-or-better-6-5",      "bonus-poker-8-5",
+    "bonus-poker-7-5",          "bonus-poker-deluxe-9-6",  "double-bonus-10-7",       "double-double-bonus-10-6",
+    "double-double-bonus-9-6",  "triple-double-bonus-9-7", "deuces-wild-full-pay",    "not-so-ugly-deuces",
+    "loose-deuces",             "slot-example-steady",     "slot-example-jackpot"};
 
 // Game files in a folder of their own, removed after each test.
 class CliGames : public ::testing::Test, protected test::TempFolder {};
@@ -128,6 +126,100 @@ TEST_F(CliGames, ShowsOneGameInFull) {
     EXPECT_EQ(half["name"], "half");
     EXPECT_EQ(half["outcomes"][0]["returns"].get<double>(), 2.5);
     EXPECT_NEAR(half["returnPercent"].get<double>(), 100.0, 1e-12);
+}
+
+// A machine solved shows its final hands: each line's name, pay and count, the hands no line
+// pays, and the deals whose best holds tie; its JSON adds them as lines.
+TEST_F(CliGames, ShowsAVideoPokerMachinesFinalHands) {
+    const auto text = RunCli({"games", "loose-deuces"});
+    ASSERT_EQ(text.status, kExitOk) << text.err;
+    EXPECT_NE(text.out.find("\n\nfinal hand           pays           count     chance %   as drawn %\n"
+                            "Natural Royal Flush   800       442086312   0.00221784   0.00221785\n"
+                            "Four Deuces           500      4240849200   0.02127527   0.02127523\n"),
+              std::string::npos)
+        << text.out;
+    EXPECT_NE(text.out.find("\nNothing                 0  10903446460260  54.69984632  54.69984636\n"
+                            "\nDeals with tied best holds: 11760 of 2598960\n"),
+              std::string::npos)
+        << text.out;
+
+    const auto doc = RunCliJson({"games", "double-double-bonus-9-6", "--json"});
+    EXPECT_EQ(KeysOf(doc), (std::vector<std::string>{"name", "returnPercent", "playedReturnPercent", "sdPerBet",
+                                                     "hitPercent", "outcomes", "lines", "tiedDeals"}));
+    const sim::Game game = std::get<sim::Game>(game::FindGame("double-double-bonus-9-6"));
+    ASSERT_EQ(doc["lines"].size(), game.outcomes.size());
+    for (std::size_t k = 0; k < game.outcomes.size(); ++k) {
+        SCOPED_TRACE(k);
+        const auto& line = doc["lines"][k];
+        EXPECT_EQ(line["hand"], game.finalHands->names[k]);
+        EXPECT_EQ(line["pays"].get<double>() * 100.0, static_cast<double>(game.outcomes[k].returnsCents));
+        EXPECT_EQ(line["count"], *game.outcomes[k].weight);
+        EXPECT_EQ(line["probability"].get<double>(), game.outcomes[k].probability);
+    }
+    EXPECT_EQ(doc["lines"][2]["hand"], "Four Aces with 2-4 kicker");
+    EXPECT_EQ(doc["tiedDeals"], 0);
+}
+
+// A machine or a slot from a file, and a slot from its text, play wherever a game does.
+TEST_F(CliGames, PlaysMachinesAndSlotsFromFilesAndText) {
+    const std::string machine = Write("mine.json", R"({"name": "my 8/5", "videoPoker": {"pays": [
+        {"hand": "royal-flush", "pays": 800}, {"hand": "straight-flush", "pays": 50},
+        {"hand": "four-of-a-kind", "pays": 25}, {"hand": "full-house", "pays": 8}, {"hand": "flush", "pays": 5},
+        {"hand": "straight", "pays": 4}, {"hand": "three-of-a-kind", "pays": 3}, {"hand": "two-pair", "pays": 2},
+        {"hand": "pair", "pays": 1}]}})");
+    const std::string slotFile = Write("slot.json", R"({"slot": {"return": 96, "volatility": "high", "hit": 30,
+        "max": 2000}})");
+    const std::string slotText = "slot:return=96,volatility=high,hit=30,max=2000";
+    const Args run = {"--seed", "3", "--simulations", "200", "--figures"};
+    const auto builtIn = RunCli(With(run, {"--game", "jacks-or-better-8-5"}));
+    const auto fromFile = RunCli(With(run, {"--game", machine}));
+    ASSERT_EQ(fromFile.status, kExitOk) << fromFile.err;
+    EXPECT_EQ(fromFile.out, builtIn.out);
+    const auto slotByFile = RunCli(With(run, {"--game", slotFile}));
+    const auto slotByText = RunCli(With(run, {"--game", slotText}));
+    ASSERT_EQ(slotByText.status, kExitOk) << slotByText.err;
+    EXPECT_EQ(slotByFile.out, slotByText.out);
+    EXPECT_EQ(RunCliJson(With(run, {"--game", slotText, "--json"}))["game"]["name"], slotText);
+
+    const auto games = RunCli({"games", slotText});
+    ASSERT_EQ(games.status, kExitOk) << games.err;
+    EXPECT_TRUE(games.out.starts_with("Game: " + slotText + "\nReturn (%): 96.0000, as drawn ")) << games.out;
+
+    // plan --games keeps a slot's figures together, names the slot by them and a file's game by
+    // its file too. A short wagering keeps the slot's exact answers quick.
+    const auto plan =
+        RunCliJson({"plan", "--games", "even," + slotText + "," + machine, "--bets", "1", "--wr", "1", "--json"});
+    std::vector<std::string> names;
+    for (const auto& p : plan["plans"]) names.push_back(p["game"]);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"even", "my 8/5 (mine.json)", slotText}));
+}
+
+TEST_F(CliGames, RefusesMachinesAndSlotsNamingTheOptionOrFile) {
+    const std::string deuces =
+        Write("deuces.json", R"({"videoPoker": {"pays": [{"hand": "pair", "pays": 1}], "wild": "deuces"}})");
+    struct Case {
+        const char* name;
+        Args args;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"slot_sd_out_of_the_family",
+         {"--game", "slot:return=96.5,sd=60,hit=25,max=5000"},
+         "--game: sd: with return 96.5 %, hit 25 % and max 5000x, the SD must lie between 1.945 and 49.05"},
+        {"slot_in_games", {"games", "slot:return=96.5,hit=25,max=5000"}, "sd: missing, and no volatility in its place"},
+        {"slot_in_a_plan",
+         {"plan", "--bets", "1", "--games", "even,slot:return=40,sd=8,hit=25,max=5000"},
+         "--games: return: must be between 50 and 100"},
+        {"machine_file",
+         {"--game", deuces},
+         "--game: " + deuces +
+             R"(: pay line 1: "pair" is a hand of games without wild cards, and this game plays deuces wild)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(test::Refused(RunCli(c.args), kExitUsage, c.line));
+    }
 }
 
 // The run's JSON names its game, and its results are the engine's for the same inputs.

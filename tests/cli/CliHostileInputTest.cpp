@@ -118,8 +118,8 @@ TEST_F(CliHostileInput, RefusesOptionsThatWouldDoNothing) {
         const char* line;
     };
     const Case cases[] = {
-        {"empty_game", {"--game", ""}, "--game: give a built-in game's name or a paytable file"},
-        {"empty_game_plan", {"plan", "--bets", "1", "--game", ""}, "--game: give a built-in game's name or a paytable file"},
+        {"empty_game", {"--game", ""}, "--game: give a built-in game's name, a slot or a game file"},
+        {"empty_game_plan", {"plan", "--bets", "1", "--game", ""}, "--game: give a built-in game's name, a slot or a game file"},
         {"cash_bet_without_parachute", {"--cash-bet", "10"},
          "--cash-bet: give --parachute too: cash bets and lines are a parachute bonus's"},
         {"cash_out_without_parachute", {"--cash-out-at", "300"},

@@ -208,5 +208,27 @@ TEST_F(CliSignals, StopASearchWithWhatItHas) {
     EXPECT_TRUE(Entries().empty());
 }
 
+// Thirty machines of no built-in schedule, a few tenths of a second or more each to solve: the
+// signal comes while the games are read, before any plan, and the tool stops as a run does.
+TEST_F(CliSignals, StopAMachinesSolve) {
+    std::string games;
+    for (int fullHouse = 10; fullHouse < 40; ++fullHouse) {
+        const std::string name = "job-" + std::to_string(fullHouse) + ".json";
+        Write(name, R"({"videoPoker": {"pays": [{"hand": "royal-flush", "pays": 800},
+            {"hand": "four-of-a-kind", "pays": 25}, {"hand": "full-house", "pays": )" +
+                        std::to_string(fullHouse) + R"(}, {"hand": "pair", "pays": 1}]}})");
+        games += (games.empty() ? "" : ",") + name;
+    }
+    test::ProcessOptions options;
+    options.directory = Root().string();
+    options.signal = SIGINT;
+    options.signalAfterMs = 1500;
+    const auto r = test::RunCliProcess({"plan", "--games", games, "--bets", "1", "--csv", "plans.csv"}, options);
+    EXPECT_EQ(r.status, 130);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "dravolin-cli: stopped; nothing was written\n");
+    EXPECT_EQ(Entries().size(), 30u);  // the games alone
+}
+
 }  // namespace
 }  // namespace dravolin::cli

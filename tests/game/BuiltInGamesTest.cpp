@@ -1,6 +1,9 @@
 #include "TestSupport.h"
 
 #include "game/BuiltInGames.h"
+#include "slot/MakeSlot.h"
+#include "slot/SlotText.h"
+#include "videopoker/BuiltInMachines.h"
 
 #include <gtest/gtest.h>
 
@@ -24,9 +27,29 @@ const sim::Game& BuiltIn(const std::string& name) {
 TEST(BuiltInGames, AreTheEvenGameThenTheTablesInOrder) {
     std::vector<std::string> names;
     for (const sim::Game& game : BuiltInGames()) names.push_back(game.name);
-    EXPECT_EQ(names, (std::vector<std::string>{"even", "roulette-eu-straight", "roulette-eu-dozen", "roulette-eu-red",
-                                               "roulette-us-straight", "roulette-us-red", "jacks-or-better-9-6",
-                                               "bonus-poker-8-5", "slot-example-steady", "slot-example-jackpot"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"even",
+                                               "roulette-eu-straight",
+                                               "roulette-eu-dozen",
+                                               "roulette-eu-red",
+                                               "roulette-us-straight",
+                                               "roulette-us-red",
+                                               "jacks-or-better-9-6",
+                                               "jacks-or-better-9-5",
+                                               "jacks-or-better-8-5",
+                                               "jacks-or-better-7-5",
+                                               "tens-or-better-6-5",
+                                               "bonus-poker-8-5",
+                                               "bonus-poker-7-5",
+                                               "bonus-poker-deluxe-9-6",
+                                               "double-bonus-10-7",
+                                               "double-double-bonus-10-6",
+                                               "double-double-bonus-9-6",
+                                               "triple-double-bonus-9-7",
+                                               "deuces-wild-full-pay",
+                                               "not-so-ugly-deuces",
+                                               "loose-deuces",
+                                               "slot-example-steady",
+                                               "slot-example-jackpot"}));
     EXPECT_EQ(BuiltInGames().front(), sim::EvenGame());
     EXPECT_TRUE(sim::IsEven(BuiltInGames().front()));
     for (const sim::Game& game : BuiltInGames()) {
@@ -44,13 +67,39 @@ TEST(BuiltInGames, RouletteChancesAreTheNearestDoubles) {
     EXPECT_EQ(BuiltIn("roulette-us-red").outcomes[0], (sim::Outcome{200, 18.0 / 38.0, 18}));
 }
 
-TEST(BuiltInGames, VideoPokerHandsAddUpToEveryDeal) {
-    for (const char* name : {"jacks-or-better-9-6", "bonus-poker-8-5"}) {
-        SCOPED_TRACE(name);
+// Every machine plays its kept final hands: a line's pay with its count, then the hands no
+// line pays. The two machines the calculator had before the solver keep their paytables, and
+// show no final hands, so that nothing they show changes.
+TEST(BuiltInGames, VideoPokerMachinesPlayTheirSolvedFinalHands) {
+    for (const videopoker::Machine& machine : videopoker::BuiltInMachines()) {
+        SCOPED_TRACE(machine.name);
+        const sim::Game& game = BuiltIn(machine.name);
+        const std::size_t lines = machine.schedule.lines.size();
+        ASSERT_EQ(game.outcomes.size(), lines + 1);
         std::uint64_t hands = 0;
-        for (const sim::Outcome& outcome : BuiltIn(name).outcomes) hands += *outcome.weight;
+        for (std::size_t k = 0; k < game.outcomes.size(); ++k) {
+            SCOPED_TRACE(k);
+            const sim::Outcome& outcome = game.outcomes[k];
+            EXPECT_EQ(outcome.returnsCents, k < lines ? machine.schedule.lines[k].payCents : 0);
+            EXPECT_EQ(outcome.weight, k < lines ? machine.solution.lineCounts[k] : machine.solution.nothingCount);
+            hands += *outcome.weight;
+        }
         EXPECT_EQ(hands, 19'933'230'517'200u);
+        const bool before = machine.name == "jacks-or-better-9-6" || machine.name == "bonus-poker-8-5";
+        EXPECT_EQ(game.finalHands.has_value(), !before);
+        if (!before) {
+            EXPECT_EQ(game.finalHands->names.size(), game.outcomes.size());
+            EXPECT_EQ(game.finalHands->tiedDeals, machine.solution.tiedDeals);
+        }
     }
+    EXPECT_EQ(BuiltIn("double-double-bonus-9-6").finalHands,
+              (sim::FinalHands{{"Royal Flush", "Straight Flush", "Four Aces with 2-4 kicker",
+                                "Four 2-4 with A-4 kicker", "Four Aces", "Four 2-4", "Four 5-K", "Full House", "Flush",
+                                "Straight", "Three of a Kind", "Two Pair", "Jacks or Better", "Nothing"},
+                               0}));
+    EXPECT_EQ(BuiltIn("loose-deuces").finalHands->names.front(), "Natural Royal Flush");
+    EXPECT_EQ(BuiltIn("loose-deuces").finalHands->tiedDeals, 11'760u);
+    EXPECT_EQ(BuiltIn("tens-or-better-6-5").finalHands->names.end()[-2], "Tens or Better");
 }
 
 TEST(BuiltInGames, MatchThePublishedFigures) {
@@ -136,10 +185,68 @@ TEST_F(FindGameFiles, FindsABuiltInNameThenAFile) {
               bad + ": line 2: returns must be a number from 0 up with at most two decimal places, got '-1'");
 }
 
+// A slot's text, its keys in any order, names the slot by its canonical text.
+TEST(FindGame, MakesTheSlotASlotTextWrites) {
+    const std::string canonical = "slot:return=96.5,sd=8,hit=25,max=5000";
+    const sim::Game expected =
+        std::get<sim::Game>(slot::MakeSlot(std::get<slot::SlotFigures>(slot::ParseSlotText(canonical))));
+    ASSERT_EQ(expected.name, canonical);
+    for (const std::string& text : {canonical, std::string("slot:max=5000.00,hit=25,sd=8.0,return=96.50")}) {
+        SCOPED_TRACE(text);
+        const auto found = FindGame(text);
+        ASSERT_TRUE(std::holds_alternative<sim::Game>(found)) << std::get<sim::Refusal>(found).reason;
+        EXPECT_EQ(std::get<sim::Game>(found), expected);
+    }
+    struct Case {
+        const char* text;
+        const char* reason;
+    };
+    const Case refused[] = {
+        {"slot:return=96.5", "sd: missing, and no volatility in its place"},
+        {"slot:return=96.5,volatility=very-high,hit=25,max=500",
+         "volatility: very-high stands for an SD of 24, but with return 96.5 %, hit 25 % and max 500x, the SD must lie "
+         "between 1.945 and 15.56"},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.text);
+        const auto found = FindGame(c.text);
+        ASSERT_TRUE(std::holds_alternative<sim::Refusal>(found));
+        EXPECT_EQ(std::get<sim::Refusal>(found), (sim::Refusal{sim::Input::kGame, c.reason}));
+    }
+}
+
+TEST(SplitGameList, KeepsASlotsFiguresTogether) {
+    struct Case {
+        const char* name;
+        const char* text;
+        std::vector<std::string> games;
+    };
+    const Case cases[] = {
+        {"names", "even,jacks-or-better-9-6", {"even", "jacks-or-better-9-6"}},
+        {"one", "even", {"even"}},
+        {"empty_pieces", ",even,", {"", "even", ""}},
+        {"slots_between_names",
+         "even,slot:return=96.5,sd=8,hit=25,max=5000,slot:hit=25,max=500,return=90,volatility=low,my=game.json",
+         {"even", "slot:return=96.5,sd=8,hit=25,max=5000",
+          "slot:hit=25,max=500,return=90,volatility=low,my=game.json"}},
+        {"file_after_a_slot",
+         "slot:return=96.5,sd=8,hit=25,max=5000,vp.json",
+         {"slot:return=96.5,sd=8,hit=25,max=5000", "vp.json"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(SplitGameList(c.text), c.games);
+    }
+}
+
 TEST_F(FindGameFiles, ListsTheBuiltInNamesForAnUnknownName) {
-    const std::string names = "; the built-in games are even, roulette-eu-straight, roulette-eu-dozen, "
-                              "roulette-eu-red, roulette-us-straight, roulette-us-red, jacks-or-better-9-6, "
-                              "bonus-poker-8-5, slot-example-steady, slot-example-jackpot";
+    const std::string names =
+        "; the built-in games are even, roulette-eu-straight, roulette-eu-dozen, roulette-eu-red, "
+        "roulette-us-straight, "
+        "roulette-us-red, jacks-or-better-9-6, jacks-or-better-9-5, jacks-or-better-8-5, jacks-or-better-7-5, "
+        "tens-or-better-6-5, bonus-poker-8-5, bonus-poker-7-5, bonus-poker-deluxe-9-6, double-bonus-10-7, "
+        "double-double-bonus-10-6, double-double-bonus-9-6, triple-double-bonus-9-7, deuces-wild-full-pay, "
+        "not-so-ugly-deuces, loose-deuces, slot-example-steady, slot-example-jackpot";
     const std::string missing = Path("vp.json");
     for (const std::string& name : {std::string("roulette"), std::string("Even"), missing}) {
         SCOPED_TRACE(name);

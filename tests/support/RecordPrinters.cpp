@@ -147,9 +147,14 @@ void PrintTo(const Outcome& o, std::ostream* os) {
     Fields{os}("returnsCents", returnsCents)("probability", probability)("weight", weight);
 }
 
+void PrintTo(const FinalHands& h, std::ostream* os) {
+    const auto& [names, tiedDeals] = h;
+    Fields{os}("names", names)("tiedDeals", tiedDeals);
+}
+
 void PrintTo(const Game& g, std::ostream* os) {
-    const auto& [name, outcomes] = g;
-    Fields{os}("name", name)("outcomes", outcomes);
+    const auto& [name, outcomes, finalHands] = g;
+    Fields{os}("name", name)("outcomes", outcomes)("finalHands", finalHands);
 }
 
 void PrintTo(const GameStats& s, std::ostream* os) {

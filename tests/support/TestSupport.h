@@ -139,6 +139,7 @@ void PrintTo(const OfferFigures& figures, std::ostream* os);
 void PrintTo(const OfferFigureErrors& errors, std::ostream* os);
 void PrintTo(const Refusal& refusal, std::ostream* os);
 void PrintTo(const Outcome& outcome, std::ostream* os);
+void PrintTo(const FinalHands& hands, std::ostream* os);
 void PrintTo(const Game& game, std::ostream* os);
 void PrintTo(const GameStats& stats, std::ostream* os);
 }  // namespace dravolin::sim

@@ -6,18 +6,19 @@
 #include "engine/StandardErrors.h"
 #include "exact/ExactModel.h"
 #include "game/BuiltInGames.h"
+#include "game/GameFile.h"
 #include "output/Csv.h"
+#include "output/FigureTable.h"
 #include "output/GameText.h"
 #include "output/Json.h"
-#include "output/FigureTable.h"
 #include "output/PlanOutput.h"
 #include "output/RunText.h"
 #include "plan/BetPlanner.h"
-#include "text/FieldText.h"
 #include "sim/Report.h"
 #include "sim/RunRules.h"
 #include "slot/MakeSlot.h"
 #include "slot/SlotText.h"
+#include "text/FieldText.h"
 
 #include <gtest/gtest.h>
 
@@ -175,8 +176,23 @@ TEST(HostileLocale, ExportsAndChartsChangeNothing) {
     const auto gameJson = [&] {
         std::ostringstream out;
         output::WriteGameJson(out, pokerGame, 1.35);
+        output::WriteGameJson(out, BuiltIn("loose-deuces"), 1.35);
         output::WriteGamesJson(out, game::BuiltInGames(), 1.35);
         return out.str();
+    };
+    // A slot and a machine with decimals, read from their files, shown and written back.
+    const auto gameFiles = [] {
+        std::string out;
+        for (const char* text : {R"({"slot": {"return": 96.5, "sd": 8.25, "hit": 25.5, "max": 5000.5}})",
+                                 R"({"videoPoker": {"pays": [{"hand": "four-of-a-kind", "pays": 25.5},
+                                     {"hand": "pair", "pays": 1.25}]}})"}) {
+            const auto description = game::ParseGameDescriptionJson(text, "g.json");
+            out += game::GameFileJson(std::get<game::GameDescription>(description));
+            if (std::holds_alternative<game::SlotMachine>(std::get<game::GameDescription>(description))) {
+                out += output::GameText(std::get<sim::Game>(game::ParseGameJson(text, "g.json")), 1.35);
+            }
+        }
+        return out;
     };
     ExpectTheSameUnderACommaLocale({
         {"report",
@@ -197,8 +213,12 @@ TEST(HostileLocale, ExportsAndChartsChangeNothing) {
         {"game_offer_figures", [&] { return output::OfferFiguresTable(poker.Inputs(), &*poker.exact, &poker, '\t'); }},
         {"game_histogram_chart", [&] { return chart(poker); }},
         {"games_text",
-         [&] { return output::GamesText(game::BuiltInGames(), 1.35) + output::GameText(pokerGame, 1.35); }},
+         [&] {
+             return output::GamesText(game::BuiltInGames(), 1.35) + output::GameText(pokerGame, 1.35) +
+                    output::GameText(BuiltIn("loose-deuces"), 1.35);
+         }},
         {"games_json", gameJson},
+        {"game_files", gameFiles},
         {"plans_csv", [&] { return output::PlansCsv(plans.request, plans.ranking.plans); }},
         {"plans_json",
          [&] {

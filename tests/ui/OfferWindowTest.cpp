@@ -12,6 +12,9 @@
 #include "ui/PlanBetsWindow.h"
 #include "ui/ReportMenu.h"
 #include "ui/SimulatorDlg.h"
+#include "ui/SlotDialog.h"
+#include "ui/VideoPokerDialog.h"
+#include "videopoker/BuiltInMachines.h"
 
 #include <QAbstractItemModel>
 #include <QAction>
@@ -43,6 +46,8 @@ using dravolin::ui::ExactAnswer;
 using dravolin::ui::OfferWindow;
 using dravolin::ui::PlanBetsWindow;
 using dravolin::ui::ReportMenu;
+using dravolin::ui::SlotDialog;
+using dravolin::ui::VideoPokerDialog;
 namespace exact = dravolin::exact;
 namespace game = dravolin::game;
 namespace plan = dravolin::plan;
@@ -616,6 +621,85 @@ private slots:
         QTest::qWait(300);
         QTest::mouseClick(offer->findChild<QPushButton*>("cancel"), Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(offer->Answer().Running(), 0, 1000);
+    }
+
+    // A maker's entry opens its dialog, modal to the window; the game made joins the list, is
+    // chosen, played and saved as a game file that reads back as itself. Closing a dialog keeps the
+    // game that was chosen.
+    void madeGamesJoinTheListAndSave() {
+        QTemporaryDir dir;
+        OfferWindow* offer = openOffer();
+        waitForAnswer(offer);
+        auto* games = offer->findChild<QComboBox*>("game");
+        auto* saveGame = offer->findChild<QPushButton*>("saveGame");
+        QVERIFY(!saveGame->isEnabled());
+        const int builtIns = games->count();
+
+        games->setCurrentIndex(games->findText(QString::fromUtf8("Slot by Return\u2026")));
+        SlotDialog* slot = nullptr;
+        QTRY_VERIFY((slot = offer->findChild<SlotDialog*>()) != nullptr && slot->isVisible());
+        QCOMPARE(slot->windowModality(), Qt::WindowModal);
+        QCOMPARE(games->currentIndex(), 0);
+        dravolin::test::EnterFields(slot, {"return=95", "sd=10", "hit=30", "max=1000"});
+        const sim::Game slotGame = *slot->Game();
+        const game::GameDescription slotMade = *slot->Machine();
+        QTest::mouseClick(slot->findChild<QPushButton*>("add"), Qt::LeftButton);
+        QTRY_VERIFY(offer->Inputs() && offer->Inputs()->game == slotGame);
+        QVERIFY(games->currentText().startsWith("slot:return=95,sd=10,hit=30,max=1000 \u2014"));
+        QCOMPARE(games->count(), builtIns + 1);
+        QVERIFY(saveGame->isEnabled());
+        m_chosenPath = dir.filePath("slot.json");
+        QTest::mouseClick(saveGame, Qt::LeftButton);
+        const auto saved = game::ReadGameDescription(m_chosenPath.toStdString());
+        QVERIFY(std::holds_alternative<game::GameDescription>(saved));
+        QVERIFY(std::get<game::GameDescription>(saved) == slotMade);
+
+        // Closed: nothing joins, the slot stays chosen.
+        games->setCurrentIndex(games->findText(QString::fromUtf8("Video Poker Machine\u2026")));
+        VideoPokerDialog* poker = nullptr;
+        QTRY_VERIFY((poker = offer->findChild<VideoPokerDialog*>()) != nullptr && poker->isVisible());
+        poker->reject();
+        QTRY_VERIFY(offer->findChild<VideoPokerDialog*>() == nullptr);
+        QCOMPARE(games->count(), builtIns + 1);
+        QVERIFY(offer->Inputs()->game == slotGame);
+
+        games->setCurrentIndex(games->findText(QString::fromUtf8("Video Poker Machine\u2026")));
+        QTRY_VERIFY((poker = offer->findChild<VideoPokerDialog*>()) != nullptr && poker->isVisible());
+        poker->findChild<QComboBox*>("machine")->setCurrentText("bonus-poker-7-5");
+        QTRY_VERIFY_WITH_TIMEOUT(poker->findChild<QPushButton*>("add")->isEnabled(), kWorkTimeoutMs);
+        const sim::Game pokerGame = *poker->Game();
+        QCOMPARE(pokerGame.name, std::string("my-bonus-poker-7-5"));
+        QTest::mouseClick(poker->findChild<QPushButton*>("add"), Qt::LeftButton);
+        QTRY_VERIFY(offer->Inputs() && offer->Inputs()->game == pokerGame);
+        waitForAnswer(offer);
+        sim::RunInputs expected;
+        expected.game = pokerGame;
+        QCOMPARE(offer->Answer().Result()->averageWin, exact::ComputeExact(expected).averageWin);
+        // The games made stay in the list, below the built-in ones and above the makers.
+        QCOMPARE(games->count(), builtIns + 2);
+        QVERIFY(games->itemText(builtIns - 3).startsWith("slot:return=95"));
+        QVERIFY(games->itemText(builtIns - 2).startsWith("my-bonus-poker-7-5 \u2014"));
+        set(offer, {"game=slot:return=95,sd=10,hit=30,max=1000"});
+        QTRY_VERIFY(offer->Inputs() && offer->Inputs()->game == slotGame);
+    }
+
+    // A machine's pay schedule from a file is solved in the machine's dialog, never in the window.
+    void openedMachineIsSolvedInItsDialog() {
+        QTemporaryDir dir;
+        OfferWindow* offer = openOffer();
+        waitForAnswer(offer);
+        const game::VideoPokerMachine machine{"deuces", dravolin::videopoker::FindMachine("loose-deuces")->schedule};
+        m_paytablePath = dir.filePath("deuces.json");
+        QVERIFY(WriteFile(m_paytablePath, QByteArray::fromStdString(game::GameFileJson(machine))));
+        QTest::mouseClick(offer->findChild<QPushButton*>("openPaytable"), Qt::LeftButton);
+        VideoPokerDialog* poker = nullptr;
+        QTRY_VERIFY((poker = offer->findChild<VideoPokerDialog*>()) != nullptr && poker->isVisible());
+        QCOMPARE(poker->findChild<QLineEdit*>("name")->text(), QString("deuces"));
+        QTRY_VERIFY_WITH_TIMEOUT(poker->findChild<QPushButton*>("add")->isEnabled(), kWorkTimeoutMs);
+        QTest::mouseClick(poker->findChild<QPushButton*>("add"), Qt::LeftButton);
+        const sim::Game read = std::get<sim::Game>(game::ReadGameFile(m_paytablePath.toStdString()));
+        QTRY_VERIFY(offer->Inputs() && offer->Inputs()->game == read);
+        QVERIFY(offer->findChild<QComboBox*>("game")->currentText().startsWith("deuces (deuces.json) \u2014"));
     }
 
     // The planner ------------------------------------------------------------------------------
