@@ -1,5 +1,6 @@
 #pragma once
 
+#include "chart/SvgWriting.h"
 #include "exact/ExactResults.h"
 #include "sim/SimRecords.h"
 
@@ -19,6 +20,11 @@ struct HistogramChartOptions {
     std::string gameName = {};
     // Without a run to show: no bars, and none in the legend.
     bool bars = true;
+    // A larger size gives the plot the room; the type stays as it is.
+    ChartSize size = {};
+    // Round dollar amounts along the axis in place of every band's start: a narrow chart has no
+    // room for 40 labels.
+    bool roundLabels = false;
 };
 
 // A self-contained SVG bar chart of a run's histogram shares, with the exact shares drawn as

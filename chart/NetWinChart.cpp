@@ -12,7 +12,6 @@
 namespace dravolin::chart {
 namespace {
 
-constexpr PlotFrame kFrame{80, 930, 80, 440};
 constexpr const char* kLineColour = "#1b4f9c";
 constexpr const char* kPercentileColour = "#ec6a13";
 constexpr const char* kAheadColour = "#1a8a3a";
@@ -36,12 +35,12 @@ constexpr Percentile kPercentiles[] = {{"P10", &exact::NetWinPercentiles::p10, 1
 std::string Percent(double value) { return decimal::FormatFixedHalfUp(value, 2) + "%"; }
 
 // Left to right across the plot, clamped to it.
-double X(const Axis& axis, double v) {
-    return axis.Place(std::clamp(v, axis.low, axis.high), kFrame.left, kFrame.right);
+double X(const PlotFrame& frame, const Axis& axis, double v) {
+    return axis.Place(std::clamp(v, axis.low, axis.high), frame.left, frame.right);
 }
 
-double Y(double percent) {
-    return kFrame.bottom - std::clamp(percent, 0.0, 100.0) / 100.0 * (kFrame.bottom - kFrame.top);
+double Y(const PlotFrame& frame, double percent) {
+    return frame.bottom - std::clamp(percent, 0.0, 100.0) / 100.0 * (frame.bottom - frame.top);
 }
 
 // From the least anyone ends with to where all but the tail have, $0 and the percentiles in
@@ -64,62 +63,62 @@ Axis NetWinAxis(const exact::ExactResults& exact) {
 }
 
 // Grid: every 20 % up, every step across; none drawn over the axes.
-std::string Grid(const Axis& x) {
+std::string Grid(const PlotFrame& frame, const Axis& x) {
     std::vector<Tick> rows, columns;
-    for (int percent = 0; percent <= 100; percent += 20) rows.push_back({Y(percent), std::to_string(percent) + "%"});
+    for (int percent = 0; percent <= 100; percent += 20) rows.push_back({Y(frame, percent), std::to_string(percent) + "%"});
     const int count = static_cast<int>(std::lround((x.high - x.low) / x.step));
     const int decimals = StepDecimals(x.step);
     for (int i = 0; i <= count; ++i) {
         const double v = x.low + i * x.step;
-        columns.push_back({X(x, v), field_text::WriteDollars(v, decimals)});
+        columns.push_back({X(frame, x, v), field_text::WriteDollars(v, decimals)});
     }
-    return "<g class=\"grid\" stroke=\"#d8d8d8\">\n" + RowLines(kFrame, std::span(rows).subspan(1)) +
-           ColumnLines(kFrame, std::span(columns).subspan(1)) + "</g>\n" + RowLabels(kFrame, rows) +
-           ColumnLabels(kFrame, columns);
+    return "<g class=\"grid\" stroke=\"#d8d8d8\">\n" + RowLines(frame, std::span(rows).subspan(1)) +
+           ColumnLines(frame, std::span(columns).subspan(1)) + "</g>\n" + RowLabels(frame, rows) +
+           ColumnLabels(frame, columns);
 }
 
 // Steps: flat up to each net win a player can end with, then up by its share. Past the axis'
 // end the line runs flat to the edge, with the share beyond it told there.
-std::string Steps(const exact::ExactResults& exact, const Axis& x) {
+std::string Steps(const PlotFrame& frame, const exact::ExactResults& exact, const Axis& x) {
     const auto& steps = exact.netWinDistribution;
-    std::string line = Coord(kFrame.left) + ',' + Coord(Y(0.0));
+    std::string line = Coord(frame.left) + ',' + Coord(Y(frame, 0.0));
     double below = 0.0;
     for (const auto& [netWin, atMost] : steps) {
         if (netWin > x.high) break;
-        const std::string at = Coord(X(x, netWin));
-        line += ' ' + at + ',' + Coord(Y(100.0 * below)) + ' ' + at + ',' + Coord(Y(100.0 * atMost));
+        const std::string at = Coord(X(frame, x, netWin));
+        line += ' ' + at + ',' + Coord(Y(frame, 100.0 * below)) + ' ' + at + ',' + Coord(Y(frame, 100.0 * atMost));
         below = atMost;
     }
-    line += ' ' + Coord(kFrame.right) + ',' + Coord(Y(100.0 * below));
+    line += ' ' + Coord(frame.right) + ',' + Coord(Y(frame, 100.0 * below));
     std::string svg = "<polyline class=\"cdf\" fill=\"none\" stroke=\"" + std::string(kLineColour) +
                       "\" stroke-width=\"2\" points=\"" + line + "\"/>\n";
     const double beyond = steps.empty() ? 0.0 : 100.0 * (steps.back().second - below);
     if (beyond >= 0.005) {
-        svg += "<text class=\"beyond\" x=\"" + Coord(kFrame.right) + "\" y=\"" + Coord(Y(100.0 * below) + 16) +
+        svg += "<text class=\"beyond\" x=\"" + Coord(frame.right) + "\" y=\"" + Coord(Y(frame, 100.0 * below) + 16) +
                "\" text-anchor=\"end\" fill=\"" + kLineColour + "\">" + Percent(beyond) + " end above " +
                field_text::WriteDollars(x.high, StepDecimals(x.step)) + "</text>\n";
     }
     return svg;
 }
 
-std::string PercentileDots(const exact::ExactResults& exact, const Axis& x) {
+std::string PercentileDots(const PlotFrame& frame, const exact::ExactResults& exact, const Axis& x) {
     std::string svg = "<g class=\"percentiles\" fill=\"" + std::string(kPercentileColour) + "\">\n";
     for (const Percentile& q : kPercentiles) {
         const double v = exact.netWinPercentiles.*q.value;
         if (!std::isfinite(v)) continue;
-        svg += "<circle cx=\"" + Coord(X(x, v)) + "\" cy=\"" + Coord(Y(q.share)) + "\" r=\"4\"><title>" + q.label +
+        svg += "<circle cx=\"" + Coord(X(frame, x, v)) + "\" cy=\"" + Coord(Y(frame, q.share)) + "\" r=\"4\"><title>" + q.label +
                ": " + field_text::WriteDollars(v, 2) + "</title></circle>\n";
     }
     return svg + "</g>\n";
 }
 
 // The chance to end ahead, on the break-even line; nothing when it is not a number.
-std::string AheadMark(const exact::ExactResults& exact, const Axis& x) {
+std::string AheadMark(const PlotFrame& frame, const exact::ExactResults& exact, const Axis& x) {
     if (!std::isfinite(exact.profitPercent)) return {};
     const double atMost = 100.0 - exact.profitPercent;
-    return "<g class=\"ahead\">\n<circle cx=\"" + Coord(X(x, 0.0)) + "\" cy=\"" + Coord(Y(atMost)) +
-           "\" r=\"5\" fill=\"" + kAheadColour + "\"/>\n<text x=\"" + Coord(X(x, 0.0) + 10) + "\" y=\"" +
-           Coord(std::max(Y(atMost) + 16, kFrame.top + 12)) + "\" fill=\"" + kAheadColour + "\">" +
+    return "<g class=\"ahead\">\n<circle cx=\"" + Coord(X(frame, x, 0.0)) + "\" cy=\"" + Coord(Y(frame, atMost)) +
+           "\" r=\"5\" fill=\"" + kAheadColour + "\"/>\n<text x=\"" + Coord(X(frame, x, 0.0) + 10) + "\" y=\"" +
+           Coord(std::max(Y(frame, atMost) + 16, frame.top + 12)) + "\" fill=\"" + kAheadColour + "\">" +
            Percent(exact.profitPercent) + " end ahead</text>\n</g>\n";
 }
 
@@ -149,18 +148,21 @@ double AtMostPercent(const exact::ExactResults& exact, double netWin) {
     return after == steps.begin() ? 0.0 : 100.0 * std::prev(after)->second;
 }
 
-std::string NetWinSvg(const exact::ExactResults& exact, const std::string& caption) {
+std::string NetWinSvg(const exact::ExactResults& exact, const std::string& caption, ChartSize size) {
+    // The plot takes what the size gives beyond the margins for the title, labels and axis titles.
+    const PlotFrame frame{80, size.width - 30.0, 80, size.height - 120.0};
     const Axis x = NetWinAxis(exact);
-    std::string svg = SvgOpening(960, 560, "Chance to end with a net win of at most x", 480, caption);
-    svg += Grid(x);
-    svg += "<line class=\"break-even\" x1=\"" + Coord(X(x, 0.0)) + "\" x2=\"" + Coord(X(x, 0.0)) + "\" y1=\"" +
-           Coord(kFrame.top) + "\" y2=\"" + Coord(kFrame.bottom) + "\" stroke=\"#606060\" stroke-dasharray=\"6 4\"/>\n";
-    svg += Steps(exact, x);
-    svg += PercentileDots(exact, x);
-    svg += AheadMark(exact, x);
-    svg += AxisLines(kFrame);
-    svg += AxisTitles({505, 490, "Net win ($): what a player takes home, less the deposit"},
-                      {24, 260, "Players ending at or below it (%)"});
+    std::string svg = SvgOpening(size.width, size.height, "Chance to end with a net win of at most x", size.width / 2, caption);
+    svg += Grid(frame, x);
+    svg += "<line class=\"break-even\" x1=\"" + Coord(X(frame, x, 0.0)) + "\" x2=\"" + Coord(X(frame, x, 0.0)) + "\" y1=\"" +
+           Coord(frame.top) + "\" y2=\"" + Coord(frame.bottom) + "\" stroke=\"#606060\" stroke-dasharray=\"6 4\"/>\n";
+    svg += Steps(frame, exact, x);
+    svg += PercentileDots(frame, exact, x);
+    svg += AheadMark(frame, exact, x);
+    svg += AxisLines(frame);
+    const int middle = static_cast<int>((frame.left + frame.right) / 2);
+    svg += AxisTitles({middle, size.height - 70, "Net win ($): what a player takes home, less the deposit"},
+                      {24, static_cast<int>((frame.top + frame.bottom) / 2), "Players ending at or below it (%)"});
     return svg + Legend() + "</svg>\n";
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "chart/SvgWriting.h"
 #include "exact/ExactResults.h"
 
 #include <string>
@@ -8,8 +9,9 @@ namespace dravolin::chart {
 
 // A self-contained SVG chart of the exact net win's distribution: the chance to end with a net
 // win of at most x, as steps, with the break-even line, the chance to end ahead and the
-// net-win percentiles marked; `caption` under the title when not empty.
-std::string NetWinSvg(const exact::ExactResults& exact, const std::string& caption);
+// net-win percentiles marked; `caption` under the title when not empty. A larger `size` gives
+// the plot the room, the type stays as it is.
+std::string NetWinSvg(const exact::ExactResults& exact, const std::string& caption, ChartSize size = {});
 
 // The share of players, in percent, who end with a net win of at most `netWin` dollars, as the
 // answer's distribution gives it.

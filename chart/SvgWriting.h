@@ -8,6 +8,12 @@
 
 namespace dravolin::chart {
 
+// A chart's size in SVG units, which a window sets to its own to fill it.
+struct ChartSize {
+    int width = 960;
+    int height = 560;
+};
+
 // SVG coordinates: two decimals are finer than any screen.
 std::string Coord(double value);
 

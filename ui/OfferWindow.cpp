@@ -66,6 +66,11 @@ const QColor kRefusedColour(198, 40, 40);
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 
 
+// A chart as large as the widget, but never so small that its type would crowd its plot.
+chart::ChartSize ChartSizeOf(const QSize& size) {
+    return {std::max(size.width(), 640), std::max(size.height(), 400)};
+}
+
 void KeepAspect(QSvgWidget* widget, const std::string& svg) {
     widget->load(QByteArray::fromStdString(svg));
     // Loading replaces the document, and with it the way it fits the widget.
@@ -289,7 +294,14 @@ void OfferWindow::BuildCharts() {
     m_balances->setObjectName("balances");
     m_netWin = new QSvgWidget(this);
     m_netWin->setObjectName("netWin");
-    for (QSvgWidget* chart : {m_balances, m_netWin}) chart->setMinimumSize(480, 280);
+    for (QSvgWidget* chart : {m_balances, m_netWin}) {
+        chart->setMinimumSize(480, 280);
+        chart->installEventFilter(this);
+    }
+    m_chartResize = new QTimer(this);
+    m_chartResize->setSingleShot(true);
+    m_chartResize->setInterval(50);
+    connect(m_chartResize, &QTimer::timeout, this, &OfferWindow::ShowCharts);
     m_charts->addTab(m_balances, "Final Balances");
     m_charts->addTab(m_netWin, "Net Win");
     m_chartNote = new QLabel(this);
@@ -698,26 +710,37 @@ void OfferWindow::ShowAnswer() {
 
 void OfferWindow::ShowCharts() {
     const exact::ExactResults* exact = m_answer.GetState() == ExactAnswer::State::kReady ? m_answer.Result() : nullptr;
-    std::string balances, netWin;
+    // Saved as dravolin-cli writes it; shown at the tab's own size, so that it fills it, with
+    // fewer labels along the axis than bands.
+    std::string balances, netWin, balancesShown, netWinShown;
     QString note;
     if (exact != nullptr) {
         const sim::RunInputs& inputs = m_answer.Inputs();
         const std::string caption =
             output::OfferCaption(inputs.params, inputs.terms, inputs.game) + "; " + output::BetCaption(inputs.params);
         const bool runShown = m_lastRun && m_lastRun->Inputs() == inputs;
-        if (runShown) {
-            balances =
-                chart::HistogramSvg(m_lastRun->params, m_lastRun->results, exact,
-                                    {.standardErrors = true,
-                                     .caption = output::RunCaption(m_lastRun->params, sim::kNoTerms, m_lastRun->seed)});
-        } else {
-            balances = chart::HistogramSvg(inputs.params, sim::SimResults{}, exact,
-                                           {.caption = caption,
-                                            .title = "Final balances, exact",
-                                            .gameName = sim::IsEven(inputs.game) ? std::string() : inputs.game.name,
-                                            .bars = false});
-        }
+        const auto balancesAt = [&](chart::ChartSize size, bool roundLabels) {
+            if (runShown) {
+                return chart::HistogramSvg(
+                    m_lastRun->params, m_lastRun->results, exact,
+                    {.standardErrors = true,
+                     .caption = output::RunCaption(m_lastRun->params, sim::kNoTerms, m_lastRun->seed),
+                     .size = size,
+                     .roundLabels = roundLabels});
+            }
+            return chart::HistogramSvg(inputs.params, sim::SimResults{}, exact,
+                                       {.caption = caption,
+                                        .title = "Final balances, exact",
+                                        .gameName = sim::IsEven(inputs.game) ? std::string() : inputs.game.name,
+                                        .bars = false,
+                                        .size = size,
+                                        .roundLabels = roundLabels});
+        };
+        const chart::ChartSize shown = ChartSizeOf(m_charts->currentWidget()->size());
+        balances = balancesAt({}, false);
+        balancesShown = balancesAt(shown, true);
         netWin = chart::NetWinSvg(*exact, caption);
+        netWinShown = chart::NetWinSvg(*exact, caption, shown);
         if (m_charts->currentWidget() == m_netWin) {
             note =
                 "The exact chance to end with a net win of at most x: read off the chance to end with at most a "
@@ -730,15 +753,23 @@ void OfferWindow::ShowCharts() {
                 "(the even game, no terms).";
         }
     }
-    if (balances != m_balancesSvg) {
-        m_balancesSvg = std::move(balances);
-        KeepAspect(m_balances, m_balancesSvg);
+    m_balancesSvg = std::move(balances);
+    m_netWinSvg = std::move(netWin);
+    if (balancesShown != m_balancesShown) {
+        m_balancesShown = std::move(balancesShown);
+        KeepAspect(m_balances, m_balancesShown);
     }
-    if (netWin != m_netWinSvg) {
-        m_netWinSvg = std::move(netWin);
-        KeepAspect(m_netWin, m_netWinSvg);
+    if (netWinShown != m_netWinShown) {
+        m_netWinShown = std::move(netWinShown);
+        KeepAspect(m_netWin, m_netWinShown);
     }
     m_chartNote->setText(note);
+}
+
+bool OfferWindow::eventFilter(QObject* watched, QEvent* event) {
+    // A chart drawn for the tab's new size once the resizing rests.
+    if (event->type() == QEvent::Resize && (watched == m_balances || watched == m_netWin)) m_chartResize->start();
+    return QWidget::eventFilter(watched, event);
 }
 
 void OfferWindow::OpenPaytable() {

@@ -64,6 +64,9 @@ public:
     // The charts as drawn: SVG text, empty before an answer.
     const std::string& BalancesSvg() const { return m_balancesSvg; }
     const std::string& NetWinSvg() const { return m_netWinSvg; }
+    // The charts as the window shows them, at their tab's size.
+    const std::string& BalancesShown() const { return m_balancesShown; }
+    const std::string& NetWinShown() const { return m_netWinShown; }
 
     void SetFileChooser(FileChooser chooser) { m_chooseFile = std::move(chooser); }
     void SetPaytableChooser(PaytableChooser chooser) { m_choosePaytable = std::move(chooser); }
@@ -73,6 +76,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct RefusalTarget;
@@ -159,8 +163,11 @@ private:
     ExactAnswer m_answer;
     int m_started = 0;
     bool m_stopped = false;
-    std::string m_balancesSvg;
+    std::string m_balancesSvg;  // at the size of a chart file, as saved
     std::string m_netWinSvg;
+    std::string m_balancesShown;  // at the tab's size
+    std::string m_netWinShown;
+    QTimer* m_chartResize;
     FileChooser m_chooseFile;
     PaytableChooser m_choosePaytable;
 };

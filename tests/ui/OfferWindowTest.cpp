@@ -28,6 +28,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 
@@ -443,6 +444,28 @@ private slots:
         offer->close();
         QCOMPARE(offer->Answer().GetState(), ExactAnswer::State::kNone);
         QTRY_COMPARE(offer->Answer().Running(), 0);
+    }
+
+    // Each chart is drawn at its tab's size, growing with the window, and the final balances are
+    // labelled at a few round amounts, not under each of the 40 bands.
+    void chartsFillTheirTab() {
+        OfferWindow* offer = openOffer();
+        waitForAnswer(offer);
+        auto* balances = offer->findChild<QWidget*>("balances");
+        const auto sizeText = [](const QSize& size) {
+            return QString("width=\"%1\" height=\"%2\"").arg(std::max(size.width(), 640)).arg(std::max(size.height(), 400));
+        };
+        const QSize before = balances->size();
+        offer->resize(offer->width() + 300, offer->height() + 200);
+        QTRY_VERIFY(balances->size() != before);
+        QTRY_VERIFY2(Q(offer->BalancesShown()).contains(sizeText(balances->size())),
+                     qPrintable(Q(offer->BalancesShown()).left(300)));
+        const QString shown = Q(offer->BalancesShown());
+        const QString labels = shown.section("<g class=\"x-labels\"", 1).section("</g>", 0, 0);
+        QVERIFY2(labels.count("<text") >= 4 && labels.count("<text") <= 12, qPrintable(labels));
+        QVERIFY(labels.contains(">$0<"));
+        offer->findChild<QTabWidget*>("charts")->setCurrentIndex(1);
+        QTRY_VERIFY(Q(offer->NetWinShown()).contains(sizeText(offer->findChild<QWidget*>("netWin")->size())));
     }
 
     void lastRunSitsBesideItsOwnOfferOnly() {
