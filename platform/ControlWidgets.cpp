@@ -3,15 +3,10 @@
 #include "platform/Button.h"
 #include "platform/DialogFont.h"
 #include "platform/Latin1.h"
-#include "platform/WindowPlacement.h"
 
-#include <QGuiApplication>
-#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPaintEvent>
-#include <QScreen>
-#include <QWindow>
 
 namespace dravolin::platform {
 namespace {
@@ -42,8 +37,6 @@ ControlWidget::~ControlWidget() {
     CWnd::DetachPermanent(m_self);
     m_wrapper.m_hWnd = nullptr;
 }
-
-ControlWidget* ControlWidget::from(HWND hWnd) { return dynamic_cast<ControlWidget*>(hWnd); }
 
 QColor ControlWidget::askColors(CDC& dc, UINT kind) {
     const HBRUSH brush = WindowMessages::CtlColor(m_owner, &dc, CWnd::FromHandle(m_self), kind);
@@ -220,70 +213,6 @@ void ButtonControl::paintEvent(QPaintEvent* event) {
     DRAWITEMSTRUCT item{ODT_BUTTON, static_cast<UINT>(id()), 0, ODA_DRAWENTIRE, state, this, &dc,
                         RECT{0, 0, width(), height()}};
     button->DrawItem(&item);
-}
-
-// Dialog ----------------------------------------------------------------------------------
-
-DialogWindow::DialogWindow(CDialog& owner, QWidget* parent) : QDialog(parent), m_owner(owner) {
-    // The dialog's erase covers the whole client area: no system background first.
-    setAttribute(Qt::WA_OpaquePaintEvent);
-}
-
-void DialogWindow::reject() { WindowMessages::Command(m_owner, IDCANCEL, BN_CLICKED); }
-
-void DialogWindow::accept() { WindowMessages::Command(m_owner, IDOK, BN_CLICKED); }
-
-void DialogWindow::centreOnPrimaryScreen() {
-    m_centreWhenFramed = true;
-    placeCentred();
-}
-
-void DialogWindow::placeCentred() {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (screen == nullptr) return;
-    const QMargins frame = windowHandle() != nullptr ? windowHandle()->frameMargins() : QMargins();
-    const QRect placed = CentredFrame(screen->availableGeometry(), size(), frame);
-    if (frame.isNull()) {
-        move(placed.topLeft());   // the corner of whatever frame the window system adds
-    } else {
-        m_centreWhenFramed = false;
-        setGeometry(placed.marginsRemoved(frame));
-    }
-}
-
-bool DialogWindow::event(QEvent* event) {
-    // A window manager frames a window only when it is shown, so the first placement could
-    // not count the frame: place it again at the first show or move that knows it. Under
-    // X11 that is the move the framing causes, before the first paint.
-    if (m_centreWhenFramed && (event->type() == QEvent::Show || event->type() == QEvent::Move) &&
-        windowHandle() != nullptr && !windowHandle()->frameMargins().isNull()) {
-        placeCentred();
-    }
-    return QDialog::event(event);
-}
-
-void DialogWindow::paintEvent(QPaintEvent* event) {
-    QPainter painter(this);
-    CDC dc(&painter, event->rect(), font());
-    if (!WindowMessages::EraseBkgnd(m_owner, &dc)) painter.fillRect(event->rect(), palette().window());
-}
-
-void DialogWindow::keyPressEvent(QKeyEvent* event) {
-    const bool modified = (event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) != 0;
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        WindowMessages::Command(m_owner, m_owner.GetDefID(), BN_CLICKED);
-        return;
-    case Qt::Key_Escape:
-        WindowMessages::Command(m_owner, IDCANCEL, BN_CLICKED);
-        return;
-    case Qt::Key_F1:
-        if (!modified) WindowMessages::Command(m_owner, ID_HELP, 0);
-        return;
-    default:
-        QDialog::keyPressEvent(event);
-    }
 }
 
 ControlWidget* CreateControl(QWidget* parent, CWnd& owner, const ControlTemplate& t) {

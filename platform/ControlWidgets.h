@@ -4,12 +4,10 @@
 // Internal to the platform.
 
 #include "platform/DC.h"
-#include "platform/Dialog.h"
 #include "platform/DialogTemplate.h"
 #include "platform/Wnd.h"
 
 #include <QCheckBox>
-#include <QDialog>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,19 +20,15 @@ namespace dravolin::platform {
 
 // What every control widget has: its id, styles, the dialog it reports to, and a window
 // object that lives as long as it.
-class ControlWidget {
+class ControlWidget : public ManagedWindow {
 public:
     ControlWidget(QWidget* self, CWnd& owner, const ControlTemplate& t);
-    virtual ~ControlWidget();
+    ~ControlWidget() override;
 
-    int id() const { return m_id; }
-    DWORD windowStyle() const { return m_style; }
-    CWnd& wrapper() { return m_wrapper; }
-    virtual const char* className() const = 0;
-    virtual std::string text() const = 0;
-    virtual void setText(std::string_view text) = 0;
-
-    static ControlWidget* from(HWND hWnd);
+    bool isControl() const override { return true; }
+    int id() const override { return m_id; }
+    DWORD windowStyle() const override { return m_style; }
+    CWnd& wrapper() override { return m_wrapper; }
 
 protected:
     // Asks the dialog for this control's colours on `dc`; returns the brush colour.
@@ -98,32 +92,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-};
-
-// The dialog's own window: erases through the dialog, and turns Enter, Escape, the close
-// box and F1 into the dialog's commands.
-class DialogWindow : public QDialog {
-public:
-    DialogWindow(CDialog& owner, QWidget* parent);
-    CDialog& owner() { return m_owner; }
-
-    void reject() override;
-    void accept() override;
-
-    // Centres the frame in the primary screen's free area with as much of the frame as is
-    // known now, and once more when the window system has put its frame around the window.
-    void centreOnPrimaryScreen();
-
-protected:
-    bool event(QEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-
-private:
-    void placeCentred();
-
-    CDialog& m_owner;
-    bool m_centreWhenFramed = false;
 };
 
 // Creates the widget for one template row.

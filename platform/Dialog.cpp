@@ -4,13 +4,21 @@
 #include "platform/DialogFont.h"
 #include "platform/Latin1.h"
 #include "platform/WinApp.h"
+#include "platform/WindowPlacement.h"
 
+#include <QDialog>
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QPointer>
+#include <QScreen>
+#include <QWindow>
 
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace dravolin::platform {
 namespace {
@@ -28,6 +36,102 @@ Qt::WindowFlags WindowFlags(const DialogTemplate& t) {
 }
 
 }  // namespace
+
+// The dialog's own window: erases through the dialog, and turns Enter, Escape, the close
+// box and F1 into the dialog's commands.
+class DialogWindow : public QDialog, public ManagedWindow {
+public:
+    DialogWindow(CDialog& owner, QWidget* parent);
+
+    bool isControl() const override { return false; }
+    int id() const override { return 0; }
+    DWORD windowStyle() const override { return m_owner.GetTemplate().style; }
+    const char* className() const override { return "#32770"; }
+    std::string text() const override { return ToLatin1(windowTitle()); }
+    void setText(std::string_view text) override { setWindowTitle(FromLatin1(text)); }
+    CWnd& wrapper() override { return m_owner; }
+
+    void reject() override;
+    void accept() override;
+
+    // Centres the frame in the primary screen's free area with as much of the frame as is
+    // known now, and once more when the window system has put its frame around the window.
+    void centreOnPrimaryScreen();
+
+protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void placeCentred();
+
+    CDialog& m_owner;
+    bool m_centreWhenFramed = false;
+};
+
+DialogWindow::DialogWindow(CDialog& owner, QWidget* parent) : QDialog(parent), m_owner(owner) {
+    // The dialog's erase covers the whole client area: no system background first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void DialogWindow::reject() { WindowMessages::Command(m_owner, IDCANCEL, BN_CLICKED); }
+
+void DialogWindow::accept() { WindowMessages::Command(m_owner, IDOK, BN_CLICKED); }
+
+void DialogWindow::centreOnPrimaryScreen() {
+    m_centreWhenFramed = true;
+    placeCentred();
+}
+
+void DialogWindow::placeCentred() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr) return;
+    const QMargins frame = windowHandle() != nullptr ? windowHandle()->frameMargins() : QMargins();
+    const QRect placed = CentredFrame(screen->availableGeometry(), size(), frame);
+    if (frame.isNull()) {
+        move(placed.topLeft());   // the corner of whatever frame the window system adds
+    } else {
+        m_centreWhenFramed = false;
+        setGeometry(placed.marginsRemoved(frame));
+    }
+}
+
+bool DialogWindow::event(QEvent* event) {
+    // A window manager frames a window only when it is shown, so the first placement could
+    // not count the frame: place it again at the first show or move that knows it. Under
+    // X11 that is the move the framing causes, before the first paint.
+    if (m_centreWhenFramed && (event->type() == QEvent::Show || event->type() == QEvent::Move) &&
+        windowHandle() != nullptr && !windowHandle()->frameMargins().isNull()) {
+        placeCentred();
+    }
+    return QDialog::event(event);
+}
+
+void DialogWindow::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    CDC dc(&painter, event->rect(), font());
+    if (!WindowMessages::EraseBkgnd(m_owner, &dc)) painter.fillRect(event->rect(), palette().window());
+}
+
+void DialogWindow::keyPressEvent(QKeyEvent* event) {
+    const bool modified = (event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) != 0;
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        WindowMessages::Command(m_owner, m_owner.GetDefID(), BN_CLICKED);
+        return;
+    case Qt::Key_Escape:
+        WindowMessages::Command(m_owner, IDCANCEL, BN_CLICKED);
+        return;
+    case Qt::Key_F1:
+        if (!modified) WindowMessages::Command(m_owner, ID_HELP, 0);
+        return;
+    default:
+        QDialog::keyPressEvent(event);
+    }
+}
+
 
 CDialog::CDialog(const DialogTemplate& dlgTemplate, CWnd* pParentWnd)
     : m_template(dlgTemplate), m_pParentWnd(pParentWnd) {}

@@ -1,6 +1,5 @@
 #include "platform/Wnd.h"
 
-#include "platform/ControlWidgets.h"
 #include "platform/DC.h"
 #include "platform/DialogFont.h"
 #include "platform/Latin1.h"
@@ -29,28 +28,29 @@ CWnd::~CWnd() {
     if (const auto it = map.find(m_hWnd); it != map.end() && it->second == this) map.erase(it);
 }
 
+ManagedWindow* ManagedWindow::from(HWND hWnd) { return dynamic_cast<ManagedWindow*>(hWnd); }
+
 int CWnd::GetDlgCtrlID() const {
-    const ControlWidget* control = ControlWidget::from(m_hWnd);
-    return control != nullptr ? control->id() : 0;
+    const ManagedWindow* window = ManagedWindow::from(m_hWnd);
+    return window != nullptr ? window->id() : 0;
 }
 
 DWORD CWnd::GetStyle() const {
-    if (const ControlWidget* control = ControlWidget::from(m_hWnd)) return control->windowStyle();
-    if (auto* window = dynamic_cast<DialogWindow*>(m_hWnd)) return window->owner().GetTemplate().style;
-    return 0;
+    const ManagedWindow* window = ManagedWindow::from(m_hWnd);
+    return window != nullptr ? window->windowStyle() : 0;
 }
 
 void CWnd::GetWindowText(std::string& text) const {
-    if (const ControlWidget* control = ControlWidget::from(m_hWnd)) {
-        text = control->text();
+    if (const ManagedWindow* window = ManagedWindow::from(m_hWnd)) {
+        text = window->text();
     } else {
         text = m_hWnd != nullptr ? ToLatin1(m_hWnd->windowTitle()) : std::string();
     }
 }
 
 void CWnd::SetWindowText(std::string_view text) {
-    if (ControlWidget* control = ControlWidget::from(m_hWnd)) {
-        control->setText(text);
+    if (ManagedWindow* window = ManagedWindow::from(m_hWnd)) {
+        window->setText(text);
     } else if (m_hWnd != nullptr) {
         m_hWnd->setWindowTitle(FromLatin1(text));
     }
@@ -60,8 +60,8 @@ CWnd* CWnd::GetDlgItem(int nID) const {
     if (m_hWnd == nullptr) return nullptr;
     for (QObject* child : m_hWnd->children()) {
         auto* widget = qobject_cast<QWidget*>(child);
-        const ControlWidget* control = ControlWidget::from(widget);
-        if (control != nullptr && control->id() == nID) return FromHandle(widget);
+        const ManagedWindow* control = ManagedWindow::from(widget);
+        if (control != nullptr && control->isControl() && control->id() == nID) return FromHandle(widget);
     }
     return nullptr;
 }
@@ -107,8 +107,7 @@ void CWnd::DetachPermanent(HWND hWnd) {
 
 CWnd* CWnd::FromHandle(HWND hWnd) {
     if (CWnd* permanent = FromHandlePermanent(hWnd)) return permanent;
-    if (ControlWidget* control = ControlWidget::from(hWnd)) return &control->wrapper();
-    if (auto* window = dynamic_cast<DialogWindow*>(hWnd)) return &window->owner();
+    if (ManagedWindow* window = ManagedWindow::from(hWnd)) return &window->wrapper();
     return nullptr;
 }
 
@@ -135,11 +134,7 @@ BOOL CWnd::OnCmdMsg(UINT /*nID*/, int /*nCode*/) { return FALSE; }
 int GetClassNameA(HWND hWnd, char* className, int maxCount) {
     if (className == nullptr || maxCount <= 0) return 0;
     const char* name = "";
-    if (const ControlWidget* control = ControlWidget::from(hWnd)) {
-        name = control->className();
-    } else if (dynamic_cast<DialogWindow*>(hWnd) != nullptr) {
-        name = "#32770";
-    }
+    if (const ManagedWindow* window = ManagedWindow::from(hWnd)) name = window->className();
     const int length = std::min(static_cast<int>(std::strlen(name)), maxCount - 1);
     std::memcpy(className, name, static_cast<std::size_t>(length));
     className[length] = '\0';

@@ -57,6 +57,24 @@ protected:
     friend struct WindowMessages;
 };
 
+// What a window the dialog manager made tells its CWnd: a control of a dialog, or a dialog's own
+// window. They answer it (ControlWidgets.h, Dialog.cpp); CWnd asks without knowing them.
+class ManagedWindow {
+public:
+    virtual ~ManagedWindow() = default;
+
+    virtual bool isControl() const = 0;
+    virtual int id() const = 0;  // 0 for a dialog
+    virtual DWORD windowStyle() const = 0;
+    virtual const char* className() const = 0;
+    virtual std::string text() const = 0;
+    virtual void setText(std::string_view text) = 0;
+    // The window object that lives as long as the window.
+    virtual CWnd& wrapper() = 0;
+
+    static ManagedWindow* from(HWND hWnd);
+};
+
 // The window class of a window, as GetClassNameA names it: "Edit", "Static", "Button" or
 // "#32770" for a dialog. Returns the number of characters copied.
 int GetClassNameA(HWND hWnd, char* className, int maxCount);
