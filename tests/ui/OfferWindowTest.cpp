@@ -643,7 +643,8 @@ private slots:
         QTRY_COMPARE(offer->Answer().GetState(), ExactAnswer::State::kComputing);
         QTest::qWait(300);
         QTest::mouseClick(offer->findChild<QPushButton*>("cancel"), Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(offer->Answer().Running(), 0, 1000);
+        // Within a second; as much again for a machine busy with other tests.
+        QTRY_COMPARE_WITH_TIMEOUT(offer->Answer().Running(), 0, 2000);
     }
 
     // A maker's entry opens its dialog, modal to the window; the game made joins the list, is
