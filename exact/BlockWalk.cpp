@@ -798,10 +798,10 @@ std::size_t BlockSize(const BlockWalk& walk, const Tails& tails, const DenseCell
     return PowerOfTwoAtLeast(static_cast<std::int64_t>((width + reach) * (1.0 + 1.0 / 16.0)) + 64);
 }
 
-// The most a walk by transforms of `size` values holds at once, about: the spectra and powers
-// of this length and the one below, the data and the cells.
+// The most a walk by transforms of `size` values holds at once, about: the round's spectrum, the
+// power in use, the data and the transform's own work, and the cells (4 x 128 MiB measured at 2^24).
 std::uint64_t TransformBytes(std::size_t size, const DenseCells& cells) {
-    return (8 * (std::uint64_t{size} + 2) + 2 * cells.mass.size()) * sizeof(double);
+    return (4 * (std::uint64_t{size} + 2) + 2 * cells.mass.size()) * sizeof(double);
 }
 
 // The cost of the block walk by `plan`: per block, the near walk, the waiting players' part of
