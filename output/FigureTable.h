@@ -58,9 +58,10 @@ inline constexpr std::string_view kPercentileFigures[] = {"p10", "p25", "p50", "
 // A plan's figures beside its rounds and percentiles, in the order CSV and JSON list them.
 inline constexpr std::string_view kPlanFigures[] = {"averageWin",    "lostPercent",    "profitPercent",
                                                     "cappedPercent", "averageWagered", "newBetPercent"};
-// The plan table's figure columns, in order.
-inline constexpr std::string_view kPlanColumnFigures[] = {"averageWin", "lostPercent", "profitPercent", "p10",
-                                                          "p50",        "p90",         "averageWagered"};
+// The plan table's figure columns, in order, each where it applies to the offer.
+inline constexpr std::string_view kPlanColumnFigures[] = {"averageWin", "lostPercent",    "profitPercent", "p10",
+                                                          "p50",        "p90",            "averageWagered",
+                                                          "hoursPlayed", "expiredPercent"};
 
 // Whether a figure can apply to a run of `inputs` (a cash phase's withdrawn share cannot to a
 // cashable bonus); and whether, applying, it says nothing (a cap's share without a cap).

@@ -257,7 +257,7 @@ void WritePlanJson(std::ostream& out, const PlanReport& report) {
     };
     AddModes(t, p, offer);
     AddDeadline(t, offer);
-    const Json head = {
+    Json head = {
         {"offer", offer},
         {"objective", report.objective->name},
         {"maxBustPercent", report.maxBust ? Json(*report.maxBust) : Json()},
@@ -267,6 +267,7 @@ void WritePlanJson(std::ostream& out, const PlanReport& report) {
         {"aboveMaxBust", report.ranking->aboveMaxBust},
         {"partial", report.search->partial},
     };
+    if (report.request->maxExpiredPercent) head["maxExpiredPercent"] = *report.request->maxExpiredPercent;
     // The plans one at a time, as they are written: a million of them as one document would
     // take gigabytes.
     std::ostringstream opening;

@@ -111,11 +111,11 @@ void PrintTo(const SimResults& r, std::ostream* os) {
 }
 
 void PrintTo(const OfferTerms& t, std::ostream* os) {
-    const auto& [contributionPercent, maxCashout, maxBet, parachute, cashBet, cashOutAt, cashbackPercent, cashbackMax] =
-        t;
+    const auto& [contributionPercent, maxCashout, maxBet, parachute, cashBet, cashOutAt, cashbackPercent, cashbackMax,
+                 roundsPerHour, hours] = t;
     Fields{os}("contributionPercent", contributionPercent)("maxCashout", maxCashout)("maxBet", maxBet)(
         "parachute", parachute)("cashBet", cashBet)("cashOutAt", cashOutAt)("cashbackPercent", cashbackPercent)(
-        "cashbackMax", cashbackMax);
+        "cashbackMax", cashbackMax)("roundsPerHour", roundsPerHour)("hours", hours);
 }
 
 void PrintTo(const FigureErrors& e, std::ostream* os) {
