@@ -238,6 +238,10 @@ private slots:
                    r.terms.cashbackPercent = 10;
                    r.terms.cashbackMax = 50;
                });
+        QTest::newRow("deadline") << QStringList{"roundsPerHour=300", "hours=2"} << With([](sim::RunInputs& r) {
+            r.terms.roundsPerHour = 300;
+            r.terms.hours = 2;
+        });
         QTest::newRow("calculator_fields")
             << QStringList{"IDC_BONUS=200", "IDC_WR=35",          "IDC_BET=2",
                            "IDC_NEW_BET=5", "IDC_ON_BALANCE=250", "IDC_NUM_SIMULATIONS=3000"}
