@@ -69,16 +69,16 @@ RunStats PlayCashFirst(const RunRequest& request, sim::SimResults& results, Roun
     const std::int64_t allowed = sim::RoundsAllowed(terms);
     for (std::int32_t i = 0; i < p.simulationCount; ++i) {
         typename Kind::Money balance = Kind::Balance(p.deposit);
-        const CashPhase cash = PlayCash(balance, sim::LineOf<Kind>(terms.cashOutAt), sim::LineOf<Kind>(cashBet),
-                                        requirement, cashBet, allowed,
-                                        [&](typename Kind::Money b) { return rounds.CashRound(b, cashBet); });
+        const CashPhase cash =
+            PlayCash(balance, sim::LineOf<Kind>(terms.cashOutAt), sim::LineOf<Kind>(cashBet), requirement, cashBet,
+                     allowed, [&](typename Kind::Money b) { return rounds.CashRound(b, cashBet); });
         const typename Kind::Money withBonus = Kind::Add(balance, p.bonus);
         const bool onCash = cash.ending == sim::Ending::kWithdrawn || cash.ending == sim::Ending::kExpired;
         PlayerEnding end{onCash ? balance : withBonus, 0, 0, false};
         if (cash.bonusPlayed) {
-            end = rounds.Play(withBonus,
-                              static_cast<std::int64_t>(p.bet != 0 ? (requirement - cash.wagered) / p.bet : 0),
-                              allowed - static_cast<std::int64_t>(cash.rounds));
+            end =
+                rounds.Play(withBonus, static_cast<std::int64_t>(p.bet != 0 ? (requirement - cash.wagered) / p.bet : 0),
+                            allowed - static_cast<std::int64_t>(cash.rounds));
         }
         account.EndPlayer(i, end, cash);
     }

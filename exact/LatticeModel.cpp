@@ -243,8 +243,8 @@ Tally WalkGroup(const sim::RunInputs& inputs, const Lattice& lattice, std::int64
     const std::int64_t unit = lattice.Unit();
     const std::int64_t betCover = lattice.Cover(p.bet, false);
     const std::int64_t newBetCover = lattice.Cover(newBet, false);
-    const auto visitWalk = [&](const LatticeWalk& walk, std::uint32_t bet, std::int64_t cover, bool cut, bool isSwitched,
-                               auto& visit) {
+    const auto visitWalk = [&](const LatticeWalk& walk, std::uint32_t bet, std::int64_t cover, bool cut,
+                               bool isSwitched, auto& visit) {
         walk.ForEach([&](std::int64_t cell, double mass) {
             const sim::Ending ending = cut && cell >= cover ? sim::Ending::kExpired : sim::Ending::kPlayed;
             visit(Final{cell * unit, bet, mass, ending, isSwitched});
@@ -341,7 +341,8 @@ std::optional<sim::Refusal> CheckLatticeExact(const sim::RunInputs& inputs) {
     if (sim::IsEven(inputs.game) && !sim::HasCashPhase(inputs.terms)) {
         // Each round moves the balance by at most the larger bet, and no player passes the deadline.
         const std::uint64_t most = std::max<std::uint64_t>(p.bet, sim::BetSwitchOn(p) ? sim::AsUnsigned(p.newBet) : 0u);
-        const std::uint64_t played = static_cast<std::uint64_t>(rounds.bonus) + 1 + static_cast<std::uint64_t>(rounds.further);
+        const std::uint64_t played =
+            static_cast<std::uint64_t>(rounds.bonus) + 1 + static_cast<std::uint64_t>(rounds.further);
         const std::uint64_t highest = std::uint64_t{p.deposit} + p.bonus + most * played;
         if (highest > static_cast<std::uint64_t>(kInt32Max)) {
             return sim::Refusal{sim::Input::kRun,

@@ -59,9 +59,9 @@ inline constexpr std::string_view kPercentileFigures[] = {"p10", "p25", "p50", "
 inline constexpr std::string_view kPlanFigures[] = {"averageWin",    "lostPercent",    "profitPercent",
                                                     "cappedPercent", "averageWagered", "newBetPercent"};
 // The plan table's figure columns, in order, each where it applies to the offer.
-inline constexpr std::string_view kPlanColumnFigures[] = {"averageWin", "lostPercent",    "profitPercent", "p10",
-                                                          "p50",        "p90",            "averageWagered",
-                                                          "hoursPlayed", "expiredPercent"};
+inline constexpr std::string_view kPlanColumnFigures[] = {
+    "averageWin", "lostPercent",    "profitPercent", "p10",           "p50",
+    "p90",        "averageWagered", "hoursPlayed",   "expiredPercent"};
 
 // Whether a figure can apply to a run of `inputs` (a cash phase's withdrawn share cannot to a
 // cashable bonus); and whether, applying, it says nothing (a cap's share without a cap).

@@ -43,12 +43,15 @@ TEST(CliDeadline, RefusesHalfADeadlineAndWhatNoAnswerFollows) {
     };
     const Case cases[] = {
         {"rate_alone", {"--rounds-per-hour", "100"}, "--hours: Please enter the hours too: a deadline takes both."},
-        {"hours_alone", {"--hours", "3"},
+        {"hours_alone",
+         {"--hours", "3"},
          "--rounds-per-hour: Please enter the rounds played an hour too: a deadline takes both."},
-        {"rate_zero", {"--rounds-per-hour", "0", "--hours", "3"},
+        {"rate_zero",
+         {"--rounds-per-hour", "0", "--hours", "3"},
          "--rounds-per-hour: Please enter the rounds played an hour too: a deadline takes both."},
         {"hours_text", {"--rounds-per-hour", "100", "--hours", "1.5"}, "--hours: Please enter a positive integer."},
-        {"rate_negative", {"--rounds-per-hour", "-100", "--hours", "2"},
+        {"rate_negative",
+         {"--rounds-per-hour", "-100", "--hours", "2"},
          "--rounds-per-hour: Please enter a positive integer."},
         {"switch_on_parachute_exactly",
          {"--parachute", "--new-bet", "2", "--on-balance", "150", "--rounds-per-hour", "10", "--hours", "3", "--exact"},
@@ -112,8 +115,8 @@ TEST(CliDeadline, MaxExpiredLeavesOutThePlansAboveIt) {
     ASSERT_GT(above, 0u);
     ASSERT_LT(above, all.plans.size());
 
-    const auto doc = RunCliJson({"plan", "--bets", "1-6", "--rounds-per-hour", "500", "--hours", "3", "--max-expired",
-                                 "40", "--json"});
+    const auto doc = RunCliJson(
+        {"plan", "--bets", "1-6", "--rounds-per-hour", "500", "--hours", "3", "--max-expired", "40", "--json"});
     EXPECT_EQ(doc["maxExpiredPercent"], limit);
     EXPECT_EQ(doc["evaluated"], all.plans.size() - above);
     EXPECT_EQ(doc["leftOut"], all.leftOut + above);
@@ -129,9 +132,11 @@ TEST(CliDeadline, MaxExpiredLeavesOutThePlansAboveIt) {
         Args args;
         std::string line;
     } refused[] = {
-        {"above_full", {"--rounds-per-hour", "500", "--hours", "3", "--max-expired", "120"},
+        {"above_full",
+         {"--rounds-per-hour", "500", "--hours", "3", "--max-expired", "120"},
          "--max-expired: Please enter a percent from 0 to 100."},
-        {"no_deadline", {"--max-expired", "20"},
+        {"no_deadline",
+         {"--max-expired", "20"},
          "--max-expired: give --rounds-per-hour and --hours too: only a deadline expires"},
     };
     for (const auto& c : refused) {

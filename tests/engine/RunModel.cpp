@@ -229,12 +229,11 @@ void PrintTo(const Tally& t, std::ostream* os) {
     *os << "{rounds " << t.roundsPlayed << ", profit " << t.profitCount << ", capped " << t.cappedCount << ", wagered "
         << static_cast<double>(t.wageredSum) << ", kept " << static_cast<double>(t.keptSum) << ", withdrawn "
         << t.withdrawnCount << ", bonus played " << t.bonusPlayedCount << ", cashback "
-        << static_cast<double>(t.cashbackSum) << ", draws " << t.drawsPerRound << ", expired " << t.expiredCount
-        << '}';
+        << static_cast<double>(t.cashbackSum) << ", draws " << t.drawsPerRound << ", expired " << t.expiredCount << '}';
 }
 
 Tally TallyOf(const RunStats& s) {
-    return {s.roundsPlayed,   s.profitCount,      s.cappedCount, s.wageredSum,   s.keptSum,
+    return {s.roundsPlayed,   s.profitCount,      s.cappedCount, s.wageredSum,    s.keptSum,
             s.withdrawnCount, s.bonusPlayedCount, s.cashbackSum, s.drawsPerRound, s.expiredCount};
 }
 

@@ -206,7 +206,7 @@ private:
     bool m_even;
     std::int64_t m_unit;
     bool m_switchOn;
-    std::int64_t m_deadline;  // rounds; 0: none
+    std::int64_t m_deadline;        // rounds; 0: none
     std::vector<double> m_chances;  // the even game: won, lost; a paytable game: each outcome
     std::uint64_t m_requirement = 0;
     std::uint32_t m_cashBet = 0;
