@@ -21,8 +21,7 @@ const Model kModels[] = {
     {[](const sim::RunInputs& in) {
          return sim::IsEven(in.game) && !sim::HasCashPhase(in.terms) && !sim::HasDeadline(in.terms);
      },
-     &CheckEvenExact,
-     &ComputeEvenExact, nullptr},
+     &CheckEvenExact, &ComputeEvenExact, nullptr},
     // Every other: a paytable game, and a cash phase or a deadline on either game.
     {[](const sim::RunInputs&) { return true; }, &CheckLatticeExact, &ComputeLatticeExact,
      &CheckLatticeMemory},
