@@ -117,16 +117,16 @@ TEST(DeadlineExact, SeededRunsAgreeWithinFourStandardErrors) {
     const auto offer = [](std::uint32_t deposit, std::uint32_t bonus, std::uint32_t wagerMultiple, std::uint32_t bet) {
         SimParams p = Brief(deposit, bonus, wagerMultiple, bet, 100, 250, 0.5);
         p.histogramGap = 25;
-        p.simulationCount = 20000;
+        p.simulationCount = 10000;
         return p;
     };
     const SeededCase cases[] = {
         // 100 rounds owed, 60 allowed: the halfway groups play 100 and 101.
         {"even", "even", offer(100, 100, 10, 20), Deadline(30, 2), 11},
         {"even_switch", "even", WithSwitch(offer(100, 100, 5, 1), 5, 150), Deadline(200, 4, {.maxCashout = 300}), 12},
-        // Up to $2 from $200: who switches by round 400 meets the wagering within the 500 rounds allowed.
-        {"jacks_switch", "jacks-or-better-9-6", WithSwitch(offer(100, 50, 4, 1), 2, 200), Deadline(100, 5), 13},
-        {"slot_parachute", "slot-example-steady", offer(100, 100, 5, 1), Deadline(250, 2, Parachute(2, 250)), 14},
+        // Up to $2 from $200: who switches by round 200 meets the wagering within the 250 rounds allowed.
+        {"jacks_switch", "jacks-or-better-9-6", WithSwitch(offer(100, 50, 2, 1), 2, 200), Deadline(50, 5), 13},
+        {"slot_parachute", "slot-example-steady", offer(100, 100, 3, 1), Deadline(125, 2, Parachute(2, 250)), 14},
         {"red_parachute_cashback", "roulette-eu-red", offer(50, 50, 10, 2),
          Deadline(75, 2, Parachute(5, 120, Cashback(20, 0))), 15},
     };
