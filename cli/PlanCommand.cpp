@@ -71,7 +71,7 @@ std::optional<std::string> ReadList(const char* option, const std::string& text,
 struct PlanArguments {
     RunInputs inputs;
     Flags flags;
-    std::string betsText, newBetsText, balancesText, maxBustText, topText = "20", threadsText = "0";
+    std::string betsText, newBetsText, balancesText, maxBustText, maxExpiredText, topText = "20", threadsText = "0";
     std::string objectiveText = "ev";
     std::string gamesText, cashBetsText, cashOutAtsText, exactMemoryText;
     bool json = false;
@@ -93,7 +93,7 @@ struct PlanSettings {
 void BindMaxBust(std::vector<std::string>& rest) {
     for (std::size_t i = 0; i + 1 < rest.size(); ++i) {
         if (rest[i] == "--") break;
-        if (rest[i] == "--max-bust") {
+        if (rest[i] == "--max-bust" || rest[i] == "--max-expired") {
             rest[i] += "=" + rest[i + 1];
             rest.erase(rest.begin() + static_cast<std::ptrdiff_t>(i) + 1);
         }
@@ -118,6 +118,9 @@ void AddPlanOptions(CLI::App& app, OfferOptions& offer, PlanArguments& a) {
                    "rank by ev (the average win), profit (the chance to profit) or median (the median net win) [ev]")
         ->type_name("NAME");
     app.add_option("--max-bust", a.maxBustText, "leave out plans whose bust rate is above PCT")->type_name("PCT");
+    app.add_option("--max-expired", a.maxExpiredText,
+                   "with a deadline: leave out plans whose share of players it catches is above PCT")
+        ->type_name("PCT");
     app.add_option("--top", a.topText, "how many plans the text shows [20]")->type_name("K");
     app.add_option("--threads", a.threadsText, "threads to search on; 0: one per core [0]")->type_name("N");
     AddExactMemoryOption(app, a.exactMemoryText);
@@ -171,6 +174,13 @@ std::optional<std::string> ReadLimits(const CLI::App& app, const PlanArguments& 
     if (!a.maxBustText.empty() || app.count("--max-bust") > 0) {
         settings.maxBust = plan::ReadPercent(a.maxBustText);
         if (!settings.maxBust) return "--max-bust: Please enter a percent from 0 to 100.";
+    }
+    if (!a.maxExpiredText.empty() || app.count("--max-expired") > 0) {
+        settings.request.maxExpiredPercent = plan::ReadPercent(a.maxExpiredText);
+        if (!settings.request.maxExpiredPercent) return "--max-expired: Please enter a percent from 0 to 100.";
+        if (!sim::HasDeadline(a.inputs.terms)) {
+            return "--max-expired: give --rounds-per-hour and --hours too: only a deadline expires";
+        }
     }
     const std::optional<std::uint32_t> top = field_text::ReadUnsigned(a.topText);
     if (!top || *top < 1) return "--top: Please enter a positive integer.";

@@ -149,7 +149,7 @@ void PlayPlayers(const RunInputs& inputs, std::uint32_t seed, bool plannedBeyond
     progress.Clear();
     run.errors = engine::RunStandardErrors(params, run.results, stats);
     run.errorsValid = !engine::ExceedsGeneratorPeriod(params, run.results, stats);
-    run.figures = engine::RunOfferFigures(params, stats);
+    run.figures = engine::RunOfferFigures(inputs, stats);
     run.figureErrors = engine::RunOfferFigureErrors(params, run.figures);
     // A bet switch can add draws beyond the plan.
     if (!run.errorsValid && !plannedBeyond) WarnPeriod(err, std::to_string(stats.roundsPlayed) + " draws made");

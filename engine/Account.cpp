@@ -79,6 +79,8 @@ void Account<Kind>::EndPlayer(std::int32_t index, const PlayerEnding& end, const
                           static_cast<unsigned __int128>(AsUnsigned(m_params.newBet)) *
                               static_cast<std::uint64_t>(end.played - end.playedAtBet);
     if (cash.ending == sim::Ending::kWithdrawn) ++m_stats.withdrawnCount;
+    const sim::Ending ending = end.expired ? sim::Ending::kExpired : cash.ending;
+    if (ending == sim::Ending::kExpired) ++m_stats.expiredCount;
     if (cash.bonusPlayed) ++m_stats.bonusPlayedCount;
 
     const auto balance = static_cast<typename Kind::Money>(end.balance);
@@ -87,7 +89,7 @@ void Account<Kind>::EndPlayer(std::int32_t index, const PlayerEnding& end, const
     if (m_progress && index % sim::kProgressInterval == 0) m_progress(index);
 
     const std::uint32_t bet = end.switched ? AsUnsigned(m_params.newBet) : m_params.bet;
-    const sim::PlayerScore score = sim::Settle(m_judge, cash.ending, end.balance, bet);
+    const sim::PlayerScore score = sim::Settle(m_judge, ending, end.balance, bet);
     if (score.Lost()) r.lostPercent += 1.0;
     m_ledger.Add(score, m_stats);
 }

@@ -23,6 +23,7 @@ struct PlayerEnding {
     std::int64_t played = 0;       // rounds played
     std::int64_t playedAtBet = 0;  // of those, rounds at the first bet
     bool switched = false;
+    bool expired = false;  // the deadline stopped a player who would have played on
 };
 
 // What a parachute bonus's cash phase left beside the player's end: its rounds and dollars, and

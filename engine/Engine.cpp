@@ -55,9 +55,11 @@ RunStats RunFast(const RunRequest& request, sim::SimResults& r) {
 }
 
 // One run of each kind: `fast` picks the engine's own ways to the same results; a cash phase has
-// one way.
+// one way, and the even game's fast engine knows no deadline.
 RunStats Run(sim::EvenKind, const RunRequest& request, sim::SimResults& r, bool fast) {
-    if (fast && !sim::HasCashPhase(request.inputs.terms)) return RunFast(request, r);
+    if (fast && !sim::HasCashPhase(request.inputs.terms) && !sim::HasDeadline(request.inputs.terms)) {
+        return RunFast(request, r);
+    }
     EvenRounds rounds(request, r);
     return PlayMode<sim::EvenKind>(request, r, rounds);
 }

@@ -12,7 +12,7 @@ EvenRounds::EvenRounds(const RunRequest& request, const sim::SimResults& results
     m_random.Seed(request.seed);
 }
 
-PlayerEnding EvenRounds::Play(std::int64_t from, std::int64_t rounds) {
+PlayerEnding EvenRounds::Play(std::int64_t from, std::int64_t rounds, std::int64_t allowed) {
     const sim::SimParams& p = m_params;
     const auto start = static_cast<std::int32_t>(from);
     const auto limit0 = static_cast<std::int32_t>(rounds);
@@ -24,7 +24,7 @@ PlayerEnding EvenRounds::Play(std::int64_t from, std::int64_t rounds) {
     std::uint32_t currentBet = p.bet;
     std::int32_t limit = limit0;
     if (balance > 0) {
-        while (played < limit) {
+        while (played < limit && played < allowed) {
             m_stop.Round();
             balance = Wins() ? AsSigned(AsUnsigned(balance) + currentBet) : AsSigned(AsUnsigned(balance) - currentBet);
             if (switchRule && !switched && balance == p.newBetBalance) {
@@ -39,7 +39,7 @@ PlayerEnding EvenRounds::Play(std::int64_t from, std::int64_t rounds) {
         }
     }
     if (!switched) playedAtBet = played;
-    return {balance, played, playedAtBet, switched};
+    return {balance, played, playedAtBet, switched, played == allowed && played < limit && balance > 0};
 }
 
 EvenRounds::Kind::Money EvenRounds::CashRound(Kind::Money balance, std::uint32_t cashBet) {

@@ -19,9 +19,9 @@ public:
     // Seeded with the request's seed; `results` prepared.
     EvenRounds(const RunRequest& request, const sim::SimResults& results);
 
-    // One player's rounds from `start`, at most `rounds` of them, switching bets on landing on the
-    // switch balance.
-    PlayerEnding Play(std::int64_t start, std::int64_t rounds);
+    // One player's rounds from `start`, at most `rounds` of them and at most `allowed` before
+    // the deadline, switching bets on landing on the switch balance.
+    PlayerEnding Play(std::int64_t start, std::int64_t rounds, std::int64_t allowed);
     // A parachute bonus's cash round at `cashBet`.
     Kind::Money CashRound(Kind::Money balance, std::uint32_t cashBet);
 

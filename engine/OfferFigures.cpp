@@ -17,11 +17,21 @@ sim::OfferFigures RunOfferFigures(const sim::SimParams& params, const RunStats& 
     return figures;
 }
 
+sim::OfferFigures RunOfferFigures(const sim::RunInputs& inputs, const RunStats& stats) {
+    sim::OfferFigures figures = RunOfferFigures(inputs.params, stats);
+    if (!sim::HasDeadline(inputs.terms)) return figures;
+    const double n = inputs.params.simulationCount;
+    figures.hoursPlayed = static_cast<double>(stats.roundsPlayed) / n / inputs.terms.roundsPerHour;
+    figures.expiredPercent = static_cast<double>(stats.expiredCount) / n * 100.0;
+    return figures;
+}
+
 sim::OfferFigureErrors RunOfferFigureErrors(const sim::SimParams& params, const sim::OfferFigures& figures) {
     return {ShareStandardError(figures.profitPercent, params.simulationCount),
             ShareStandardError(figures.cappedPercent, params.simulationCount),
             ShareStandardError(figures.withdrawnPercent, params.simulationCount),
-            ShareStandardError(figures.bonusPlayedPercent, params.simulationCount)};
+            ShareStandardError(figures.bonusPlayedPercent, params.simulationCount),
+            ShareStandardError(figures.expiredPercent, params.simulationCount)};
 }
 
 }  // namespace dravolin::engine

@@ -82,14 +82,14 @@ public:
     PaytableRounds(const RunRequest& request, const sim::SimResults&)
         : m_table(request), m_draws(m_table, request.seed), m_stop(request.checkStop) {}
 
-    // One player's rounds from `start` cents, at most `rounds` of them, switching bets where the
-    // switch rule says.
-    PlayerEnding Play(std::int64_t start, std::int64_t rounds) {
+    // One player's rounds from `start` cents, at most `rounds` of them and at most `allowed`
+    // before the deadline, switching bets where the switch rule says.
+    PlayerEnding Play(std::int64_t start, std::int64_t rounds, std::int64_t allowed) {
         const PaytableTable& t = m_table;
         PlayerEnding end{start, 0, 0, false};
         std::int64_t bet = t.params.bet;
         std::int64_t limit = rounds;
-        while (end.played < limit && end.balance >= bet * 100) {
+        while (end.played < limit && end.played < allowed && end.balance >= bet * 100) {
             m_stop.Round();
             end.balance += bet * t.gains[m_draws()];
             if (!end.switched && t.switching.SwitchesAt(end.balance)) {
@@ -101,6 +101,7 @@ public:
             ++end.played;
         }
         if (!end.switched) end.playedAtBet = end.played;
+        end.expired = end.played == allowed && end.played < limit && end.balance >= bet * 100;
         return end;
     }
 

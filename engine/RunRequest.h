@@ -61,6 +61,8 @@ struct RunStats {
     std::uint64_t cappedCount = 0;
     // Dollars bet by all players, at either bet.
     unsigned __int128 wageredSum = 0;
+    // Players the deadline caught short of the wagering.
+    std::uint64_t expiredCount = 0;
 
     bool operator==(const RunStats&) const = default;
 };

@@ -17,18 +17,20 @@ template <class Kind, class Rounds>
 RunStats PlayEach(const RunRequest& request, sim::SimResults& results, Rounds& rounds) {
     Account<Kind> account(request, results);
     const std::int64_t start = Kind::Start(request.inputs.params);
+    const std::int64_t allowed = sim::RoundsAllowed(request.inputs.terms);
     for (std::int32_t i = 0; i < request.inputs.params.simulationCount; ++i) {
-        account.EndPlayer(i, rounds.Play(start, account.LimitOf(i)));
+        account.EndPlayer(i, rounds.Play(start, account.LimitOf(i), allowed));
     }
     return account.Finish();
 }
 
 // A parachute bonus's cash phase: the deposit played at the cash bet until it reaches the cash-out
-// line (`cashOut`, 0: never), meets the wagering alone, or no longer covers the cash bet. `balance`
-// moves by `round(balance)` a round; lines in the game's money.
+// line (`cashOut`, 0: never), meets the wagering alone, runs into the deadline after `allowed`
+// rounds, or no longer covers the cash bet. `balance` moves by `round(balance)` a round; lines in
+// the game's money.
 template <class Money, class Round>
 CashPhase PlayCash(Money& balance, std::int64_t cashOut, std::int64_t cover, std::uint64_t requirement,
-                   std::uint32_t cashBet, Round&& round) {
+                   std::uint32_t cashBet, std::int64_t allowed, Round&& round) {
     CashPhase cash;
     for (;;) {
         if (cashOut != 0 && std::int64_t{balance} >= cashOut) {
@@ -37,6 +39,11 @@ CashPhase PlayCash(Money& balance, std::int64_t cashOut, std::int64_t cover, std
         }
         if (cash.wagered >= requirement) {
             cash.ending = sim::Ending::kReleased;
+            return cash;
+        }
+        // The bonus has not come yet: nothing of it to forfeit.
+        if (static_cast<std::int64_t>(cash.rounds) >= allowed) {
+            cash.ending = sim::Ending::kExpired;
             return cash;
         }
         // A cash bet of nothing wagers nothing: the bonus comes at once.
@@ -59,16 +66,19 @@ RunStats PlayCashFirst(const RunRequest& request, sim::SimResults& results, Roun
     Account<Kind> account(request, results);
     const std::uint64_t requirement = sim::RequirementDollars(request.inputs);
     const std::uint32_t cashBet = sim::CashBet(p, terms);
+    const std::int64_t allowed = sim::RoundsAllowed(terms);
     for (std::int32_t i = 0; i < p.simulationCount; ++i) {
         typename Kind::Money balance = Kind::Balance(p.deposit);
         const CashPhase cash =
             PlayCash(balance, sim::LineOf<Kind>(terms.cashOutAt), sim::LineOf<Kind>(cashBet), requirement, cashBet,
-                     [&](typename Kind::Money b) { return rounds.CashRound(b, cashBet); });
+                     allowed, [&](typename Kind::Money b) { return rounds.CashRound(b, cashBet); });
         const typename Kind::Money withBonus = Kind::Add(balance, p.bonus);
-        PlayerEnding end{cash.ending == sim::Ending::kWithdrawn ? balance : withBonus, 0, 0, false};
+        const bool onCash = cash.ending == sim::Ending::kWithdrawn || cash.ending == sim::Ending::kExpired;
+        PlayerEnding end{onCash ? balance : withBonus, 0, 0, false};
         if (cash.bonusPlayed) {
-            end = rounds.Play(withBonus,
-                              static_cast<std::int64_t>(p.bet != 0 ? (requirement - cash.wagered) / p.bet : 0));
+            end =
+                rounds.Play(withBonus, static_cast<std::int64_t>(p.bet != 0 ? (requirement - cash.wagered) / p.bet : 0),
+                            allowed - static_cast<std::int64_t>(cash.rounds));
         }
         account.EndPlayer(i, end, cash);
     }

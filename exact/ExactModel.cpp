@@ -18,9 +18,11 @@ struct Model {
 
 const Model kModels[] = {
     // The calculator's own game, its halfway groups and its wraps.
-    {[](const sim::RunInputs& in) { return sim::IsEven(in.game) && !sim::HasCashPhase(in.terms); }, &CheckEvenExact,
-     &ComputeEvenExact, nullptr},
-    // Every other: a paytable game, and a cash phase on either game.
+    {[](const sim::RunInputs& in) {
+         return sim::IsEven(in.game) && !sim::HasCashPhase(in.terms) && !sim::HasDeadline(in.terms);
+     },
+     &CheckEvenExact, &ComputeEvenExact, nullptr},
+    // Every other: a paytable game, and a cash phase or a deadline on either game.
     {[](const sim::RunInputs&) { return true; }, &CheckLatticeExact, &ComputeLatticeExact,
      &CheckLatticeMemory},
 };

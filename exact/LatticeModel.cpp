@@ -103,19 +103,21 @@ ExactResults BaseOf(const sim::RunInputs& inputs, const Lattice& lattice) {
     return base;
 }
 
-// Where the cash phase's players went: withdrawn at the line, released by the wagering, or, as
-// their cash ran out, into the bonus's walk.
+// Where the cash phase's players went: withdrawn at the line, released by the wagering, caught
+// by the deadline, or, as their cash ran out, into the bonus's walk.
 struct CashEnds {
     Cells withdrawn;
     Cells released;
+    Cells expired;
     double bonusShare = 0.0;
 };
 
-// The cash phase walked round by round into `ends`; `joinBonus(wagered, cells)` takes the players
-// whose cash can no longer cover the cash bet after `wagered` dollars.
+// The cash phase walked round by round into `ends`, for at most `allowed` rounds;
+// `joinBonus(wagered, cells)` takes the players whose cash can no longer cover the cash bet after
+// `wagered` dollars.
 template <class JoinBonus>
 void PlayCashPhase(const sim::RunInputs& inputs, const Lattice& lattice, LatticeWalk& cash, Meter& meter,
-                   CashEnds& ends, JoinBonus&& joinBonus) {
+                   std::int64_t allowed, CashEnds& ends, JoinBonus&& joinBonus) {
     const sim::SimParams& p = inputs.params;
     const std::uint64_t requirement = sim::RequirementDollars(inputs);
     const std::uint32_t cashBet = sim::CashBet(p, inputs.terms);
@@ -132,11 +134,13 @@ void PlayCashPhase(const sim::RunInputs& inputs, const Lattice& lattice, Lattice
         return;
     }
     cash.Add(depositCell, 1.0);
+    std::int64_t played = 0;
     for (std::uint64_t wagered = cashBet; !cash.Empty(); wagered += cashBet) {
         cash.Step([&meter] { meter.Poll(); });
+        ++played;
         Cells stopped = cash.TakeStopped();
         for (const auto& cell : cash.Take(cashOutCell, kNoEnd)) ends.withdrawn.push_back(cell);
-        // The cash withdrawn first, then the wagering met, then the cash run out.
+        // The cash withdrawn first, then the wagering met, then the deadline, then the cash run out.
         std::erase_if(stopped, [&](const auto& cell) {
             if (cell.first < cashOutCell) return false;
             ends.withdrawn.push_back(cell);
@@ -146,6 +150,13 @@ void PlayCashPhase(const sim::RunInputs& inputs, const Lattice& lattice, Lattice
             for (const auto& cell : stopped) ends.released.emplace_back(cell.first + bonusCells, cell.second);
             for (const auto& cell : cash.Take(std::numeric_limits<std::int64_t>::min(), kNoEnd)) {
                 ends.released.emplace_back(cell.first + bonusCells, cell.second);
+            }
+            break;
+        }
+        if (played == allowed) {
+            ends.expired = std::move(stopped);
+            for (const auto& cell : cash.Take(std::numeric_limits<std::int64_t>::min(), kNoEnd)) {
+                ends.expired.push_back(cell);
             }
             break;
         }
@@ -167,71 +178,137 @@ void JoinBonus(Walk& bonus, std::int64_t left, const Cells& cells, const SwitchC
     }
 }
 
+// The tally of one group of players whose bonus takes `bonusRounds` rounds (without a cash phase).
+// A deadline cuts every walk: the players it would carry past it walk apart, in walks of their own
+// whose players left at the end are caught by it.
+template <class Kind>
+Tally WalkGroup(const sim::RunInputs& inputs, const Lattice& lattice, std::int64_t bonusRounds, Meter& meter) {
+    const sim::SimParams& p = inputs.params;
+    const bool cashPhase = sim::HasCashPhase(inputs.terms);
+    const std::uint64_t requirement = sim::RequirementDollars(inputs);
+    const std::uint32_t cashBet = sim::CashBet(p, inputs.terms);
+    const bool switchOn = sim::BetSwitchOn(p);
+    const std::uint32_t newBet = switchOn ? sim::AsUnsigned(p.newBet) : 1u;
+    const SwitchCells switching = lattice.Switching(p);
+    const std::int64_t allowed = sim::RoundsAllowed(inputs.terms);
+    // The rounds the plain bonus's walk plays, and so the rounds at the bet each of its rounds leaves.
+    const std::int64_t counted = std::min(std::max<std::int64_t>(bonusRounds, 0), allowed);
+
+    Walk switched(LatticeWalk(lattice.Moves(newBet), lattice.Cover(newBet, false)), meter);
+    Walk switchedCaught(LatticeWalk(lattice.Moves(newBet), lattice.Cover(newBet, false)), meter);
+    Walk bonus(LatticeWalk(lattice.Moves(p.bet), lattice.Cover(p.bet, false)), meter);
+    Walk bonusCaught(LatticeWalk(lattice.Moves(p.bet), lattice.Cover(p.bet, false)), meter);
+    // After each round of the bonus, its switched players owe F of the rounds left at the bet; those
+    // the deadline comes for first walk apart. Only a bonus without a cash phase takes switches
+    // with a deadline: its rounds are the run's.
+    const auto takeSwitches = [&](std::int64_t left) {
+        if (switching.low == kNoEnd) return;
+        const Cells taken = bonus.Players().Take(switching.low, switching.high);
+        if (taken.empty()) return;
+        const std::int64_t atBet = left + std::max<std::int64_t>(bonusRounds, 0) - counted;
+        const std::int64_t further = atBet * p.bet / newBet;
+        const std::int64_t at = counted - left;
+        if (further > allowed - at) {
+            switchedCaught.Join(allowed - at, taken);
+        } else {
+            switched.Join(further, taken);
+        }
+    };
+    LatticeWalk cash(lattice.Moves(cashBet), lattice.Cover(cashBet, true));
+    CashEnds ends;
+    if (cashPhase) {
+        PlayCashPhase(inputs, lattice, cash, meter, allowed, ends, [&](std::uint64_t wagered, const Cells& cells) {
+            if (cells.empty()) return;
+            for (const auto& cell : cells) ends.bonusShare += cell.second;
+            const auto left = static_cast<std::int64_t>(p.bet != 0 ? (requirement - wagered) / p.bet : 0);
+            const std::int64_t before = cashBet != 0 ? static_cast<std::int64_t>(wagered / cashBet) : 0;
+            if (left > allowed - before) {
+                bonusCaught.Join(allowed - before, Shifted(cells, lattice.Cell(p.bonus)));
+            } else {
+                JoinBonus(bonus, left, Shifted(cells, lattice.Cell(p.bonus)), switching, takeSwitches);
+            }
+        });
+    } else {
+        JoinBonus(bonus, counted, {{lattice.Cell(std::int64_t{p.deposit} + p.bonus), 1.0}}, switching, takeSwitches);
+    }
+    // With no switch to look for, nothing is done after each round: the walk takes many at once.
+    const LatticeWalk& afterBonus = switching.low == kNoEnd ? bonus.Finish() : bonus.Finish(takeSwitches);
+    const LatticeWalk& afterSwitch = switched.Finish();
+    const LatticeWalk& afterBonusCaught = bonusCaught.Finish();
+    const LatticeWalk& afterSwitchCaught = switchedCaught.Finish();
+
+    // The finals, judged as the run judges them. A walk's players stop below its cover; those
+    // above it at the end of a walk the deadline cut short are caught by it.
+    const typename Kind::Judge judge(p, inputs.terms);
+    const std::int64_t unit = lattice.Unit();
+    const std::int64_t betCover = lattice.Cover(p.bet, false);
+    const std::int64_t newBetCover = lattice.Cover(newBet, false);
+    const auto visitWalk = [&](const LatticeWalk& walk, std::uint32_t bet, std::int64_t cover, bool cut,
+                               bool isSwitched, auto& visit) {
+        walk.ForEach([&](std::int64_t cell, double mass) {
+            const sim::Ending ending = cut && cell >= cover ? sim::Ending::kExpired : sim::Ending::kPlayed;
+            visit(Final{cell * unit, bet, mass, ending, isSwitched});
+        });
+    };
+    const bool bonusCut = !cashPhase && counted < bonusRounds;
+    Tally t = TallyFinals<Kind>(judge, inputs, [&](auto&& visit) {
+        for (const auto& [cell, mass] : ends.withdrawn)
+            visit(Final{cell * unit, p.bet, mass, sim::Ending::kWithdrawn, false});
+        for (const auto& [cell, mass] : ends.released)
+            visit(Final{cell * unit, p.bet, mass, sim::Ending::kReleased, false});
+        visitWalk(afterBonus, p.bet, betCover, bonusCut, false, visit);
+        visitWalk(afterSwitch, newBet, newBetCover, false, true, visit);
+        for (const auto& [cell, mass] : ends.expired)
+            visit(Final{cell * unit, p.bet, mass, sim::Ending::kExpired, false});
+        visitWalk(afterBonusCaught, p.bet, betCover, true, false, visit);
+        visitWalk(afterSwitchCaught, newBet, newBetCover, true, true, visit);
+    });
+    t.bonusPlayed = ends.bonusShare;
+    t.dropped = cash.Dropped() + afterBonus.Dropped() + afterSwitch.Dropped() + afterBonusCaught.Dropped() +
+                afterSwitchCaught.Dropped();
+    t.wagered = static_cast<double>(cashBet) * cash.Rounds() + static_cast<double>(p.bet) * afterBonus.Rounds() +
+                (switchOn ? static_cast<double>(newBet) * afterSwitch.Rounds() : 0.0) +
+                static_cast<double>(p.bet) * afterBonusCaught.Rounds() +
+                (switchOn ? static_cast<double>(newBet) * afterSwitchCaught.Rounds() : 0.0);
+    t.rounds = cash.Rounds() + afterBonus.Rounds() + afterSwitch.Rounds() + afterBonusCaught.Rounds() +
+               afterSwitchCaught.Rounds();
+    return t;
+}
+
+// The rounds the walks play: a deadline cuts each at its rounds.
+Rounds Walked(const sim::RunInputs& inputs) {
+    const Rounds rounds = RoundsOf(inputs);
+    const std::int64_t allowed = sim::RoundsAllowed(inputs.terms);
+    return {std::min(rounds.cash, allowed), std::min(rounds.bonus, allowed), std::min(rounds.further, allowed)};
+}
+
 template <class Kind>
 ExactResults Compute(const sim::RunInputs& inputs, const ExactProgress* progress) {
     const sim::SimParams& p = inputs.params;
-    const bool cashPhase = sim::HasCashPhase(inputs.terms);
     const Lattice lattice = LatticeOf(inputs);
     const ExactResults base = BaseOf(inputs, lattice);
     const double cost = lattice.CostPerDollar();
     if (p.simulationCount <= 0) return WithoutPlayers(p, base, cost);
 
     const Rounds rounds = RoundsOf(inputs);
+    const Rounds walked = Walked(inputs);
+    // The even game's second half plays one round more: a deadline brings its runs here.
+    const bool halves = Kind::kHalfway && !sim::HasCashPhase(inputs.terms) && sim::HalfwayRaises(base.rounds);
     Meter meter(progress);
-    meter.SetTotal(rounds.cash + rounds.bonus + rounds.further);
-    const std::uint64_t requirement = sim::RequirementDollars(inputs);
-    const std::uint32_t cashBet = sim::CashBet(p, inputs.terms);
-    const bool switchOn = sim::BetSwitchOn(p);
-    const std::uint32_t newBet = switchOn ? sim::AsUnsigned(p.newBet) : 1u;
-    const SwitchCells switching = lattice.Switching(p);
-
-    Walk switched(LatticeWalk(lattice.Moves(newBet), lattice.Cover(newBet, false)), meter);
-    Walk bonus(LatticeWalk(lattice.Moves(p.bet), lattice.Cover(p.bet, false)), meter);
-    // After each round of the bonus, its switched players owe F of the rounds left at the bet.
-    const auto takeSwitches = [&](std::int64_t left) {
-        if (switching.low == kNoEnd) return;
-        const Cells taken = bonus.Players().Take(switching.low, switching.high);
-        if (taken.empty()) return;
-        switched.Join(left * p.bet / newBet, taken);
-    };
-    LatticeWalk cash(lattice.Moves(cashBet), lattice.Cover(cashBet, true));
-    CashEnds ends;
-    if (cashPhase) {
-        PlayCashPhase(inputs, lattice, cash, meter, ends, [&](std::uint64_t wagered, const Cells& cells) {
-            if (cells.empty()) return;
-            for (const auto& cell : cells) ends.bonusShare += cell.second;
-            const auto left = static_cast<std::int64_t>(p.bet != 0 ? (requirement - wagered) / p.bet : 0);
-            JoinBonus(bonus, left, Shifted(cells, lattice.Cell(p.bonus)), switching, takeSwitches);
-        });
-    } else {
-        JoinBonus(bonus, std::max<std::int64_t>(rounds.bonus, 0),
-                  {{lattice.Cell(std::int64_t{p.deposit} + p.bonus), 1.0}}, switching, takeSwitches);
+    meter.SetTotal((walked.cash + walked.bonus + walked.further) * (halves ? 2 : 1));
+    std::vector<Tally> tallies{WalkGroup<Kind>(inputs, lattice, rounds.bonus, meter)};
+    std::vector<std::int64_t> players{p.simulationCount};
+    if (halves) {
+        tallies.push_back(WalkGroup<Kind>(inputs, lattice, sim::SecondHalfRounds(base.rounds), meter));
+        players = {p.simulationCount / 2, p.simulationCount - p.simulationCount / 2};
     }
-    // With no switch to look for, nothing is done after each round: the walk takes many at once.
-    const LatticeWalk& afterBonus = switching.low == kNoEnd ? bonus.Finish() : bonus.Finish(takeSwitches);
-    const LatticeWalk& afterSwitch = switched.Finish();
-
-    // The finals, judged as the run judges them.
-    const typename Kind::Judge judge(p, inputs.terms);
-    const std::int64_t unit = lattice.Unit();
-    std::vector<Tally> tallies{TallyFinals<Kind>(judge, inputs, [&](auto&& visit) {
-        for (const auto& [cell, mass] : ends.withdrawn)
-            visit(Final{cell * unit, p.bet, mass, sim::Ending::kWithdrawn, false});
-        for (const auto& [cell, mass] : ends.released)
-            visit(Final{cell * unit, p.bet, mass, sim::Ending::kReleased, false});
-        afterBonus.ForEach([&](std::int64_t cell, double mass) {
-            visit(Final{cell * unit, p.bet, mass, sim::Ending::kPlayed, false});
-        });
-        afterSwitch.ForEach([&](std::int64_t cell, double mass) {
-            visit(Final{cell * unit, newBet, mass, sim::Ending::kPlayed, true});
-        });
-    })};
-    Tally& t = tallies.front();
-    t.bonusPlayed = ends.bonusShare;
-    t.dropped = cash.Dropped() + afterBonus.Dropped() + afterSwitch.Dropped();
-    t.wagered = static_cast<double>(cashBet) * cash.Rounds() + static_cast<double>(p.bet) * afterBonus.Rounds() +
-                (switchOn ? static_cast<double>(newBet) * afterSwitch.Rounds() : 0.0);
-    return Mix(base, p, {p.simulationCount}, tallies, cost);
+    ExactResults exact = Mix(base, p, players, tallies, cost);
+    if (sim::HasDeadline(inputs.terms)) {
+        double played = 0.0;
+        for (std::size_t i = 0; i < tallies.size(); ++i) played += static_cast<double>(players[i]) * tallies[i].rounds;
+        exact.hoursPlayed = played / p.simulationCount / inputs.terms.roundsPerHour;
+    }
+    return exact;
 }
 
 }  // namespace
@@ -239,7 +316,7 @@ ExactResults Compute(const sim::RunInputs& inputs, const ExactProgress* progress
 std::optional<sim::Refusal> CheckLatticeExact(const sim::RunInputs& inputs) {
     const sim::SimParams& p = inputs.params;
     if (p.simulationCount <= 0) return std::nullopt;
-    const Rounds rounds = RoundsOf(inputs);
+    const Rounds rounds = Walked(inputs);
     for (const auto& [walker, count] : {std::pair{Walker::kCash, rounds.cash}, std::pair{Walker::kPlayer, rounds.bonus},
                                         std::pair{Walker::kSwitched, rounds.further}}) {
         if (std::optional<sim::Refusal> refusal = RefuseRounds(walker, count)) return refusal;
@@ -251,6 +328,26 @@ std::optional<sim::Refusal> CheckLatticeExact(const sim::RunInputs& inputs) {
             return sim::Refusal{sim::Input::kRun,
                                 "a balance or round limit could pass 2147483647, where the even game's count wraps; an "
                                 "exact answer does not follow it"};
+        }
+    }
+    if (!sim::HasDeadline(inputs.terms)) return std::nullopt;
+    // A switched player's rounds from a parachute's bonus depend on when the cash ran out, which
+    // the walk by rounds left forgets: the deadline cannot be placed.
+    if (sim::HasCashPhase(inputs.terms) && sim::BetSwitchOn(p)) {
+        return sim::Refusal{sim::Input::kHours,
+                            "a deadline with a bet switch on a parachute bonus has no exact answer yet; leave out the "
+                            "switch or the deadline"};
+    }
+    if (sim::IsEven(inputs.game) && !sim::HasCashPhase(inputs.terms)) {
+        // Each round moves the balance by at most the larger bet, and no player passes the deadline.
+        const std::uint64_t most = std::max<std::uint64_t>(p.bet, sim::BetSwitchOn(p) ? sim::AsUnsigned(p.newBet) : 0u);
+        const std::uint64_t played =
+            static_cast<std::uint64_t>(rounds.bonus) + 1 + static_cast<std::uint64_t>(rounds.further);
+        const std::uint64_t highest = std::uint64_t{p.deposit} + p.bonus + most * played;
+        if (highest > static_cast<std::uint64_t>(kInt32Max)) {
+            return sim::Refusal{sim::Input::kRun,
+                                "a balance could pass 2147483647, where the even game's count wraps; an exact answer "
+                                "does not follow it"};
         }
     }
     return std::nullopt;

@@ -38,7 +38,7 @@ ExactResults Mix(const ExactResults& base, const sim::SimParams& params, const s
     double mixtureVariance = 0.0;
     double keptSpread = 0.0;
     double dropped = 0.0, wagered = 0.0, balance = 0.0, cashback = 0.0;
-    GroupedShare lost, inRange, switched, profit, capped, withdrawn, bonusPlayed;
+    GroupedShare lost, inRange, switched, profit, capped, withdrawn, bonusPlayed, expired;
     std::array<double, sim::kHistogramBuckets> buckets{};
     std::vector<WeightedRun> cash;
     for (std::size_t i = 0; i < tallies.size(); ++i) {
@@ -57,6 +57,7 @@ ExactResults Mix(const ExactResults& base, const sim::SimParams& params, const s
         wagered += groupPlayers * t.wagered;
         withdrawn.Add(groupPlayers, t.withdrawn);
         bonusPlayed.Add(groupPlayers, t.bonusPlayed);
+        expired.Add(groupPlayers, t.expired);
         cashback += groupPlayers * t.cashback;
         balance += groupPlayers * t.meanBalance;
         AddSortedRuns(t.cash, groupPlayers / n, cash);
@@ -78,7 +79,8 @@ ExactResults Mix(const ExactResults& base, const sim::SimParams& params, const s
     exact.cappedPercent = capped.Percent(n);
     exact.averageWagered = wagered / n;
     exact.offerStandardErrors = {profit.ErrorPercent(n), capped.ErrorPercent(n), withdrawn.ErrorPercent(n),
-                                 bonusPlayed.ErrorPercent(n)};
+                                 bonusPlayed.ErrorPercent(n), expired.ErrorPercent(n)};
+    exact.expiredPercent = expired.Percent(n);
     exact.withdrawnPercent = withdrawn.Percent(n);
     exact.bonusPlayedPercent = bonusPlayed.Percent(n);
     exact.averageCashback = cashback / n;

@@ -33,6 +33,8 @@ struct Tally {
     double withdrawn = 0.0;
     double bonusPlayed = 0.0;
     double cashback = 0.0;  // dollars
+    double expired = 0.0;
+    double rounds = 0.0;  // played per player, every round counted
 };
 
 // The cash a player of `score` takes home in dollars, cashback added, and the cashback alone.
@@ -96,6 +98,7 @@ Tally TallyFinals(const typename Kind::Judge& judge, const sim::RunInputs& input
         AddFinal(t, takeHome(score), score, static_cast<double>(f.balance * Kind::kCentsPerUnit) / 100.0,
                  judge.InRange(money), judge.Bucket(money), f.switched, f.mass);
         if (f.ending == sim::Ending::kWithdrawn) t.withdrawn += f.mass;
+        if (f.ending == sim::Ending::kExpired) t.expired += f.mass;
     });
     visitAll([&](const Final& f) {
         const double offset = takeHome(sim::Settle(judge, f.ending, f.balance, f.bet)).dollars - t.meanKept;

@@ -56,7 +56,8 @@ std::string PlansCsv(const plan::PlanRequest& request, const std::vector<plan::P
     std::vector<const Figure*> figures;
     for (const std::string_view key : kOfferFigures) {
         const Figure& f = FigureOf(key);
-        const bool everyOffer = f.applies != FigureApplies::kCashPhase && f.applies != FigureApplies::kCashback;
+        const bool everyOffer = f.applies != FigureApplies::kCashPhase && f.applies != FigureApplies::kCashback &&
+                                f.applies != FigureApplies::kDeadline;
         if (!everyOffer && AppliesTo(f, inputs)) figures.push_back(&f);
     }
     for (const auto& keys : {std::span<const std::string_view>(kPlanFigures), std::span<const std::string_view>(kPercentileFigures)}) {

@@ -97,6 +97,12 @@ const Figure kFigures[] = {
     {"averageCashback", "Cashback ($)", U::kDollars, A::kCashback, Plan<&ExactPlanFigures::averageCashback>,
      Exact<&ExactResults::averageCashback>, kNoError, RunFigure<&sim::OfferFigures::averageCashback>, kNoRun, nullptr,
      0},
+    {"hoursPlayed", "Hours Played", U::kHours, A::kDeadline, Plan<&ExactPlanFigures::hoursPlayed>,
+     Exact<&ExactResults::hoursPlayed>, kNoError, RunFigure<&sim::OfferFigures::hoursPlayed>, kNoRun, "hours", 2},
+    {"expiredPercent", "Expired (%)", U::kPercent, A::kDeadline, Plan<&ExactPlanFigures::expiredPercent>,
+     Exact<&ExactResults::expiredPercent>, ExactOfferError<&sim::OfferFigureErrors::expiredPercent>,
+     RunFigure<&sim::OfferFigures::expiredPercent>, RunFigureError<&sim::OfferFigureErrors::expiredPercent>,
+     "expired %", 2},
     {"averageWagered", "Wagered ($)", U::kDollars, A::kAlways, Plan<&ExactPlanFigures::averageWagered>,
      Exact<&ExactResults::averageWagered>, kNoError, RunFigure<&sim::OfferFigures::averageWagered>, kNoRun, "wagered $",
      2},
@@ -141,6 +147,7 @@ bool AppliesTo(const Figure& figure, const sim::RunInputs& inputs) {
     switch (figure.applies) {
     case FigureApplies::kCashPhase: return sim::HasCashPhase(inputs.terms);
     case FigureApplies::kCashback: return inputs.terms.cashbackPercent != 0;
+    case FigureApplies::kDeadline: return sim::HasDeadline(inputs.terms);
     default: return true;
     }
 }

@@ -16,9 +16,9 @@
 namespace dravolin::output {
 
 // How a figure of an offer reads.
-enum class FigureUnit { kChance, kRounds, kDollars, kPercent };
-// When it applies: always, or only with a bet switch, a cap, a cash phase or cashback.
-enum class FigureApplies { kAlways, kSwitch, kCap, kCashPhase, kCashback };
+enum class FigureUnit { kChance, kRounds, kDollars, kPercent, kHours };
+// When it applies: always, or only with a bet switch, a cap, a cash phase, cashback or a deadline.
+enum class FigureApplies { kAlways, kSwitch, kCap, kCashPhase, kCashback, kDeadline };
 
 template <class Record>
 using FigureReader = std::optional<double> (*)(const Record&);
@@ -51,15 +51,17 @@ inline constexpr std::string_view kCalculatorFigures[] = {"winProbability", "rou
                                                           "lostPercent",    "inRangePercent", "newBetPercent"};
 // An offer's figures beyond them, as the text and JSON list them.
 inline constexpr std::string_view kOfferFigures[] = {"profitPercent",    "cappedPercent",      "averageWagered",
-                                                     "withdrawnPercent", "bonusPlayedPercent", "averageCashback"};
+                                                     "withdrawnPercent", "bonusPlayedPercent", "averageCashback",
+                                                     "hoursPlayed",      "expiredPercent"};
 // The net win's percentiles.
 inline constexpr std::string_view kPercentileFigures[] = {"p10", "p25", "p50", "p75", "p90"};
 // A plan's figures beside its rounds and percentiles, in the order CSV and JSON list them.
 inline constexpr std::string_view kPlanFigures[] = {"averageWin",    "lostPercent",    "profitPercent",
                                                     "cappedPercent", "averageWagered", "newBetPercent"};
-// The plan table's figure columns, in order.
-inline constexpr std::string_view kPlanColumnFigures[] = {"averageWin", "lostPercent", "profitPercent", "p10",
-                                                          "p50",        "p90",         "averageWagered"};
+// The plan table's figure columns, in order, each where it applies to the offer.
+inline constexpr std::string_view kPlanColumnFigures[] = {
+    "averageWin", "lostPercent",    "profitPercent", "p10",           "p50",
+    "p90",        "averageWagered", "hoursPlayed",   "expiredPercent"};
 
 // Whether a figure can apply to a run of `inputs` (a cash phase's withdrawn share cannot to a
 // cashable bonus); and whether, applying, it says nothing (a cap's share without a cap).

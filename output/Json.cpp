@@ -107,6 +107,13 @@ void AddModes(const sim::OfferTerms& t, const sim::SimParams& p, Json& terms) {
     terms["cashbackMax"] = t.cashbackMax;
 }
 
+// The deadline, only when there is one, so a run without it keeps its JSON.
+void AddDeadline(const sim::OfferTerms& t, Json& terms) {
+    if (!sim::HasDeadline(t)) return;
+    terms["roundsPerHour"] = t.roundsPerHour;
+    terms["hours"] = t.hours;
+}
+
 // The figures of `keys` that apply to `inputs`, read from `record` by `value`, as members of
 // `json`: those of every offer when `always`, else those of a mode or term.
 template <class Record>
@@ -114,7 +121,9 @@ void AddFigures(std::span<const std::string_view> keys, const sim::RunInputs& in
                 FigureReader<Record> Figure::*value, bool always, Json& json) {
     for (const std::string_view key : keys) {
         const Figure& figure = FigureOf(key);
-        const bool everyOffer = figure.applies != FigureApplies::kCashPhase && figure.applies != FigureApplies::kCashback;
+        const bool everyOffer = figure.applies != FigureApplies::kCashPhase &&
+                                figure.applies != FigureApplies::kCashback &&
+                                figure.applies != FigureApplies::kDeadline;
         if (everyOffer != always || !AppliesTo(figure, inputs)) continue;
         if (const std::optional<double> v = (figure.*value)(record)) json[figure.key] = *v;
     }
@@ -200,6 +209,7 @@ void WriteRunJson(std::ostream& out, const RunOutput& run) {
     Json figures = Json::object();
     AddFigures(kOfferFigures, inputs, run, &Figure::run, true, figures);
     AddModes(run.terms, p, terms);
+    AddDeadline(run.terms, terms);
     AddFigures(kOfferFigures, inputs, run, &Figure::run, false, figures);
     Json doc = {{"seed", run.seed},
                 {"params", params},
@@ -261,7 +271,8 @@ void WritePlanJson(std::ostream& out, const PlanReport& report) {
         {"maxBet", t.maxBet},
     };
     AddModes(t, p, offer);
-    const Json head = {
+    AddDeadline(t, offer);
+    Json head = {
         {"offer", offer},
         {"objective", report.objective->name},
         {"maxBustPercent", report.maxBust ? Json(*report.maxBust) : Json()},
@@ -271,6 +282,7 @@ void WritePlanJson(std::ostream& out, const PlanReport& report) {
         {"aboveMaxBust", report.ranking->aboveMaxBust},
         {"partial", report.search->partial},
     };
+    if (report.request->maxExpiredPercent) head["maxExpiredPercent"] = *report.request->maxExpiredPercent;
     // The plans one at a time, as they are written: a million of them as one document would
     // take gigabytes.
     std::ostringstream opening;

@@ -59,6 +59,7 @@ std::vector<PlanColumn> PlanColumns(const plan::PlanRequest& request) {
                        [](const PlanFigures& f) { return static_cast<double>(f.plan.onBalance); }});
     for (const std::string_view key : kPlanColumnFigures) {
         const Figure& figure = FigureOf(key);
+        if (!AppliesTo(figure, {request.offer, request.terms})) continue;
         columns.push_back({figure.column,
                            [&figure](const PlanFigures& f) {
                                return decimal::FormatFixedHalfUp(*figure.plan(f), figure.columnDecimals);

@@ -84,6 +84,10 @@ std::string OfferCaption(const sim::SimParams& p, const sim::OfferTerms& terms, 
         text += ", cashback " + field_text::WriteUnsigned(terms.cashbackPercent) + "%";
         if (terms.cashbackMax != 0) text += " up to " + Dollars(terms.cashbackMax);
     }
+    if (sim::HasDeadline(terms)) {
+        text += ", deadline " + field_text::WriteUnsigned(terms.hours) + " h at " +
+                field_text::WriteUnsigned(terms.roundsPerHour) + " rounds/h";
+    }
     return text;
 }
 

@@ -23,11 +23,17 @@ struct Unit {
 };
 
 // A paytable game's plans each walk on their own.
+// Whether plans on `game` with one bet and switch balance share one walk up to the switch: the
+// even game's, without a cash phase or a deadline, whose walks are the lattice model's.
+bool SharesFirstPhase(const PlanRequest& request, const sim::Game& game) {
+    return sim::IsEven(game) && !sim::HasCashPhase(request.terms) && !sim::HasDeadline(request.terms);
+}
+
 std::vector<Unit> UnitsOf(const PlanRequest& request, const PlanSet& set) {
     std::vector<Unit> units;
     for (std::size_t i = 0; i < set.plans.size(); ++i) {
         const Plan& p = set.plans[i];
-        if (!units.empty() && !p.Flat() && sim::IsEven(request.games[p.game]) && !sim::HasCashPhase(request.terms)) {
+        if (!units.empty() && !p.Flat() && SharesFirstPhase(request, request.games[p.game])) {
             const Plan& head = set.plans[units.back().first];
             if (!head.Flat() && head.game == p.game && head.bet == p.bet && head.onBalance == p.onBalance) {
                 ++units.back().count;
@@ -132,7 +138,7 @@ void EvaluateUnit(const PlanRequest& request, const PlanSet& set, const Unit& un
     }
     if (playable.empty()) return;
     const Plan& head = set.plans[playable.front()];
-    if (!sim::IsEven(request.games[head.game]) || sim::HasCashPhase(request.terms)) {
+    if (!SharesFirstPhase(request, request.games[head.game])) {
         // A walk that grows past the memory allowed, or past what the computer has, is this
         // plan's alone.
         try {
@@ -158,14 +164,21 @@ void EvaluateUnit(const PlanRequest& request, const PlanSet& set, const Unit& un
 }
 
 // The plans answered, in the order of the set, with those refused counted as left out.
-SearchResult Collect(const PlanSet& set, const Answers& answers) {
+SearchResult Collect(const PlanRequest& request, const PlanSet& set, const Answers& answers) {
     SearchResult result;
     result.total = set.plans.size();
     result.leftOut = set.leftOut;
     result.leftOutBy = set.leftOutBy;
     std::size_t answered = 0;
     for (std::size_t i = 0; i < answers.figures.size(); ++i) {
-        if (answers.evaluated[i] != 0) result.plans.push_back(answers.figures[i]);
+        // Not-a-number is above every bound.
+        if (answers.evaluated[i] != 0 && request.maxExpiredPercent &&
+            !(answers.figures[i].expiredPercent <= *request.maxExpiredPercent)) {
+            ++result.leftOut;
+            ++result.leftOutBy[kAboveMaxExpired];
+        } else if (answers.evaluated[i] != 0) {
+            result.plans.push_back(answers.figures[i]);
+        }
         if (answers.refused[i] != nullptr) {
             ++result.leftOut;
             ++result.leftOutBy[answers.refused[i]];
@@ -294,7 +307,7 @@ SearchResult EvaluatePlans(const PlanRequest& request, const PlanSet& set, const
         };
     }
     RunWorkPool(work);
-    return Collect(set, answers);
+    return Collect(request, set, answers);
 }
 
 Ranking RankPlans(std::vector<PlanFigures> plans, Objective objective, std::optional<double> maxBustPercent) {

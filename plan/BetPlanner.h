@@ -65,6 +65,8 @@ struct PlanRequest {
     std::vector<std::int32_t> cashOutAts;
     // The most an exact answer of one plan may hold, in bytes.
     std::uint64_t exactMemory = exact::kDefaultExactMemory;
+    // With a deadline: plans whose players it catches more often than this percent are left out.
+    std::optional<double> maxExpiredPercent;
 };
 
 // More plans than this would take longer than anyone waits, and more memory than a desktop has.
@@ -89,6 +91,7 @@ inline constexpr const char* kSwitchOutOfReach = "switch balance out of reach";
 inline constexpr const char* kRefusedByTerms = "refused by the terms";
 inline constexpr const char* kTooLongExact = "too long to answer exactly";
 inline constexpr const char* kTooLargeExact = "too large to answer exactly";
+inline constexpr const char* kAboveMaxExpired = "above the max expired";
 
 // Why no plan of `offer` can be played, whatever its bets: its terms judged without a bet or a
 // switch, as each plan's are judged one by one. Nullopt when some plan may be.

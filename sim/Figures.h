@@ -25,6 +25,9 @@ struct OfferFigures {
     double withdrawnPercent = 0.0;
     double bonusPlayedPercent = 0.0;
     double averageCashback = 0.0;  // dollars paid back per player
+    // With a deadline: the rounds played per player over the rounds an hour, and the players it caught.
+    double hoursPlayed = 0.0;
+    double expiredPercent = 0.0;
 
     bool operator==(const OfferFigures&) const = default;
 };
@@ -35,6 +38,7 @@ struct OfferFigureErrors {
     double cappedPercent = 0.0;
     double withdrawnPercent = 0.0;
     double bonusPlayedPercent = 0.0;
+    double expiredPercent = 0.0;
 
     bool operator==(const OfferFigureErrors&) const = default;
 };

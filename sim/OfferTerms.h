@@ -32,6 +32,10 @@ struct OfferTerms {
     // `cashbackMax` dollars (0: no limit).
     std::uint32_t cashbackPercent = 0;
     std::uint32_t cashbackMax = 0;
+    // A deadline of `hours` at `roundsPerHour` rounds an hour (both 0: none). A player still
+    // short of the wagering when it passes forfeits the bonus and what it won.
+    std::uint32_t roundsPerHour = 0;
+    std::uint32_t hours = 0;
 
     bool operator==(const OfferTerms&) const = default;
 };
@@ -65,6 +69,18 @@ constexpr void SetMode(SimParams& params, OfferTerms& terms, BonusMode mode) {
     terms.bonusMode = sticky ? BonusMode::kCashable : mode;
 }
 constexpr void SetMode(RunInputs& inputs, BonusMode mode) { SetMode(inputs.params, inputs.terms, mode); }
+
+// The rounds a player may play before the offer expires, every round counted; 0: no deadline.
+constexpr std::uint64_t DeadlineRounds(const OfferTerms& terms) {
+    return std::uint64_t{terms.hours} * terms.roundsPerHour;
+}
+constexpr bool HasDeadline(const OfferTerms& terms) { return DeadlineRounds(terms) != 0; }
+
+// The rounds a player may play as a count the engines compare with: without a deadline, more
+// than any run plays.
+constexpr std::int64_t RoundsAllowed(const OfferTerms& terms) {
+    return HasDeadline(terms) ? static_cast<std::int64_t>(DeadlineRounds(terms)) : std::int64_t{1} << 62;
+}
 
 // The bet a parachute bonus's cash is played at, in dollars.
 inline std::uint32_t CashBet(const SimParams& params, const OfferTerms& terms) {

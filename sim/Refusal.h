@@ -17,6 +17,8 @@ enum class Input {
     kCashBet,
     kCashOutAt,
     kCashback,
+    kRoundsPerHour,
+    kHours,
 };
 
 // Why an input, or a run, is refused: the one way every part of the program says no.

@@ -7,6 +7,7 @@
 #include "sim/SimRecords.h"
 #include "sim/constants.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace dravolin::sim {
@@ -59,13 +60,20 @@ struct PlayerScore {
     bool Profit(std::int64_t deposit) const { return cash > deposit; }
 };
 
+// A player the deadline caught: the bonus and its winnings forfeit, the smaller of the balance
+// and the deposit kept, never counted lost. The deposit is the player's own money: no cap.
+constexpr PlayerScore ExpiredScore(std::int64_t balance, std::int64_t deposit) {
+    const std::int64_t kept = std::max<std::int64_t>(std::min(balance, deposit), 0);
+    return {kept, kept, false};
+}
+
 // How a run judges final balances: the range, the histogram counter and the cash kept.
 class Judge {
 public:
     Judge(const SimParams& p, const OfferTerms& terms)
         : m_rangeStart(AsSigned(p.rangeStart)), m_rangeEnd(AsSigned(p.rangeEnd)), m_gap(p.histogramGap),
           m_histogramTop(AsSigned(static_cast<std::uint32_t>(kHistogramBuckets) * p.histogramGap)), m_bonus(p.bonus),
-          m_sticky(InfoOf(ModeOf(p, terms)).sticky), m_maxCashout(terms.maxCashout) {}
+          m_sticky(InfoOf(ModeOf(p, terms)).sticky), m_maxCashout(terms.maxCashout), m_deposit(p.deposit) {}
 
     bool InRange(std::int32_t balance) const { return m_rangeStart <= balance && balance <= m_rangeEnd; }
 
@@ -103,6 +111,8 @@ public:
         return {kept, kept > std::int64_t{m_maxCashout} && m_maxCashout != kNoCashoutCap ? m_maxCashout : kept, false};
     }
 
+    PlayerScore Expired(std::int64_t balance) const { return ExpiredScore(balance, m_deposit); }
+
 private:
     std::int32_t m_rangeStart;
     std::int32_t m_rangeEnd;
@@ -111,6 +121,7 @@ private:
     std::uint32_t m_bonus;
     bool m_sticky;
     std::uint32_t m_maxCashout;
+    std::int64_t m_deposit;
 };
 
 // A paytable game keeps its money in cents, 64-bit, and never wraps: a run whose balances could
@@ -157,7 +168,8 @@ public:
     PaytableJudge(const SimParams& p, const OfferTerms& terms)
         : m_rangeStart(std::int64_t{p.rangeStart} * 100), m_rangeEnd(std::int64_t{p.rangeEnd} * 100),
           m_gap(std::int64_t{p.histogramGap} * 100), m_bonus(std::int64_t{p.bonus} * 100),
-          m_sticky(InfoOf(ModeOf(p, terms)).sticky), m_maxCashout(std::int64_t{terms.maxCashout} * 100) {}
+          m_sticky(InfoOf(ModeOf(p, terms)).sticky), m_maxCashout(std::int64_t{terms.maxCashout} * 100),
+          m_deposit(std::int64_t{p.deposit} * 100) {}
 
     bool InRange(std::int64_t balance) const { return m_rangeStart <= balance && balance <= m_rangeEnd; }
 
@@ -179,6 +191,8 @@ public:
         return {kept, m_maxCashout != 0 && kept > m_maxCashout ? m_maxCashout : kept, false};
     }
 
+    PlayerScore Expired(std::int64_t balance) const { return ExpiredScore(balance, m_deposit); }
+
 private:
     std::int64_t m_rangeStart;
     std::int64_t m_rangeEnd;
@@ -186,6 +200,7 @@ private:
     std::int64_t m_bonus;
     bool m_sticky;
     std::int64_t m_maxCashout;
+    std::int64_t m_deposit;
 };
 
 // The cash a player is paid back at the end, in cents: `cashbackPercent` of what the kept cash
@@ -202,6 +217,7 @@ enum class Ending : std::uint8_t {
     kPlayed,     // the rounds ran out or the balance did: the game's rules judge what is kept
     kWithdrawn,  // a parachute bonus's cash withdrawn at the cash-out line: kept whole, uncapped
     kReleased,   // a parachute bonus released by the cash phase's wagering: kept under the cap
+    kExpired,    // the deadline passed before the wagering was met: the bonus forfeit
 };
 
 // What a player keeps of `balance` after a play that ended as `ending`, by the game's `judge`:
@@ -212,6 +228,7 @@ PlayerScore Settle(const Judge& judge, Ending ending, std::int64_t balance, std:
     switch (ending) {
     case Ending::kWithdrawn: return {balance, balance, false};
     case Ending::kReleased: return judge.Released(balance);
+    case Ending::kExpired: return judge.Expired(balance);
     case Ending::kPlayed: break;
     }
     return judge.Score(balance, bet);

@@ -25,6 +25,12 @@ std::optional<Refusal> CheckTerms(const RunInputs& inputs) {
     if (terms.cashbackPercent > 100) {
         return Refusal{Input::kCashback, "Please enter a whole percent from 0 to 100."};
     }
+    if (terms.roundsPerHour == 0 && terms.hours != 0) {
+        return Refusal{Input::kRoundsPerHour, "Please enter the rounds played an hour too: a deadline takes both."};
+    }
+    if (terms.hours == 0 && terms.roundsPerHour != 0) {
+        return Refusal{Input::kHours, "Please enter the hours too: a deadline takes both."};
+    }
     if (HasCashPhase(terms) && terms.cashOutAt != 0 && terms.cashOutAt <= params.deposit) {
         return Refusal{Input::kCashOutAt, "Please enter an amount above the deposit of " +
                                               std::to_string(params.deposit) + ", or 0 for never."};

@@ -45,6 +45,16 @@ inline constexpr Term kTerms[] = {
      &OfferTerms::cashbackPercent, Input::kCashback, false, false},
     {"cashbackMax", "--cashback-max", "the most cashback a player gets ($); 0: no limit", "Cashback Max ($):",
      "The most cashback a player gets; 0: no limit.", &OfferTerms::cashbackMax, Input::kRun, false, false},
+    {"roundsPerHour", "--rounds-per-hour", "with --hours: the rounds a player plays an hour; 0: no deadline",
+     "Rounds per Hour:", "The rounds a player plays in an hour, for the deadline; 0: no deadline.",
+     &OfferTerms::roundsPerHour, Input::kRoundsPerHour, false, true},
+    {"hours", "--hours",
+     "with --rounds-per-hour: hours to meet the WR in; a player who has not met it by then (every round counted) "
+     "forfeits the bonus and its winnings and keeps the smaller of the balance and the deposit; 0: no deadline",
+     "Hours:",
+     "Hours to meet the wagering in; a player short of it then forfeits the bonus and its winnings, and keeps the "
+     "smaller of the balance and the deposit. 0: no deadline.",
+     &OfferTerms::hours, Input::kHours, false, true},
 };
 
 // The term whose own refusals point at `input`, or nullptr.

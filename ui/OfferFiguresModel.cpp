@@ -21,7 +21,8 @@ int Decimals(FigureUnit unit) {
     case FigureUnit::kChance: return 4;
     case FigureUnit::kRounds: return 0;
     case FigureUnit::kDollars:
-    case FigureUnit::kPercent: return 2;
+    case FigureUnit::kPercent:
+    case FigureUnit::kHours: return 2;
     }
     return 2;
 }

@@ -85,6 +85,8 @@ PlanBetsWindow::PlanBetsWindow(platform::CWnd& calculator, QWidget* parent)
     m_cashOutAts =
         edit("cashOutAts", "", "A parachute bonus's cash-out lines to try, with every plan; empty: the offer's own.");
     m_maxBust = edit("maxBust", "", "Leave out plans whose bust rate is above this; empty: none.");
+    m_maxExpired = edit("maxExpired", "",
+                        "With a deadline: leave out plans whose players it catches more often than this; empty: none.");
     m_objective = new QComboBox(this);
     m_objective->setObjectName("objective");
     for (const output::ObjectiveName& o : output::kObjectives) m_objective->addItem(QString::fromUtf8(o.words));
@@ -104,6 +106,7 @@ PlanBetsWindow::PlanBetsWindow(platform::CWnd& calculator, QWidget* parent)
     row(2, 1, "Cash-out Lines ($):", m_cashOutAts);
     row(3, 0, "Rank by:", m_objective);
     row(3, 1, "Max Bust (%):", m_maxBust);
+    row(3, 2, "Max Expired (%):", m_maxExpired);
     auto* hint = new QLabel(
         "Plan lists: values, ranges and stepped ranges, joined by commas, such as 1,2,5 or 1-200 or 10-100/10. "
         "Cash bets and lines are a parachute bonus's: open the planner from the Offer window with Parachute chosen.",
@@ -342,6 +345,16 @@ void PlanBetsWindow::Search() {
         // As the command line reads it: "-0" is 0.
         maxBust = plan::ReadPercent(TextOf(m_maxBust));
         if (!maxBust) return Fail(m_maxBust, "Please enter a percent from 0 to 100.");
+    }
+    if (!m_maxExpired->text().trimmed().isEmpty()) {
+        if (!field_text::ReadNumber(TextOf(m_maxExpired))) {
+            return Fail(m_maxExpired, FieldFailureMessage(FieldKind::Number));
+        }
+        request->maxExpiredPercent = plan::ReadPercent(TextOf(m_maxExpired));
+        if (!request->maxExpiredPercent) return Fail(m_maxExpired, "Please enter a percent from 0 to 100.");
+        if (!sim::HasDeadline(request->terms)) {
+            return Fail(m_maxExpired, "Please enter Rounds per Hour and Hours too: only a deadline expires.");
+        }
     }
     auto enumerated = plan::EnumeratePlans(*request);
     if (const auto* tooMany = std::get_if<sim::Refusal>(&enumerated)) {

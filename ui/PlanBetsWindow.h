@@ -104,6 +104,7 @@ private:
     QLineEdit* m_cashOutAts;
     QComboBox* m_objective;
     QLineEdit* m_maxBust;
+    QLineEdit* m_maxExpired;
     QPushButton* m_searchButton;
     QPushButton* m_cancel;
     QPushButton* m_use;

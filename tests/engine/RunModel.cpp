@@ -32,6 +32,7 @@ struct PlayerEnd {
     bool switched = false;
     bool withdrawn = false;
     bool bonusPlayed = false;
+    bool expired = false;
 };
 
 // One run's players, one after another from one generator, by the rules written out afresh.
@@ -40,7 +41,8 @@ public:
     Model(const RunInputs& inputs, std::int32_t preparedRounds, std::uint32_t seed)
         : m_inputs(inputs), m_p(inputs.params), m_even(sim::IsEven(inputs.game)), m_prepared(preparedRounds),
           m_winDraws(EvenWinDraws(inputs.params.houseEdge)), m_thresholds(test::ModelThresholds(inputs.game)),
-          m_switchOn(m_p.newBet > 0 && m_p.newBetBalance > 0 && m_p.newBetBalance >= m_p.newBet) {
+          m_switchOn(m_p.newBet > 0 && m_p.newBetBalance > 0 && m_p.newBetBalance >= m_p.newBet),
+          m_deadline(std::uint64_t{inputs.terms.hours} * inputs.terms.roundsPerHour) {
         m_random.Seed(seed);
     }
 
@@ -52,6 +54,7 @@ public:
     }
 
     PlayerEnd Play(std::int32_t index, std::int32_t count) {
+        m_playerRounds = 0;
         if (!sim::HasCashPhase(m_inputs.terms)) {
             const std::int64_t start = m_even ? static_cast<std::int32_t>(m_p.deposit + m_p.bonus)
                                               : (std::int64_t{m_p.deposit} + m_p.bonus) * 100;
@@ -78,6 +81,7 @@ public:
                     next = Next::kRelease;
                     break;
                 }
+                if (Caught()) return Expired(balance, false);
                 if (balance < cashBet * unit) {
                     next = Next::kBonus;
                     break;
@@ -106,6 +110,7 @@ private:
     // a paytable's bet x (returns - 1) in cents.
     std::int64_t Round(std::int64_t balance, std::uint32_t bet) {
         ++roundsPlayed;
+        ++m_playerRounds;
         wagered += bet;
         if (m_even) {
             const bool won = m_random.Draw() < m_winDraws;
@@ -125,6 +130,7 @@ private:
         if (m_even) {
             auto evenLimit = static_cast<std::int32_t>(limit);
             for (std::int32_t j = 0; j < evenLimit && balance > 0; ++j) {
+                if (Caught()) return Expired(balance, switched);
                 balance = Round(balance, bet);
                 if (m_switchOn && !switched && balance == m_p.newBetBalance) {
                     switched = true;
@@ -139,6 +145,7 @@ private:
             const std::int64_t start = (std::int64_t{m_p.deposit} + m_p.bonus) * 100;
             const std::int64_t switchAt = std::int64_t{m_p.newBetBalance} * 100;
             for (std::int64_t j = 0; j < limit && balance >= std::int64_t{bet} * 100; ++j) {
+                if (Caught()) return Expired(balance, switched);
                 balance = Round(balance, bet);
                 if (m_switchOn && !switched && (switchAt > start ? balance >= switchAt : balance <= switchAt) &&
                     balance >= std::int64_t{m_p.newBet} * 100) {
@@ -149,6 +156,17 @@ private:
             }
         }
         return Judge(balance, bet, switched);
+    }
+
+    // Whether the deadline has come for a player who would play on.
+    bool Caught() const { return m_deadline != 0 && m_playerRounds == m_deadline; }
+
+    // A player the deadline caught: the bonus and its winnings gone, the smaller of the balance and
+    // the deposit kept, uncapped and not lost.
+    PlayerEnd Expired(std::int64_t balance, bool switched) const {
+        const std::int64_t deposit = std::int64_t{m_p.deposit} * (m_even ? 1 : 100);
+        const std::int64_t kept = std::max<std::int64_t>(0, std::min(balance, deposit));
+        return {balance, kept, kept, false, switched, false, false, true};
     }
 
     // The game's judge of a final balance: the sticky bonus off, lost at 0 or below (the even game)
@@ -172,6 +190,8 @@ private:
     std::int32_t m_winDraws;
     std::vector<std::int64_t> m_thresholds;
     bool m_switchOn;
+    std::uint64_t m_deadline;  // rounds; 0: none
+    std::uint64_t m_playerRounds = 0;
     sim::SimRandom m_random;
 };
 
@@ -209,12 +229,12 @@ void PrintTo(const Tally& t, std::ostream* os) {
     *os << "{rounds " << t.roundsPlayed << ", profit " << t.profitCount << ", capped " << t.cappedCount << ", wagered "
         << static_cast<double>(t.wageredSum) << ", kept " << static_cast<double>(t.keptSum) << ", withdrawn "
         << t.withdrawnCount << ", bonus played " << t.bonusPlayedCount << ", cashback "
-        << static_cast<double>(t.cashbackSum) << ", draws " << t.drawsPerRound << '}';
+        << static_cast<double>(t.cashbackSum) << ", draws " << t.drawsPerRound << ", expired " << t.expiredCount << '}';
 }
 
 Tally TallyOf(const RunStats& s) {
-    return {s.roundsPlayed,   s.profitCount,      s.cappedCount, s.wageredSum,   s.keptSum,
-            s.withdrawnCount, s.bonusPlayedCount, s.cashbackSum, s.drawsPerRound};
+    return {s.roundsPlayed,   s.profitCount,      s.cappedCount, s.wageredSum,    s.keptSum,
+            s.withdrawnCount, s.bonusPlayedCount, s.cashbackSum, s.drawsPerRound, s.expiredCount};
 }
 
 // One run by the model: `prepared` is the record PrepareRun left.
@@ -239,6 +259,7 @@ Played PlayModel(const RunInputs& inputs, std::uint32_t seed, const SimResults& 
         keptSum += static_cast<std::uint64_t>(inCents ? end.cash * (100 / unit) + back : end.cash);
         if (end.withdrawn) ++played.tally.withdrawnCount;
         if (end.bonusPlayed) ++played.tally.bonusPlayedCount;
+        if (end.expired) ++played.tally.expiredCount;
         if (end.cash != end.kept) ++played.tally.cappedCount;
         if (end.cash * (100 / unit) + back > depositCents) ++played.tally.profitCount;
         // The even game reads the range's bounds signed, a paytable game in dollars as they are.
@@ -316,7 +337,7 @@ Played CheckCase(const Case& c, std::initializer_list<Game> own) {
     }
     // The offer's figures are the tallies per player.
     const double n = inputs.params.simulationCount;
-    const sim::OfferFigures figures = RunOfferFigures(inputs.params, reference.stats);
+    const sim::OfferFigures figures = RunOfferFigures(inputs, reference.stats);
     ExpectFigure(figures.withdrawnPercent, static_cast<double>(model.tally.withdrawnCount) / n * 100.0, "withdrawn");
     ExpectFigure(figures.bonusPlayedPercent, static_cast<double>(model.tally.bonusPlayedCount) / n * 100.0,
                  "bonus played");
@@ -324,6 +345,15 @@ Played CheckCase(const Case& c, std::initializer_list<Game> own) {
     ExpectFigure(figures.averageWagered, static_cast<double>(model.tally.wageredSum) / n, "wagered");
     ExpectFigure(figures.profitPercent, static_cast<double>(model.tally.profitCount) / n * 100.0, "profit");
     ExpectFigure(figures.cappedPercent, static_cast<double>(model.tally.cappedCount) / n * 100.0, "capped");
+    // Without a deadline both stay 0.
+    const double perHour = inputs.terms.roundsPerHour;
+    if (perHour != 0) {
+        ExpectFigure(figures.expiredPercent, static_cast<double>(model.tally.expiredCount) / n * 100.0, "expired");
+        ExpectFigure(figures.hoursPlayed, static_cast<double>(model.tally.roundsPlayed) / n / perHour, "hours");
+    } else {
+        EXPECT_EQ(figures.expiredPercent, 0.0);
+        EXPECT_EQ(figures.hoursPlayed, 0.0);
+    }
     return reference;
 }
 

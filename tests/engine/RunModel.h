@@ -4,7 +4,7 @@
 // checked bit for bit against the reference engine and every path of the fast engine: the even
 // game in 32-bit dollars, a paytable in cents with two generator words a round, the round limit
 // and the halfway rule, the two-tier switch, a parachute bonus's cash phase and its three ends,
-// the judge of each final balance, cashback and the run's tallies.
+// the judge of each final balance, cashback, the deadline and the run's tallies.
 
 #include "TestSupport.h"
 
@@ -38,6 +38,7 @@ struct Tally {
     std::uint64_t bonusPlayedCount = 0;
     unsigned __int128 cashbackSum = 0;
     std::uint32_t drawsPerRound = 1;
+    std::uint64_t expiredCount = 0;
 
     bool operator==(const Tally&) const = default;
 };

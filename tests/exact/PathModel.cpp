@@ -42,6 +42,8 @@ struct Leaf {
     bool bonusPlayed = false;
     double wagered = 0.0;  // dollars
     double probability = 0.0;
+    std::int64_t rounds = 0;  // every round played, on cash and at either bet
+    bool expired = false;
 };
 
 // One player along every path, by the rules: a parachute bonus's cash phase and its three ends,
@@ -50,7 +52,8 @@ class PathWalk {
 public:
     explicit PathWalk(const RunInputs& inputs)
         : m_inputs(inputs), m_p(inputs.params), m_even(sim::IsEven(inputs.game)), m_unit(m_even ? 1 : 100),
-          m_switchOn(m_p.newBet > 0 && m_p.newBetBalance > 0 && m_p.newBetBalance >= m_p.newBet) {
+          m_switchOn(m_p.newBet > 0 && m_p.newBetBalance > 0 && m_p.newBetBalance >= m_p.newBet),
+          m_deadline(std::int64_t{inputs.terms.hours} * inputs.terms.roundsPerHour) {
         if (m_even) {
             const double win = EvenWin(m_p.houseEdge);
             m_chances = {win, 1.0 - win};
@@ -65,14 +68,14 @@ public:
         if (!sim::HasCashPhase(m_inputs.terms)) {
             const std::int64_t start = m_even ? static_cast<std::int32_t>(m_p.deposit + m_p.bonus)
                                               : (std::int64_t{m_p.deposit} + m_p.bonus) * 100;
-            Play(start, m_p.bet, limit, 0, false, 0.0, 1.0, false);
+            Play(start, m_p.bet, limit, 0, false, 0.0, 1.0, false, 0);
             return m_leaves;
         }
         m_requirement = Requirement(m_inputs);
         m_cashBet = m_inputs.terms.cashBet != 0 ? m_inputs.terms.cashBet : m_p.bet;
         const std::int64_t deposit = std::int64_t{m_p.deposit} * m_unit;
         if (m_requirement == 0) {
-            Release(deposit, 0.0, 1.0);
+            Release(deposit, 0.0, 1.0, 0);
         } else if (m_cashBet == 0 || deposit < m_cashBet * m_unit) {
             ToBonus(deposit, 0, 1.0);
         } else {
@@ -99,9 +102,11 @@ private:
             const std::uint64_t played = rounds + 1;
             const double wagered = static_cast<double>(played * m_cashBet);
             if (m_inputs.terms.cashOutAt != 0 && next >= std::int64_t{m_inputs.terms.cashOutAt} * m_unit) {
-                m_leaves.push_back({next, next, next, false, false, true, false, wagered, q});
+                m_leaves.push_back({next, next, next, false, false, true, false, wagered, q, std::int64_t(played)});
             } else if (played * m_cashBet >= m_requirement) {
-                Release(next, wagered, q);
+                Release(next, wagered, q, std::int64_t(played));
+            } else if (std::int64_t(played) == m_deadline) {
+                m_leaves.push_back(Expire(next, wagered, q, false, false));
             } else if (next < m_cashBet * m_unit) {
                 ToBonus(next, played, q);
             } else {
@@ -116,25 +121,39 @@ private:
     }
 
     // Released: balance + bonus, kept whole under the cap and never lost.
-    void Release(std::int64_t balance, double wagered, double probability) {
+    void Release(std::int64_t balance, double wagered, double probability, std::int64_t rounds) {
         const std::int64_t final = WithBonus(balance);
         const std::int64_t kept = final > 0 ? final : 0;
-        m_leaves.push_back({final, kept, Capped(kept), false, false, false, false, wagered, probability});
+        m_leaves.push_back({final, kept, Capped(kept), false, false, false, false, wagered, probability, rounds});
+    }
+
+    // Caught by the deadline: the bonus and its winnings gone, the smaller of the balance and the
+    // deposit kept whole, and not lost.
+    Leaf Expire(std::int64_t balance, double wagered, double probability, bool switched, bool bonusPlayed) const {
+        const std::int64_t kept = std::max<std::int64_t>(0, std::min(balance, std::int64_t{m_p.deposit} * m_unit));
+        return {balance, kept, kept, false, switched, false, bonusPlayed, wagered, probability, m_deadline, true};
     }
 
     void ToBonus(std::int64_t balance, std::uint64_t cashRounds, double probability) {
         const std::uint64_t cashWagered = cashRounds * m_cashBet;
         const std::uint64_t rounds = m_p.bet == 0 ? 0 : (m_requirement - cashWagered) / m_p.bet;
         Play(WithBonus(balance), m_p.bet, static_cast<std::int64_t>(rounds), 0, false, static_cast<double>(cashWagered),
-             probability, true);
+             probability, true, static_cast<std::int64_t>(cashRounds));
     }
 
     // The game's own play: the even game while above 0, a paytable game while the bet is covered.
+    // `before`: the rounds played on cash first.
     void Play(std::int64_t balance, std::uint32_t bet, std::int64_t limit, std::int64_t j, bool switched,
-              double wagered, double probability, bool bonusPlayed) {
+              double wagered, double probability, bool bonusPlayed, std::int64_t before) {
         const bool covered = m_even ? balance > 0 : balance >= std::int64_t{bet} * 100;
         if (j >= limit || !covered) {
-            m_leaves.push_back(Judge(balance, bet, switched, wagered, probability, bonusPlayed));
+            Leaf leaf = Judge(balance, bet, switched, wagered, probability, bonusPlayed);
+            leaf.rounds = before + j;
+            m_leaves.push_back(leaf);
+            return;
+        }
+        if (m_deadline != 0 && before + j == m_deadline) {
+            m_leaves.push_back(Expire(balance, wagered, probability, switched, bonusPlayed));
             return;
         }
         const std::int64_t start = (std::int64_t{m_p.deposit} + m_p.bonus) * 100;
@@ -150,7 +169,7 @@ private:
                                         next >= std::int64_t{m_p.newBet} * 100;
             }
             if (!switches) {
-                Play(next, bet, limit, j + 1, switched, wagered + bet, q, bonusPlayed);
+                Play(next, bet, limit, j + 1, switched, wagered + bet, q, bonusPlayed, before);
                 continue;
             }
             std::int64_t further = 0;
@@ -162,7 +181,8 @@ private:
             } else {
                 further = j + 1 + (limit - j - 1) * std::int64_t{m_p.bet} / m_p.newBet;
             }
-            Play(next, static_cast<std::uint32_t>(m_p.newBet), further, j + 1, true, wagered + bet, q, bonusPlayed);
+            Play(next, static_cast<std::uint32_t>(m_p.newBet), further, j + 1, true, wagered + bet, q, bonusPlayed,
+                 before);
         }
     }
 
@@ -186,6 +206,7 @@ private:
     bool m_even;
     std::int64_t m_unit;
     bool m_switchOn;
+    std::int64_t m_deadline;        // rounds; 0: none
     std::vector<double> m_chances;  // the even game: won, lost; a paytable game: each outcome
     std::uint64_t m_requirement = 0;
     std::uint32_t m_cashBet = 0;
@@ -237,7 +258,7 @@ ExactResults BruteForce(const RunInputs& inputs) {
     double mean = 0.0;
     struct Shares {
         double lost = 0, inRange = 0, switched = 0, profit = 0, capped = 0, withdrawn = 0, bonusPlayed = 0, mean = 0,
-               variance = 0;
+               variance = 0, expired = 0;
         std::vector<std::pair<double, double>> taken;  // dollars taken away, probability
     };
     std::vector<Shares> shares;
@@ -258,6 +279,10 @@ ExactResults BruteForce(const RunInputs& inputs) {
             if (leaf.cash * (100 / unit) + back > depositCents) s.profit += q;
             if (leaf.withdrawn) s.withdrawn += q;
             if (leaf.bonusPlayed) s.bonusPlayed += q;
+            if (leaf.expired) s.expired += q;
+            if (inputs.terms.roundsPerHour != 0) {
+                e.hoursPlayed += weight * q * static_cast<double>(leaf.rounds) / inputs.terms.roundsPerHour;
+            }
             if (leaf.balance > 0) {
                 std::int64_t bucket = kBuckets - 1;
                 if (even) {
@@ -285,6 +310,7 @@ ExactResults BruteForce(const RunInputs& inputs) {
         e.cappedPercent += weight * s.capped * 100.0;
         e.withdrawnPercent += weight * s.withdrawn * 100.0;
         e.bonusPlayedPercent += weight * s.bonusPlayed * 100.0;
+        e.expiredPercent += weight * s.expired * 100.0;
         shares.push_back(s);
     }
     double variance = 0.0, meanSpread = 0.0;
@@ -310,7 +336,7 @@ ExactResults BruteForce(const RunInputs& inputs) {
     e.standardErrors = {std::sqrt(meanSpread) / n, spread(&Shares::lost), spread(&Shares::inRange),
                         spread(&Shares::switched)};
     e.offerStandardErrors = {spread(&Shares::profit), spread(&Shares::capped), spread(&Shares::withdrawn),
-                             spread(&Shares::bonusPlayed)};
+                             spread(&Shares::bonusPlayed), spread(&Shares::expired)};
     return e;
 }
 
@@ -326,6 +352,8 @@ void ExpectFigures(const ExactResults& got, const ExactResults& expected) {
     ExpectClose(got.withdrawnPercent, expected.withdrawnPercent, "withdrawnPercent");
     ExpectClose(got.bonusPlayedPercent, expected.bonusPlayedPercent, "bonusPlayedPercent");
     ExpectClose(got.averageCashback, expected.averageCashback, "averageCashback");
+    ExpectClose(got.hoursPlayed, expected.hoursPlayed, "hoursPlayed");
+    ExpectClose(got.expiredPercent, expected.expiredPercent, "expiredPercent");
     ExpectClose(got.averageFinalBalance, expected.averageFinalBalance, "averageFinalBalance");
     ExpectClose(got.wageringCost, expected.wageringCost, "wageringCost");
     for (int k = 0; k < kBuckets; ++k) {
@@ -352,6 +380,8 @@ void ExpectFigures(const ExactResults& got, const ExactResults& expected) {
                       "SE withdrawn");
     expectSquareClose(got.offerStandardErrors.bonusPlayedPercent, expected.offerStandardErrors.bonusPlayedPercent,
                       "SE bonus played");
+    expectSquareClose(got.offerStandardErrors.expiredPercent, expected.offerStandardErrors.expiredPercent,
+                      "SE expired");
 }
 
 bool Playable(const RunInputs& inputs) {

@@ -86,6 +86,12 @@ TEST(OfferTerms, RefusesWhatTheOfferForbids) {
                       "At 30 % the wagering takes 2666666666 rounds, more than the 2147483647 a run "
                       "can count."}},
         {"rounds_that_fit", manyRounds, {.contributionPercent = 40}, std::nullopt},
+        // A deadline takes both its terms; the one left at 0 is the one pointed at.
+        {"rate_without_hours", test::DefaultParams(), {.roundsPerHour = 300},
+         Refusal{Input::kHours, "Please enter the hours too: a deadline takes both."}},
+        {"hours_without_rate", test::DefaultParams(), {.hours = 2},
+         Refusal{Input::kRoundsPerHour, "Please enter the rounds played an hour too: a deadline takes both."}},
+        {"deadline", test::DefaultParams(), {.roundsPerHour = 300, .hours = 2}, std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

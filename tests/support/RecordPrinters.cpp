@@ -68,12 +68,13 @@ private:
 void PlanFigureFields(Fields& fields, const exact::ExactPlanFigures& f) {
     // Every member of the offer's figures: one added there must be printed here.
     const sim::OfferFigures& offer = f;
-    const auto& [profitPercent, cappedPercent, averageWagered, withdrawnPercent, bonusPlayedPercent, averageCashback] =
-        offer;
-    fields("rounds", f.rounds)("averageWin", f.averageWin)("lostPercent", f.lostPercent)("profitPercent", profitPercent)(
-        "cappedPercent", cappedPercent)("averageWagered", averageWagered)("newBetPercent", f.newBetPercent)(
-        "netWinPercentiles", f.netWinPercentiles)("withdrawnPercent", withdrawnPercent)(
-        "bonusPlayedPercent", bonusPlayedPercent)("averageCashback", averageCashback);
+    const auto& [profitPercent, cappedPercent, averageWagered, withdrawnPercent, bonusPlayedPercent, averageCashback,
+                 hoursPlayed, expiredPercent] = offer;
+    fields("rounds", f.rounds)("averageWin", f.averageWin)("lostPercent", f.lostPercent)(
+        "profitPercent", profitPercent)("cappedPercent", cappedPercent)("averageWagered", averageWagered)(
+        "newBetPercent", f.newBetPercent)("netWinPercentiles", f.netWinPercentiles)(
+        "withdrawnPercent", withdrawnPercent)("bonusPlayedPercent", bonusPlayedPercent)(
+        "averageCashback", averageCashback)("hoursPlayed", hoursPlayed)("expiredPercent", expiredPercent);
 }
 
 }  // namespace
@@ -110,11 +111,11 @@ void PrintTo(const SimResults& r, std::ostream* os) {
 }
 
 void PrintTo(const OfferTerms& t, std::ostream* os) {
-    const auto& [contributionPercent, maxCashout, maxBet, parachute, cashBet, cashOutAt, cashbackPercent, cashbackMax] =
-        t;
+    const auto& [contributionPercent, maxCashout, maxBet, parachute, cashBet, cashOutAt, cashbackPercent, cashbackMax,
+                 roundsPerHour, hours] = t;
     Fields{os}("contributionPercent", contributionPercent)("maxCashout", maxCashout)("maxBet", maxBet)(
         "parachute", parachute)("cashBet", cashBet)("cashOutAt", cashOutAt)("cashbackPercent", cashbackPercent)(
-        "cashbackMax", cashbackMax);
+        "cashbackMax", cashbackMax)("roundsPerHour", roundsPerHour)("hours", hours);
 }
 
 void PrintTo(const FigureErrors& e, std::ostream* os) {
@@ -124,17 +125,17 @@ void PrintTo(const FigureErrors& e, std::ostream* os) {
 }
 
 void PrintTo(const OfferFigures& f, std::ostream* os) {
-    const auto& [profitPercent, cappedPercent, averageWagered, withdrawnPercent, bonusPlayedPercent, averageCashback] =
-        f;
+    const auto& [profitPercent, cappedPercent, averageWagered, withdrawnPercent, bonusPlayedPercent, averageCashback,
+                 hoursPlayed, expiredPercent] = f;
     Fields{os}("profitPercent", profitPercent)("cappedPercent", cappedPercent)("averageWagered", averageWagered)(
-        "withdrawnPercent", withdrawnPercent)("bonusPlayedPercent", bonusPlayedPercent)("averageCashback",
-                                                                                        averageCashback);
+        "withdrawnPercent", withdrawnPercent)("bonusPlayedPercent", bonusPlayedPercent)(
+        "averageCashback", averageCashback)("hoursPlayed", hoursPlayed)("expiredPercent", expiredPercent);
 }
 
 void PrintTo(const OfferFigureErrors& e, std::ostream* os) {
-    const auto& [profitPercent, cappedPercent, withdrawnPercent, bonusPlayedPercent] = e;
+    const auto& [profitPercent, cappedPercent, withdrawnPercent, bonusPlayedPercent, expiredPercent] = e;
     Fields{os}("profitPercent", profitPercent)("cappedPercent", cappedPercent)("withdrawnPercent", withdrawnPercent)(
-        "bonusPlayedPercent", bonusPlayedPercent);
+        "bonusPlayedPercent", bonusPlayedPercent)("expiredPercent", expiredPercent);
 }
 
 void PrintTo(const Refusal& r, std::ostream* os) {
@@ -169,11 +170,11 @@ namespace dravolin::engine {
 
 void PrintTo(const RunStats& s, std::ostream* os) {
     const auto& [roundsPlayed, drawsPerRound, keptSum, keptSquareSum, keptMean, keptSpread, keptInCents, withdrawnCount,
-                 bonusPlayedCount, cashbackSum, profitCount, cappedCount, wageredSum] = s;
+                 bonusPlayedCount, cashbackSum, profitCount, cappedCount, wageredSum, expiredCount] = s;
     test::Fields{os}("roundsPlayed", roundsPlayed)("drawsPerRound", drawsPerRound)("keptSum", keptSum)(
         "keptSquareSum", keptSquareSum)("keptMean", keptMean)("keptSpread", keptSpread)("keptInCents", keptInCents)(
         "withdrawnCount", withdrawnCount)("bonusPlayedCount", bonusPlayedCount)("cashbackSum", cashbackSum)(
-        "profitCount", profitCount)("cappedCount", cappedCount)("wageredSum", wageredSum);
+        "profitCount", profitCount)("cappedCount", cappedCount)("wageredSum", wageredSum)("expiredCount", expiredCount);
 }
 
 }  // namespace dravolin::engine

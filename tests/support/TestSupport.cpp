@@ -76,8 +76,8 @@ void ExpectFiguresNear(const exact::ExactResults& actual, const exact::ExactResu
         EXPECT_NEAR(a, b, relative ? tolerance * std::max(1.0, std::abs(b)) : tolerance) << what;
     };
     for (const output::Figure& figure : output::Figures()) {
-        const bool relative =
-            figure.unit == output::FigureUnit::kDollars || figure.unit == output::FigureUnit::kRounds;
+        const bool relative = figure.unit == output::FigureUnit::kDollars ||
+                              figure.unit == output::FigureUnit::kRounds || figure.unit == output::FigureUnit::kHours;
         near(*figure.exact(actual), *figure.exact(expected), relative, figure.key);
     }
     for (int k = 0; k < sim::kHistogramBuckets; ++k) {

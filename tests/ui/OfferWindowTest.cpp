@@ -244,6 +244,10 @@ private slots:
                    r.terms.cashbackPercent = 10;
                    r.terms.cashbackMax = 50;
                });
+        QTest::newRow("deadline") << QStringList{"roundsPerHour=300", "hours=2"} << With([](sim::RunInputs& r) {
+            r.terms.roundsPerHour = 300;
+            r.terms.hours = 2;
+        });
         QTest::newRow("calculator_fields")
             << QStringList{"IDC_BONUS=200", "IDC_WR=35",          "IDC_BET=2",
                            "IDC_NEW_BET=5", "IDC_ON_BALANCE=250", "IDC_NUM_SIMULATIONS=3000"}
@@ -284,11 +288,14 @@ private slots:
         QTest::addColumn<QStringList>("shown");
         QTest::addColumn<QStringList>("hidden");
         QTest::newRow("plain") << QStringList{} << QStringList{"Profit (%)", "Capped (%)", "Net Win P50 ($)"}
-                               << QStringList{"Withdrawn (%)", "Bonus Played (%)", "Cashback ($)"};
+                               << QStringList{"Withdrawn (%)", "Bonus Played (%)", "Cashback ($)", "Hours Played",
+                                              "Expired (%)"};
         QTest::newRow("parachute") << QStringList{"mode=parachute"} << QStringList{"Withdrawn (%)", "Bonus Played (%)"}
                                    << QStringList{"Cashback ($)"};
         QTest::newRow("cashback") << QStringList{"cashback=10"} << QStringList{"Cashback ($)"}
                                   << QStringList{"Withdrawn (%)", "Bonus Played (%)"};
+        QTest::newRow("deadline") << QStringList{"roundsPerHour=500", "hours=3"}
+                                  << QStringList{"Hours Played", "Expired (%)"} << QStringList{"Cashback ($)"};
     }
 
     void rowsFollowTheOffer() {
@@ -336,6 +343,9 @@ private slots:
             << QStringList{"contributionMessage=Please enter a whole percent from 1 to 100.",
                            "cashOutAtMessage=Please enter an amount above the deposit of 100, or 0 for never.",
                            "cashbackMessage=Please enter a whole percent from 0 to 100."};
+        QTest::newRow("deadline_without_hours")
+            << QStringList{"roundsPerHour=500"}
+            << QStringList{"hoursMessage=Please enter the hours too: a deadline takes both."};
         QTest::newRow("calculator_field_that_does_not_read")
             << QStringList{"IDC_BONUS=abc"} << QStringList{"offerMessage=Bonus ($): Please enter a positive integer."};
         QTest::newRow("calculator_house_edge")

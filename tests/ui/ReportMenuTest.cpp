@@ -566,6 +566,37 @@ private slots:
         QCOMPARE(Q(planner->ChartSvg()), Q(svg.out));
     }
 
+    // Under a deadline the table gains its two columns, and Max Expired leaves out the plans above it,
+    // counted by that reason, as plan --max-expired does.
+    void plannerLeavesOutPlansAboveTheMaxExpired() {
+        PlanBetsWindow* planner = openPlanner();
+        QVERIFY(planner != nullptr);
+        setPlanner(planner, "roundsPerHour", "500");
+        setPlanner(planner, "hours", "3");
+        setPlanner(planner, "bets", "1-6");
+        setPlanner(planner, "maxExpired", "40");
+        search(planner);
+
+        plan::PlanRequest request;
+        request.terms.roundsPerHour = 500;
+        request.terms.hours = 3;
+        request.bets = {1, 2, 3, 4, 5, 6};
+        request.maxExpiredPercent = 40.0;
+        const plan::PlanSet set = std::get<plan::PlanSet>(plan::EnumeratePlans(request));
+        const plan::SearchResult search = plan::EvaluatePlans(request, set, {});
+        QVERIFY(search.leftOutBy.count(plan::kAboveMaxExpired) == 1);
+        QCOMPARE(planner->LastSearch().leftOutBy, search.leftOutBy);
+        const plan::Ranking ranking = plan::RankPlans(search.plans, plan::Objective::kAverageWin, std::nullopt);
+        QCOMPARE(planner->Ranked().plans.size(), ranking.plans.size());
+        for (std::size_t i = 0; i < ranking.plans.size(); ++i) {
+            QVERIFY(dravolin::test::SamePlanFigures(planner->Ranked().plans[i], ranking.plans[i]));
+        }
+        const QAbstractItemModel* table = planner->findChild<QTableView*>("plans")->model();
+        const int columns = table->columnCount();
+        QCOMPARE(table->headerData(columns - 2, Qt::Horizontal).toString(), QString("hours"));
+        QCOMPARE(table->headerData(columns - 1, Qt::Horizontal).toString(), QString("expired %"));
+    }
+
     void plannerTableSortsEveryColumnByNumber() {
         PlanBetsWindow* planner = openPlanner();
         setPlanner(planner, "bets", "1-12");
