@@ -33,6 +33,10 @@ enum class FileKinds { kAny, kRegularOnly };
 // blanks is '{', else CSV. Opening never waits: a FIFO that nobody writes to reads as empty.
 sim::Checked<sim::Game> ReadGameFile(const std::string& path, FileKinds kinds = FileKinds::kAny);
 
+// The text of the file at `path`, at most kMaxGameFileBytes long, or why it cannot be read;
+// a larger file is too large for `what` ("a paytable").
+sim::Checked<std::string> ReadSmallFile(const std::string& path, FileKinds kinds, std::string_view what);
+
 // The game in JSON `text` read from `source`, or why it cannot be played. Keys other than name
 // and outcomes, or returns, weight and probability in an outcome, are refused, as are repeated
 // keys. A missing or empty name gives the game the source's file name without its extension.
