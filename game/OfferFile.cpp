@@ -13,7 +13,7 @@
 namespace dravolin::game {
 namespace {
 
-using Json = nlohmann::json;
+using Json = nlohmann::ordered_json;
 
 sim::Refusal OfferRefusal(std::string message) { return {sim::Input::kRun, std::move(message)}; }
 
