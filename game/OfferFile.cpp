@@ -127,8 +127,8 @@ std::string OfferKeyOf(std::string_view option) {
     return key;
 }
 
-sim::Checked<Offer> ReadOfferFile(const std::string& path, std::span<const OfferKey> keys) {
-    const sim::Checked<std::string> read = ReadSmallFile(path, FileKinds::kAny, "an offer");
+sim::Checked<Offer> ReadOfferFile(const std::string& path, std::span<const OfferKey> keys, FileKinds kinds) {
+    const sim::Checked<std::string> read = ReadSmallFile(path, kinds, "an offer");
     if (const auto* refusal = std::get_if<sim::Refusal>(&read)) return OfferRefusal(refusal->reason);
     return ParseOfferJson(std::get<std::string>(read), path, keys);
 }

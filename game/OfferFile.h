@@ -6,6 +6,7 @@
 // Values are the options' texts, as strings or numbers; flags also take true and false, and the
 // game a game object as game files hold it.
 
+#include "game/GameFile.h"
 #include "sim/Game.h"
 #include "sim/Refusal.h"
 
@@ -45,7 +46,8 @@ std::string OfferKeyOf(std::string_view option);
 
 // The offer in the file at `path`, of the keys `keys`, or why it cannot be read: one line
 // naming the file, the key and why ("a.json: deposit: must be a string or a number, got null").
-sim::Checked<Offer> ReadOfferFile(const std::string& path, std::span<const OfferKey> keys);
+sim::Checked<Offer> ReadOfferFile(const std::string& path, std::span<const OfferKey> keys,
+                                  FileKinds kinds = FileKinds::kAny);
 
 // The offer in JSON `text` read from `source`, as above.
 sim::Checked<Offer> ParseOfferJson(std::string_view text, const std::string& source, std::span<const OfferKey> keys);

@@ -4,6 +4,7 @@
 #include "chart/NetWinChart.h"
 #include "game/BuiltInGames.h"
 #include "game/GameFile.h"
+#include "game/OfferFile.h"
 #include "output/RunText.h"
 #include "platform/Wnd.h"
 #include "text/FieldText.h"
@@ -36,6 +37,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSettings>
 #include <QSplitter>
 #include <QSvgRenderer>
 #include <QSvgWidget>
@@ -62,6 +64,21 @@ constexpr int kProgressAfterMs = 300;
 const QColor kRefusedColour(198, 40, 40);
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
+
+QString g_memory;  // the INI file the windows' inputs are kept in; empty: none
+
+constexpr const char* kGameKey = "game";
+constexpr const char* kParachuteKey = "parachute";
+
+// An offer file's keys, as dravolin-cli names them: the calculator's, the game, the bonus mode's
+// and the terms'.
+std::vector<game::OfferKey> OfferKeys() {
+    std::vector<game::OfferKey> keys = CalculatorOfferKeys();
+    keys.push_back({kGameKey, game::OfferValueKind::kGame});
+    keys.push_back({kParachuteKey, game::OfferValueKind::kFlag});
+    for (const sim::Term& term : sim::kTerms) keys.push_back({term.key, game::OfferValueKind::kText});
+    return keys;
+}
 
 
 void KeepAspect(QSvgWidget* widget, const std::string& svg) {
@@ -99,6 +116,9 @@ OfferWindow::OfferWindow(platform::CWnd& calculator, QWidget* parent)
     m_choosePaytable = [](QWidget* owner) {
         return QFileDialog::getOpenFileName(owner, "Open Paytable", QString(),
                                             "Paytables (*.json *.csv);;All files (*)");
+    };
+    m_chooseOffer = [](QWidget* owner) {
+        return QFileDialog::getOpenFileName(owner, "Open Offer", QString(), "Offers (*.json);;All files (*)");
     };
 
     const auto message = [this](const QString& name) {
@@ -270,6 +290,21 @@ OfferWindow::OfferWindow(platform::CWnd& calculator, QWidget* parent)
     QPushButton* save = buttons->addButton(QString::fromUtf8("Save\u2026"), QDialogButtonBox::ActionRole);
     save->setObjectName("save");
     save->setToolTip("Saves the table as CSV, or the chart shown as SVG or PNG, by the file name's ending.");
+    QPushButton* openOffer = buttons->addButton(QString::fromUtf8("Open Offer\u2026"), QDialogButtonBox::ActionRole);
+    openOffer->setObjectName("openOffer");
+    openOffer->setToolTip("Opens an offer file, as dravolin-cli --offer reads it (Ctrl+O).");
+    QPushButton* saveOffer = buttons->addButton(QString::fromUtf8("Save Offer\u2026"), QDialogButtonBox::ActionRole);
+    saveOffer->setObjectName("saveOffer");
+    saveOffer->setToolTip("Saves the offer as a file dravolin-cli --offer reads (Ctrl+S).");
+    connect(openOffer, &QPushButton::clicked, this, &OfferWindow::ChooseOffer);
+    connect(saveOffer, &QPushButton::clicked, this, &OfferWindow::SaveOffer);
+    for (const auto& [key, slot] : {std::pair{QKeySequence::Open, &OfferWindow::ChooseOffer},
+                                    std::pair{QKeySequence::Save, &OfferWindow::SaveOffer}}) {
+        auto* action = new QAction(this);
+        action->setShortcut(key);
+        connect(action, &QAction::triggered, this, slot);
+        addAction(action);
+    }
     QPushButton* planBets = buttons->addButton(QString::fromUtf8("Plan Bets\u2026"), QDialogButtonBox::ActionRole);
     planBets->setObjectName("planBets");
     planBets->setToolTip("Opens the bet planner on this game, these terms and this bonus.");
@@ -333,6 +368,7 @@ OfferWindow::OfferWindow(platform::CWnd& calculator, QWidget* parent)
     layout->addWidget(buttons);
     resize(1240, 820);
     split->setSizes({530, 710});
+    Restore();
     NameGames();
     ShowAnswer();
 }
@@ -380,6 +416,8 @@ void OfferWindow::FromCalculator() {
         }
     }
     m_houseEdge = params.houseEdge;
+    m_offerSource.clear();
+    m_offerName.clear();
     NameGames();
     ShowOffer();
     Recompute();
@@ -409,7 +447,9 @@ void OfferWindow::ShowOffer() {
     }
     sim::SimParams p = *m_calculatorParams;
     p.stickyBonus = 0;  // the mode is this window's
-    const std::string text = "Offer, from the calculator: " + output::OfferCaption(p, sim::kNoTerms) + "; " +
+    const std::string from =
+        m_offerSource.isEmpty() ? "the calculator" : QFileInfo(m_offerSource).fileName().toStdString();
+    const std::string text = "Offer, from " + from + ": " + output::OfferCaption(p, sim::kNoTerms) + "; " +
                              output::BetCaption(p) + "; range " + field_text::WriteDollars(p.rangeStart) + " to " + field_text::WriteDollars(p.rangeEnd) +
                              ", histogram gap " + field_text::WriteDollars(p.histogramGap) + "; " +
                              field_text::WriteSigned(p.simulationCount) + " players";
@@ -442,7 +482,10 @@ void OfferWindow::SetBonusMode(BonusMode mode) {
     }
 }
 
-void OfferWindow::InputChanged() { m_delay->start(); }
+void OfferWindow::InputChanged() {
+    Remember();
+    m_delay->start();
+}
 
 void OfferWindow::Mark(QWidget* field, QLabel* message, const QString& text) {
     if (field != nullptr) {
@@ -634,16 +677,203 @@ void OfferWindow::OpenPaytable() {
         ShowWarning(this, Q(refusal->reason));
         return;
     }
-    const sim::Game& game = std::get<sim::Game>(read);
+    m_game->setCurrentIndex(ChooseGame(std::get<sim::Game>(read), path));
+}
+
+int OfferWindow::ChooseGame(const sim::Game& game, const QString& source) {
     const auto known = std::find_if(m_games.begin(), m_games.end(),
-                                    [&](const GameChoice& c) { return c.game == game && c.source == path; });
-    int index = static_cast<int>(known - m_games.begin());
+                                    [&](const GameChoice& c) { return c.game == game && c.source == source; });
+    const int index = static_cast<int>(known - m_games.begin());
     if (known == m_games.end()) {
-        m_games.push_back({game, path});
+        m_games.push_back({game, source});
         m_game->addItem(QString());
         NameGames();
     }
-    m_game->setCurrentIndex(index);
+    return index;
+}
+
+void OfferWindow::ChooseOffer() {
+    const QString path = m_chooseOffer ? m_chooseOffer(this) : QString();
+    if (!path.isEmpty()) OpenOffer(path);
+}
+
+bool OfferWindow::OpenOffer(const QString& path) {
+    const std::string file = QDir::toNativeSeparators(path).toStdString();
+    const sim::Checked<game::Offer> read = game::ReadOfferFile(file, OfferKeys(), game::FileKinds::kRegularOnly);
+    if (const auto* refusal = std::get_if<sim::Refusal>(&read)) {
+        ShowWarning(this, Q(refusal->reason));
+        return false;
+    }
+    const game::Offer& offer = std::get<game::Offer>(read);
+    // Read whole before anything changes: a refused value leaves the window as it was.
+    sim::SimParams params = sim::kDialogDefaults;
+    std::optional<GameChoice> chosen;
+    bool parachute = false;
+    std::vector<std::pair<std::size_t, QString>> terms;
+    for (const game::OfferValue& value : offer.values) {
+        const auto refuse = [&](const QString& why) {
+            ShowWarning(this, Q(file + ": " + value.key + ": ") + why);
+            return false;
+        };
+        if (const auto* object = std::get_if<sim::Game>(&value.value)) {
+            chosen = GameChoice{*object, path};
+            continue;
+        }
+        const std::string& text = std::get<std::string>(value.value);
+        if (value.key == kGameKey) {
+            const std::string beside =
+                text.empty() || QFileInfo(Q(text)).isAbsolute() ? text : QFileInfo(path).dir().filePath(Q(text)).toStdString();
+            const auto builtIn = std::find_if(game::BuiltInGames().begin(), game::BuiltInGames().end(),
+                                              [&](const sim::Game& g) { return g.name == text; });
+            if (builtIn != game::BuiltInGames().end()) {
+                chosen = GameChoice{*builtIn, {}};
+                continue;
+            }
+            const sim::Checked<sim::Game> game = game::ReadGameFile(beside, game::FileKinds::kRegularOnly);
+            if (const auto* refusal = std::get_if<sim::Refusal>(&game)) return refuse(Q(refusal->reason));
+            chosen = GameChoice{std::get<sim::Game>(game), Q(beside)};
+        } else if (value.key == kParachuteKey) {
+            sim::SimParams flag;
+            if (!ReadCalculatorOfferText(flag, "sticky", text)) {
+                return refuse("expected true, false, 1, 0, yes, no, on or off, got '" + Q(text) + "'");
+            }
+            parachute = flag.stickyBonus != 0;
+        } else if (const sim::Term* term = sim::FindTerm(value.key)) {
+            terms.emplace_back(static_cast<std::size_t>(term - sim::kTerms), Q(text));
+        } else if (!ReadCalculatorOfferText(params, value.key, text)) {
+            return refuse(FieldFailureMessage(value.key == "houseEdge"                     ? field_text::FieldKind::Number
+                                              : value.key == "newBet" || value.key == "onBalance" ||
+                                                        value.key == "simulations"
+                                                  ? field_text::FieldKind::Signed
+                                                  : field_text::FieldKind::Unsigned));
+        }
+    }
+    {
+        const QSignalBlocker quietGame(m_game);
+        const QSignalBlocker quietMode(m_mode);
+        const int index = ChooseGame(chosen ? chosen->game : sim::EvenGame(), chosen ? chosen->source : QString());
+        m_game->setCurrentIndex(index);
+        m_gameIndex = index;
+        SetBonusMode(parachute ? BonusMode::kParachute : params.stickyBonus != 0 ? BonusMode::kSticky
+                                                                                 : BonusMode::kCashable);
+        for (std::size_t i = 0; i < m_termsEdits.size(); ++i) {
+            const QSignalBlocker quiet(m_termsEdits[i]);
+            m_termsEdits[i]->setText(Q(field_text::WriteUnsigned(OfferTerms{}.*sim::kTerms[i].member)));
+        }
+        for (const auto& [i, text] : terms) {
+            const QSignalBlocker quiet(m_termsEdits[i]);
+            m_termsEdits[i]->setText(text);
+        }
+    }
+    // A parachute with the calculator's Sticky box on is refused as the command line refuses it.
+    if (parachute) params.stickyBonus = 0;
+    m_calculatorParams = params;
+    m_offerMessage->hide();
+    m_houseEdge = params.houseEdge;
+    m_offerSource = path;
+    m_offerName = offer.name;
+    NameGames();
+    ShowOffer();
+    Remember();
+    Recompute();
+    return true;
+}
+
+std::optional<std::string> OfferWindow::OfferText(QString* why) const {
+    if (!m_calculatorParams) {
+        if (why != nullptr) *why = "A field of the calculator does not read: mend it, then press From Calculator.";
+        return std::nullopt;
+    }
+    sim::SimParams params = *m_calculatorParams;
+    sim::OfferTerms terms;
+    sim::SetMode(params, terms, GetBonusMode());
+    const GameChoice& choice =
+        m_games[static_cast<std::size_t>(std::clamp(m_gameIndex, 0, static_cast<int>(m_games.size()) - 1))];
+    game::Offer offer{m_offerName, {}};
+    for (const game::OfferKey& key : OfferKeys()) {
+        if (key.key == "houseEdge" && !sim::IsEven(choice.game)) continue;
+        if (key.key == kGameKey) {
+            if (choice.source.isEmpty()) {
+                offer.values.push_back({key.key, choice.game.name});
+            } else {
+                offer.values.push_back({key.key, choice.game});
+            }
+        } else if (key.key == kParachuteKey) {
+            offer.values.push_back({key.key, std::string(sim::HasCashPhase(terms) ? "true" : "false")});
+        } else if (const sim::Term* term = sim::FindTerm(key.key)) {
+            offer.values.push_back({key.key, m_termsEdits[static_cast<std::size_t>(term - sim::kTerms)]->text().toStdString()});
+        } else {
+            offer.values.push_back({key.key, CalculatorOfferText(params, key.key)});
+        }
+    }
+    return game::OfferJson(offer);
+}
+
+void OfferWindow::SaveOffer() {
+    QString why;
+    const std::optional<std::string> text = OfferText(&why);
+    if (!text) {
+        ShowWarning(this, why);
+        return;
+    }
+    if (!m_chooseFile) return;
+    const QString path = m_chooseFile(this, "Save Offer", "Offers (*.json)", "json");
+    if (path.isEmpty()) return;
+    if (const std::optional<QString> failure = SaveWhole(path, QByteArray::fromStdString(*text))) {
+        ShowWarning(this, *failure);
+    }
+}
+
+void OfferWindow::RememberInputsIn(const QString& iniFile) { g_memory = iniFile; }
+
+void OfferWindow::Remember() const {
+    if (g_memory.isEmpty() || m_restoring) return;
+    QSettings settings(g_memory, QSettings::IniFormat);
+    settings.beginGroup("OfferWindow");
+    const GameChoice& choice =
+        m_games[static_cast<std::size_t>(std::clamp(m_gameIndex, 0, static_cast<int>(m_games.size()) - 1))];
+    // A game from an offer file's own object is not kept: the file may go.
+    const bool paytable = !choice.source.isEmpty() && choice.source != m_offerSource;
+    settings.setValue("game", choice.source.isEmpty() ? Q(choice.game.name) : QString());
+    settings.setValue("gameFile", paytable ? choice.source : QString());
+    settings.setValue("bonusMode", QString::fromUtf8(sim::InfoOf(GetBonusMode()).key));
+    for (std::size_t i = 0; i < m_termsEdits.size(); ++i) {
+        settings.setValue(QString("terms/") + sim::kTerms[i].key, m_termsEdits[i]->text());
+    }
+}
+
+void OfferWindow::Restore() {
+    if (g_memory.isEmpty()) return;
+    m_restoring = true;
+    QSettings settings(g_memory, QSettings::IniFormat);
+    settings.beginGroup("OfferWindow");
+    const QSignalBlocker quietGame(m_game);
+    const QSignalBlocker quietMode(m_mode);
+    const QString name = settings.value("game").toString();
+    const QString file = settings.value("gameFile").toString();
+    for (std::size_t i = 0; i < m_games.size(); ++i) {
+        if (!name.isEmpty() && Q(m_games[i].game.name) == name && m_games[i].source.isEmpty()) {
+            m_game->setCurrentIndex(static_cast<int>(i));
+            m_gameIndex = static_cast<int>(i);
+        }
+    }
+    if (!file.isEmpty()) {
+        const sim::Checked<sim::Game> read = game::ReadGameFile(file.toStdString(), game::FileKinds::kRegularOnly);
+        if (const auto* game = std::get_if<sim::Game>(&read)) {
+            m_gameIndex = ChooseGame(*game, file);
+            m_game->setCurrentIndex(m_gameIndex);
+        }
+    }
+    if (const sim::BonusModeInfo* mode = sim::FindBonusMode(settings.value("bonusMode").toString().toStdString())) {
+        SetBonusMode(mode->mode);
+    }
+    for (std::size_t i = 0; i < m_termsEdits.size(); ++i) {
+        const QVariant text = settings.value(QString("terms/") + sim::kTerms[i].key);
+        if (!text.isValid()) continue;
+        const QSignalBlocker quiet(m_termsEdits[i]);
+        m_termsEdits[i]->setText(text.toString());
+    }
+    m_restoring = false;
 }
 
 QString OfferWindow::CopyText() const { return m_model->Text(); }

@@ -64,6 +64,19 @@ public:
     const std::string& NetWinSvg() const { return m_netWinSvg; }
 
     void SetFileChooser(FileChooser chooser) { m_chooseFile = std::move(chooser); }
+    // Asks which offer file to open; as for a paytable.
+    void SetOfferChooser(PaytableChooser chooser) { m_chooseOffer = std::move(chooser); }
+
+    // Opens the offer in the file at `path`: the calculator's part, the game, the bonus mode and
+    // the terms. False, after saying why, when it cannot be read.
+    bool OpenOffer(const QString& path);
+    // The offer shown as an offer file holds it; nullopt, with why in `why`, while the
+    // calculator's part does not read.
+    std::optional<std::string> OfferText(QString* why = nullptr) const;
+
+    // Where every Offer window keeps its own inputs between launches (the game, the bonus mode and
+    // the terms): an INI file; none when empty, as by default.
+    static void RememberInputsIn(const QString& iniFile);
     void SetPaytableChooser(PaytableChooser chooser) { m_choosePaytable = std::move(chooser); }
 
     // What Plan Bets… does with the offer's inputs: opens the planner on them.
@@ -92,6 +105,12 @@ private:
     void FillGames();
     void NameGames();
     void OpenPaytable();
+    void ChooseOffer();
+    void SaveOffer();
+    void Remember() const;
+    void Restore();
+    // The game of `game` among the choices, added when new; its index.
+    int ChooseGame(const sim::Game& game, const QString& source);
     void Copy();
     void Save();
     void PlanBets();
@@ -138,6 +157,10 @@ private:
     std::string m_netWinSvg;
     FileChooser m_chooseFile;
     PaytableChooser m_choosePaytable;
+    PaytableChooser m_chooseOffer;
+    QString m_offerSource;  // the offer file the calculator's part came from; empty: the calculator
+    std::string m_offerName;
+    bool m_restoring = false;
 };
 
 }  // namespace dravolin::ui

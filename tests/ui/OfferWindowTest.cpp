@@ -19,6 +19,8 @@
 #include <QComboBox>
 #include <QFile>
 #include <QImageReader>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -688,6 +690,118 @@ private slots:
         QCOMPARE(table->headerData(2, Qt::Horizontal).toString(), QString("cash bet"));
         QCOMPARE(table->headerData(3, Qt::Horizontal).toString(), QString("cash out"));
         QCOMPARE(table->index(0, 2).data().toString(), QString::number(ranking.plans[0].plan.cashBet));
+    }
+
+    // Offer files ---------------------------------------------------------------------------
+
+    // Saved from the window, an offer opens again to the same run, and dravolin-cli reads it to
+    // the same exact answer.
+    void savedOfferOpensToTheSameAnswer_data() {
+        QTest::addColumn<QStringList>("inputs");
+        QTest::newRow("paytable_and_terms") << QStringList{"IDC_BONUS=60", "IDC_WR=8", "game=jacks-or-better-9-6",
+                                                           "contribution=50", "maxCashout=400"};
+        QTest::newRow("sticky_house_edge") << QStringList{"IDC_HOUSE_EDGE=1.3456789012345678", "IDC_WR=6",
+                                                          "mode=sticky", "cashback=10"};
+        QTest::newRow("parachute") << QStringList{"IDC_DEPOSIT=50", "IDC_WR=5", "mode=parachute", "cashBet=5",
+                                                  "cashOutAt=120"};
+    }
+
+    void savedOfferOpensToTheSameAnswer() {
+        QFETCH(QStringList, inputs);
+        OfferWindow* offer = openOffer();
+        QVERIFY(offer != nullptr);
+        set(offer, inputs);
+        QTest::qWait(400);  // past the rest before an answer starts
+        QTRY_VERIFY(offer->Inputs().has_value());
+        waitForAnswer(offer);
+        const sim::RunInputs shown = *offer->Inputs();
+        const double averageWin = offer->Answer().Result()->averageWin;
+        QTemporaryDir dir;
+        const QString path = dir.filePath("offer.json");
+        m_chosenPath = path;
+        offer->SetFileChooser([this](QWidget*, const QString&, const QString&, const QString&) { return m_chosenPath; });
+        activate(offer);
+        QTest::keySequence(offer, QKeySequence("Ctrl+S"));
+        QVERIFY(!ReadFile(path).isEmpty());
+
+        // The calculator's own offer back, then the file's.
+        enter({"IDC_BONUS=7", "IDC_WR=3", "IDC_STICKY=0", "IDC_HOUSE_EDGE=0.5"});
+        set(offer, {"game=even", "mode=cashable", "contribution=100", "maxCashout=0", "cashback=0"});
+        offer->findChild<QPushButton*>("fromCalculator")->click();
+        QTRY_VERIFY(offer->Inputs() && !(*offer->Inputs() == shown));
+        offer->SetOfferChooser([&](QWidget*) { return path; });
+        QTest::keySequence(offer, QKeySequence("Ctrl+O"));
+        QTRY_VERIFY(offer->Inputs() && *offer->Inputs() == shown);
+        QVERIFY(offer->findChild<QLabel*>("offer")->text().startsWith("Offer, from offer.json: "));
+        waitForAnswer(offer);
+        QCOMPARE(offer->Answer().Result()->averageWin, averageWin);
+
+        const QString cli = Cli({"--offer", path.toStdString(), "--exact", "--json", "--seed", "1", "--simulations",
+                                 std::to_string(shown.params.simulationCount)});
+        const QJsonDocument json = QJsonDocument::fromJson(cli.toUtf8());
+        QCOMPARE(json["exact"]["averageWin"].toDouble(), averageWin);
+    }
+
+    void opensWhatTheCommandLineSaves() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("cli.json");
+        Cli({"--deposit", "30", "--bonus", "45", "--wr", "9", "--game", "roulette-eu-dozen", "--max-bet", "6", "--bet",
+             "3", "--simulations", "10", "--save-offer", path.toStdString()});
+        OfferWindow* offer = openOffer();
+        QVERIFY(offer != nullptr);
+        QVERIFY(offer->OpenOffer(path));
+        QTRY_VERIFY(offer->Inputs().has_value());
+        sim::RunInputs expected;
+        expected.params.deposit = 30;
+        expected.params.bonus = 45;
+        expected.params.wagerMultiple = 9;
+        expected.params.bet = 3;
+        expected.params.simulationCount = 10;
+        expected.terms.maxBet = 6;
+        expected.game = Game("roulette-eu-dozen");
+        QCOMPARE(*offer->Inputs(), expected);
+        // What the window saves, the command line saves too: the same offer.
+        const QJsonObject saved = QJsonDocument::fromJson(QByteArray::fromStdString(*offer->OfferText())).object();
+        QCOMPARE(saved, QJsonDocument::fromJson(ReadFile(path).toUtf8()).object());
+    }
+
+    void refusesAFileItCannotRead() {
+        OfferWindow* offer = openOffer();
+        QVERIFY(offer != nullptr);
+        set(offer, {"game=roulette-eu-red"});
+        QTRY_VERIFY(offer->Inputs() && offer->Inputs()->game.name == "roulette-eu-red");
+        QTemporaryDir dir;
+        const QString path = dir.filePath("bad.json");
+        QVERIFY(WriteFile(path, R"({"deposit": 10, "wr": "x", "game": "jacks-or-better-9-6"})"));
+        {
+            MessageBoxAnswerer answerer;
+            QVERIFY(!offer->OpenOffer(path));
+            QCOMPARE(answerer.seen().size(), std::size_t{1});
+            QCOMPARE(answerer.seen().front().text, path + ": wr: Please enter a positive integer.");
+        }
+        QCOMPARE(offer->Inputs()->game.name, std::string("roulette-eu-red"));
+        QCOMPARE(offer->Inputs()->params.deposit, sim::kDialogDefaults.deposit);
+    }
+
+    // The window's own inputs outlast it, in the user's settings; the calculator's stay its own.
+    void remembersItsInputsBetweenLaunches() {
+        QTemporaryDir dir;
+        OfferWindow::RememberInputsIn(dir.filePath("settings.ini"));
+        OfferWindow* offer = openOffer();
+        QVERIFY(offer != nullptr);
+        // The calculator's Sticky box says whether a bonus is sticky: a parachute is the window's.
+        set(offer, {"IDC_BONUS=70", "game=bonus-poker-8-5", "mode=parachute", "cashBet=2", "maxBet=9", "cashback=15"});
+        QTRY_VERIFY(offer->Inputs() && offer->Inputs()->terms.cashbackPercent == 15);
+        const sim::RunInputs shown = *offer->Inputs();
+        cleanup();
+        init();
+        OfferWindow* again = openOffer();
+        QVERIFY(again != nullptr);
+        QTRY_VERIFY(again->Inputs().has_value());
+        sim::RunInputs expected = shown;
+        expected.params = sim::kDialogDefaults;
+        QCOMPARE(*again->Inputs(), expected);
+        OfferWindow::RememberInputsIn(QString());
     }
 };
 
