@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <span>
 
 namespace dravolin::output {
 namespace {
@@ -28,7 +29,44 @@ std::string CsvCell(const std::string& text) {
     return quoted + '"';
 }
 
+// The figures a player wants less of; the dollars wagered are neither good nor bad.
+constexpr std::string_view kLowerIsBetter[] = {"lostPercent", "wageringCost", "expiredPercent"};
+constexpr std::string_view kNeitherWay[] = {"averageWagered", "hoursPlayed"};
+
 }  // namespace
+
+int BetterWay(const Figure& figure) {
+    const auto in = [&](std::span<const std::string_view> keys) {
+        return std::find(keys.begin(), keys.end(), figure.key) != keys.end();
+    };
+    return in(kLowerIsBetter) ? -1 : in(kNeitherWay) ? 0 : 1;
+}
+
+std::optional<std::size_t> BestAt(const Figure& figure, const std::vector<ComparedOffer>& offers) {
+    const int way = BetterWay(figure);
+    std::optional<std::size_t> best;
+    for (std::size_t i = 0; way != 0 && i < offers.size(); ++i) {
+        const std::optional<double> value = ComparedValue(figure, offers[i]);
+        if (!value || std::isnan(*value)) continue;
+        if (!best || way * *value > way * *ComparedValue(figure, offers[*best])) best = i;
+    }
+    return best;
+}
+
+std::string ComparisonTable(const std::vector<ComparedOffer>& offers) {
+    std::string text = "Figure";
+    for (const ComparedOffer& offer : offers) text += '\t' + offer.name;
+    text += '\n';
+    for (const Figure* figure : ComparedFigures(offers)) {
+        text += figure->label;
+        for (const ComparedOffer& offer : offers) {
+            const std::optional<double> value = ComparedValue(*figure, offer);
+            text += '\t' + (value ? RoundTripText(*value) : std::string());
+        }
+        text += '\n';
+    }
+    return text;
+}
 
 std::vector<const Figure*> ComparedFigures(const std::vector<ComparedOffer>& offers) {
     std::vector<const Figure*> figures;

@@ -36,6 +36,17 @@ std::vector<const Figure*> ComparedFigures(const std::vector<ComparedOffer>& off
 // A figure's value for one offer: none where it does not apply.
 std::optional<double> ComparedValue(const Figure& figure, const ComparedOffer& offer);
 
+// Which way a figure is better: 1 higher, -1 lower, 0 neither (dollars wagered).
+int BetterWay(const Figure& figure);
+
+// The offer best at `figure`, by BetterWay, the first of a tie; none where no way is better or no
+// offer has a number.
+std::optional<std::size_t> BestAt(const Figure& figure, const std::vector<ComparedOffer>& offers);
+
+// The comparison as tab-separated text: "Figure", then a column per offer by name; a line per
+// figure with every number in full, the shortest text that reads back to it.
+std::string ComparisonTable(const std::vector<ComparedOffer>& offers);
+
 // What `objective` ranks an offer by: its average win, chance to profit or median net win.
 double ObjectiveValue(const ComparedOffer& offer, plan::Objective objective);
 

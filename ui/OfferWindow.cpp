@@ -14,6 +14,7 @@
 #include "text/MoneyText.h"
 #include "ui/CalculatorFields.h"
 #include "ui/OfferFiguresModel.h"
+#include "ui/OpenedOffer.h"
 #include "ui/Warning.h"
 #include "ui/resource.h"
 
@@ -69,17 +70,6 @@ QString g_memory;  // the INI file the windows' inputs are kept in; empty: none
 
 constexpr const char* kGameKey = "game";
 constexpr const char* kParachuteKey = "parachute";
-
-// An offer file's keys, as dravolin-cli names them: the calculator's, the game, the bonus mode's
-// and the terms'.
-std::vector<game::OfferKey> OfferKeys() {
-    std::vector<game::OfferKey> keys = CalculatorOfferKeys();
-    keys.push_back({kGameKey, game::OfferValueKind::kGame});
-    keys.push_back({kParachuteKey, game::OfferValueKind::kFlag});
-    for (const sim::Term& term : sim::kTerms) keys.push_back({term.key, game::OfferValueKind::kText});
-    return keys;
-}
-
 
 void KeepAspect(QSvgWidget* widget, const std::string& svg) {
     widget->load(QByteArray::fromStdString(svg));
@@ -305,6 +295,14 @@ OfferWindow::OfferWindow(platform::CWnd& calculator, QWidget* parent)
         connect(action, &QAction::triggered, this, slot);
         addAction(action);
     }
+    QPushButton* compare = buttons->addButton("Add to Comparison", QDialogButtonBox::ActionRole);
+    compare->setObjectName("addToComparison");
+    compare->setToolTip("Adds the offer, worked out, as a new column of the Compare Offers window (Ctrl+K).");
+    connect(compare, &QPushButton::clicked, this, &OfferWindow::AddToComparison);
+    auto* compareKey = new QAction(this);
+    compareKey->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_K));
+    connect(compareKey, &QAction::triggered, this, &OfferWindow::AddToComparison);
+    addAction(compareKey);
     QPushButton* planBets = buttons->addButton(QString::fromUtf8("Plan Bets\u2026"), QDialogButtonBox::ActionRole);
     planBets->setObjectName("planBets");
     planBets->setToolTip("Opens the bet planner on this game, these terms and this bonus.");
@@ -618,7 +616,7 @@ void OfferWindow::ShowAnswer() {
         break;
     }
     const bool ready = state == ExactAnswer::State::kReady;
-    for (const char* name : {"copy", "save"}) findChild<QPushButton*>(name)->setEnabled(ready);
+    for (const char* name : {"copy", "save", "addToComparison"}) findChild<QPushButton*>(name)->setEnabled(ready);
     findChild<QPushButton*>("planBets")->setEnabled(m_inputs.has_value());
     ShowCharts();
 }
@@ -692,84 +690,41 @@ int OfferWindow::ChooseGame(const sim::Game& game, const QString& source) {
     return index;
 }
 
+void OfferWindow::AddToComparison() {
+    if (m_answer.GetState() != ExactAnswer::State::kReady || !onAddToComparison) return;
+    onAddToComparison({m_offerName, m_answer.Inputs(), std::nullopt, *m_answer.Result()});
+}
+
 void OfferWindow::ChooseOffer() {
     const QString path = m_chooseOffer ? m_chooseOffer(this) : QString();
     if (!path.isEmpty()) OpenOffer(path);
 }
 
 bool OfferWindow::OpenOffer(const QString& path) {
-    const std::string file = QDir::toNativeSeparators(path).toStdString();
-    const sim::Checked<game::Offer> read = game::ReadOfferFile(file, OfferKeys(), game::FileKinds::kRegularOnly);
-    if (const auto* refusal = std::get_if<sim::Refusal>(&read)) {
-        ShowWarning(this, Q(refusal->reason));
+    // Read whole before anything changes: a refused value leaves the window as it was.
+    const std::variant<OpenedOffer, QString> read = ReadOpenedOffer(path);
+    if (const auto* why = std::get_if<QString>(&read)) {
+        ShowWarning(this, *why);
         return false;
     }
-    const game::Offer& offer = std::get<game::Offer>(read);
-    // Read whole before anything changes: a refused value leaves the window as it was.
-    sim::SimParams params = sim::kDialogDefaults;
-    std::optional<GameChoice> chosen;
-    bool parachute = false;
-    std::vector<std::pair<std::size_t, QString>> terms;
-    for (const game::OfferValue& value : offer.values) {
-        const auto refuse = [&](const QString& why) {
-            ShowWarning(this, Q(file + ": " + value.key + ": ") + why);
-            return false;
-        };
-        if (const auto* object = std::get_if<sim::Game>(&value.value)) {
-            chosen = GameChoice{*object, path};
-            continue;
-        }
-        const std::string& text = std::get<std::string>(value.value);
-        if (value.key == kGameKey) {
-            const std::string beside =
-                text.empty() || QFileInfo(Q(text)).isAbsolute() ? text : QFileInfo(path).dir().filePath(Q(text)).toStdString();
-            const auto builtIn = std::find_if(game::BuiltInGames().begin(), game::BuiltInGames().end(),
-                                              [&](const sim::Game& g) { return g.name == text; });
-            if (builtIn != game::BuiltInGames().end()) {
-                chosen = GameChoice{*builtIn, {}};
-                continue;
-            }
-            const sim::Checked<sim::Game> game = game::ReadGameFile(beside, game::FileKinds::kRegularOnly);
-            if (const auto* refusal = std::get_if<sim::Refusal>(&game)) return refuse(Q(refusal->reason));
-            chosen = GameChoice{std::get<sim::Game>(game), Q(beside)};
-        } else if (value.key == kParachuteKey) {
-            sim::SimParams flag;
-            if (!ReadCalculatorOfferText(flag, "sticky", text)) {
-                return refuse("expected true, false, 1, 0, yes, no, on or off, got '" + Q(text) + "'");
-            }
-            parachute = flag.stickyBonus != 0;
-        } else if (const sim::Term* term = sim::FindTerm(value.key)) {
-            terms.emplace_back(static_cast<std::size_t>(term - sim::kTerms), Q(text));
-        } else if (!ReadCalculatorOfferText(params, value.key, text)) {
-            return refuse(FieldFailureMessage(value.key == "houseEdge"                     ? field_text::FieldKind::Number
-                                              : value.key == "newBet" || value.key == "onBalance" ||
-                                                        value.key == "simulations"
-                                                  ? field_text::FieldKind::Signed
-                                                  : field_text::FieldKind::Unsigned));
-        }
-    }
+    const OpenedOffer& offer = std::get<OpenedOffer>(read);
     {
         const QSignalBlocker quietGame(m_game);
         const QSignalBlocker quietMode(m_mode);
-        const int index = ChooseGame(chosen ? chosen->game : sim::EvenGame(), chosen ? chosen->source : QString());
+        const int index = ChooseGame(offer.game, offer.gameSource);
         m_game->setCurrentIndex(index);
         m_gameIndex = index;
-        SetBonusMode(parachute ? BonusMode::kParachute : params.stickyBonus != 0 ? BonusMode::kSticky
-                                                                                 : BonusMode::kCashable);
+        SetBonusMode(offer.parachute ? BonusMode::kParachute
+                     : offer.params.stickyBonus != 0 ? BonusMode::kSticky
+                                                     : BonusMode::kCashable);
         for (std::size_t i = 0; i < m_termsEdits.size(); ++i) {
             const QSignalBlocker quiet(m_termsEdits[i]);
-            m_termsEdits[i]->setText(Q(field_text::WriteUnsigned(OfferTerms{}.*sim::kTerms[i].member)));
-        }
-        for (const auto& [i, text] : terms) {
-            const QSignalBlocker quiet(m_termsEdits[i]);
-            m_termsEdits[i]->setText(text);
+            m_termsEdits[i]->setText(offer.terms[i]);
         }
     }
-    // A parachute with the calculator's Sticky box on is refused as the command line refuses it.
-    if (parachute) params.stickyBonus = 0;
-    m_calculatorParams = params;
+    m_calculatorParams = offer.params;
     m_offerMessage->hide();
-    m_houseEdge = params.houseEdge;
+    m_houseEdge = offer.params.houseEdge;
     m_offerSource = path;
     m_offerName = offer.name;
     NameGames();
@@ -790,7 +745,7 @@ std::optional<std::string> OfferWindow::OfferText(QString* why) const {
     const GameChoice& choice =
         m_games[static_cast<std::size_t>(std::clamp(m_gameIndex, 0, static_cast<int>(m_games.size()) - 1))];
     game::Offer offer{m_offerName, {}};
-    for (const game::OfferKey& key : OfferKeys()) {
+    for (const game::OfferKey& key : WindowOfferKeys()) {
         if (key.key == "houseEdge" && !sim::IsEven(choice.game)) continue;
         if (key.key == kGameKey) {
             if (choice.source.isEmpty()) {

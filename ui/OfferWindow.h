@@ -1,5 +1,6 @@
 #pragma once
 
+#include "output/OfferComparison.h"
 #include "output/RunOutput.h"
 #include "sim/OfferTerms.h"
 #include "ui/ExactAnswer.h"
@@ -81,6 +82,9 @@ public:
 
     // What Plan Bets… does with the offer's inputs: opens the planner on them.
     std::function<void(const sim::RunInputs&)> onPlanBets;
+    // What Add to Comparison does with the offer worked out: its name (empty without one), inputs
+    // and answer.
+    std::function<void(output::ComparedOffer)> onAddToComparison;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -114,6 +118,7 @@ private:
     void Copy();
     void Save();
     void PlanBets();
+    void AddToComparison();
     void Cancel();
     void SetBonusMode(BonusMode mode);
     BonusMode GetBonusMode() const;

@@ -7,6 +7,7 @@
 #include "plan/BetPlanner.h"
 #include "platform/WinApp.h"
 #include "sim/RunRules.h"
+#include "ui/CompareOffersWindow.h"
 #include "ui/OfferFiguresModel.h"
 #include "ui/OfferWindow.h"
 #include "ui/PlanBetsWindow.h"
@@ -20,7 +21,9 @@
 #include <QFile>
 #include <QImageReader>
 #include <QJsonDocument>
+#include <QJsonArray>
 #include <QJsonObject>
+#include <QTableWidget>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -40,6 +43,7 @@
 #include <sstream>
 
 using dravolin::test::MessageBoxAnswerer;
+using dravolin::ui::CompareOffersWindow;
 using dravolin::ui::CSimulatorDlg;
 using dravolin::ui::ExactAnswer;
 using dravolin::ui::OfferWindow;
@@ -802,6 +806,95 @@ private slots:
         expected.params = sim::kDialogDefaults;
         QCOMPARE(*again->Inputs(), expected);
         OfferWindow::RememberInputsIn(QString());
+    }
+
+    // Offers compared -------------------------------------------------------------------------
+
+    void addToComparisonAddsAColumnEachTime() {
+        OfferWindow* offer = openOffer();
+        QVERIFY(offer != nullptr);
+        const QStringList offers[] = {{"IDC_WR=6"}, {"IDC_WR=6", "game=roulette-eu-red", "maxCashout=300"}};
+        for (const QStringList& inputs : offers) {
+            set(offer, inputs);
+            QTest::qWait(400);
+            waitForAnswer(offer);
+            activate(offer);
+            QTest::keySequence(offer, QKeySequence("Ctrl+K"));
+        }
+        CompareOffersWindow* compare = tools()->Comparison();
+        QVERIFY(compare != nullptr);
+        QTRY_VERIFY(compare->isVisible());
+        QCOMPARE(compare->windowTitle(), QString("Compare Offers - Dravolin"));
+        // The same offer again is another column.
+        QTest::mouseClick(offer->findChild<QPushButton*>("addToComparison"), Qt::LeftButton);
+        QCOMPARE(compare->Offers().size(), std::size_t{3});
+        const auto& added = compare->Offers();
+        QCOMPARE(added[2].exact, added[1].exact);
+        QCOMPARE(added[1].inputs.terms.maxCashout, 300u);
+
+        // The best of a row is marked; the copy holds every number in full.
+        auto* table = compare->findChild<QTableWidget*>("comparison");
+        QCOMPARE(table->columnCount(), 3);
+        int averageRow = -1;
+        for (int r = 0; r < table->rowCount(); ++r) {
+            if (table->verticalHeaderItem(r)->text() == "Average Wins ($)") averageRow = r;
+        }
+        QVERIFY(averageRow >= 0);
+        const std::size_t best = added[0].exact.averageWin >= added[1].exact.averageWin ? 0 : 1;
+        QVERIFY(table->item(averageRow, static_cast<int>(best))->text().endsWith(" *"));
+        QVERIFY(!table->item(averageRow, 2)->text().endsWith(" *") || best == 2);
+        const QStringList lines = compare->CopyText().split('\n');
+        QCOMPARE(lines.at(0), QString("Figure\tOffer 1\tOffer 2\tOffer 3"));
+        QVERIFY(lines.contains("Average Wins ($)\t" + Full(added[0].exact.averageWin) + "\t" +
+                               Full(added[1].exact.averageWin) + "\t" + Full(added[2].exact.averageWin)));
+        activate(compare);
+        QTest::keySequence(compare, QKeySequence("Ctrl+Shift+C"));
+        QCOMPARE(QApplication::clipboard()->text(), compare->CopyText());
+        QCOMPARE(QString::fromStdString(compare->ChartSvg()).count("<polyline"), 3);
+
+        // Remove and Rename act on the column selected.
+        table->selectColumn(0);
+        QTest::mouseClick(compare->findChild<QPushButton*>("remove"), Qt::LeftButton);
+        QCOMPARE(compare->Offers().size(), std::size_t{2});
+        QCOMPARE(compare->Offers()[0].name, std::string("Offer 2"));
+        compare->SetNameAsker([](QWidget*, const QString& current) { return current + " (capped)"; });
+        table->selectColumn(0);
+        QTest::mouseClick(compare->findChild<QPushButton*>("rename"), Qt::LeftButton);
+        QCOMPARE(table->horizontalHeaderItem(0)->text(), QString("Offer 2 (capped)"));
+    }
+
+    // Offer files opened in the comparison are worked out as dravolin-cli compare works them out.
+    void comparisonOpensOfferFilesAsTheCommandLineDoes() {
+        QTemporaryDir dir;
+        const QString a = dir.filePath("a.json");
+        const QString b = dir.filePath("b.json");
+        QVERIFY(WriteFile(a, R"({"name": "Casino A", "deposit": 50, "bonus": 50, "wr": 10, "sticky": true})"));
+        QVERIFY(WriteFile(b, R"({"deposit": 40, "bonus": 80, "wr": 8, "game": "roulette-eu-red", "parachute": true})"));
+        auto* compare = new CompareOffersWindow(window());
+        compare->SetOfferChooser([&](QWidget*) { return a; });
+        QTest::mouseClick(compare->findChild<QPushButton*>("openOffer"), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(compare->Offers().size() == 1, kWorkTimeoutMs);
+        QVERIFY(compare->OpenOffer(b));
+        QTRY_VERIFY_WITH_TIMEOUT(compare->Offers().size() == 2, kWorkTimeoutMs);
+        const QJsonDocument json = QJsonDocument::fromJson(Cli({"compare", a.toStdString(), b.toStdString(), "--json"}).toUtf8());
+        for (const QJsonValue offer : json["offers"].toArray()) {
+            const std::string name = offer["name"].toString().toStdString();
+            const auto shown = std::find_if(compare->Offers().begin(), compare->Offers().end(),
+                                            [&](const auto& o) { return o.name == name; });
+            QVERIFY2(shown != compare->Offers().end(), name.c_str());
+            QCOMPARE(shown->exact.averageWin, offer["exact"]["averageWin"].toDouble());
+            QCOMPARE(shown->exact.profitPercent, offer["exact"]["profitPercent"].toDouble());
+        }
+        // A file it cannot read: dravolin-cli's message, and nothing added.
+        QVERIFY(WriteFile(b, R"({"wr": 8, "maxBet": "x"})"));
+        {
+            MessageBoxAnswerer answerer;
+            QVERIFY(!compare->OpenOffer(b));
+            QCOMPARE(answerer.seen().size(), std::size_t{1});
+            QCOMPARE(answerer.seen().front().text, b + ": maxBet: Please enter a positive integer.");
+        }
+        QCOMPARE(compare->Offers().size(), std::size_t{2});
+        delete compare;
     }
 };
 
