@@ -71,7 +71,9 @@ void Compare(benchmark::State& state, const std::vector<std::string>& more, std:
 }
 
 void BM_CompareFiveOffers(benchmark::State& state) { Compare(state, {}, 442339720402374386ull); }
-void BM_CompareFiveOffersAtTwentyBets(benchmark::State& state) { Compare(state, {"--bets", "1-20"}, 16503859800070540798ull); }
+void BM_CompareFiveOffersAtTwentyBets(benchmark::State& state) {
+    Compare(state, {"--bets", "1-20"}, 16503859800070540798ull);
+}
 
 BENCHMARK(BM_CompareFiveOffers)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CompareFiveOffersAtTwentyBets)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);

@@ -165,8 +165,8 @@ std::string OfferSteps(const exact::ExactResults& exact, const Axis& x, const ch
         below = atMost;
     }
     line += ' ' + Coord(kFrame.right) + ',' + Coord(Y(100.0 * below));
-    return "<polyline class=\"cdf\" fill=\"none\" stroke=\"" + std::string(colour) +
-           "\" stroke-width=\"2\" points=\"" + line + "\"/>\n";
+    return "<polyline class=\"cdf\" fill=\"none\" stroke=\"" + std::string(colour) + "\" stroke-width=\"2\" points=\"" +
+           line + "\"/>\n";
 }
 
 }  // namespace

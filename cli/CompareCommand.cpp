@@ -116,7 +116,8 @@ std::optional<int> ParseCompare(CompareCommandLine& line, const std::vector<std:
     return ParseCommandLine(line.app, std::move(rest), args, line.a.flags, "compare", out, err, environment);
 }
 
-std::optional<std::string> ReadCompareList(const char* option, const std::string& text, std::vector<std::int32_t>& values) {
+std::optional<std::string> ReadCompareList(const char* option, const std::string& text,
+                                           std::vector<std::int32_t>& values) {
     const auto parsed = plan::ParsePlanList(text);
     if (const auto* refusal = std::get_if<sim::Refusal>(&parsed)) return std::string(option) + ": " + refusal->reason;
     values = std::get<std::vector<std::int32_t>>(parsed);
@@ -128,7 +129,8 @@ std::optional<std::string> ReadSettings(const CLI::App& app, const CompareArgume
     for (const output::ObjectiveName& o : output::kObjectives) {
         if (a.objectiveText == o.name) settings.objective = &o;
     }
-    if (settings.objective == nullptr) return "--objective: expected ev, profit or median, got '" + a.objectiveText + "'";
+    if (settings.objective == nullptr)
+        return "--objective: expected ev, profit or median, got '" + a.objectiveText + "'";
     if (std::optional<std::string> error = ReadExactMemory(a.exactMemoryText, settings.exactMemory)) return error;
     const std::optional<std::uint32_t> threads = field_text::ReadUnsigned(a.threadsText);
     if (!threads || *threads > 1024) return "--threads: Please enter a count from 0 to 1024.";
@@ -154,7 +156,8 @@ std::optional<std::string> ReadSettings(const CLI::App& app, const CompareArgume
                ": give --new-bets and --on-balances together, or neither for flat bets only";
     }
     if (newBets) {
-        if (std::optional<std::string> error = ReadCompareList("--new-bets", a.newBetsText, lists.newBets)) return error;
+        if (std::optional<std::string> error = ReadCompareList("--new-bets", a.newBetsText, lists.newBets))
+            return error;
         if (std::optional<std::string> error = ReadCompareList("--on-balances", a.balancesText, lists.onBalances)) {
             return error;
         }
@@ -195,8 +198,8 @@ std::optional<std::string> ReadOffer(const std::string& path, const std::vector<
     source.Apply(line->offer, line->app);
     if (planned) line->offer.JudgeAsPlanned();
     if (const std::optional<std::string> error = line->offer.Read(line->a.inputs)) {
-        const std::string named = source.Named(
-            *error, [&](const std::string& option) { return GivenOn(given.app, given.offer, option); });
+        const std::string named =
+            source.Named(*error, [&](const std::string& option) { return GivenOn(given.app, given.offer, option); });
         return named == *error ? path + ": " + *error : named;
     }
     offer.path = path;
@@ -209,7 +212,8 @@ std::optional<std::string> ReadOffer(const std::string& path, const std::vector<
 // Shows how far the comparison has come: the offer worked on, and the share of its work done.
 class CompareProgress {
 public:
-    CompareProgress(std::ostream& err, bool terminal, std::size_t offers) : m_progress(err, terminal), m_offers(offers) {}
+    CompareProgress(std::ostream& err, bool terminal, std::size_t offers)
+        : m_progress(err, terminal), m_offers(offers) {}
 
     void Show(std::size_t offer, double share) {
         m_progress.Show([&] {
@@ -355,13 +359,15 @@ int RunCompare(const std::vector<std::string>& args, std::ostream& out, std::ost
             return kExitUsage;
         } catch (const std::bad_alloc&) {
             progress.Clear();
-            PrintError(err, "the computer has less free memory than the walk needs; lower --exact-memory; nothing "
-                            "was written");
+            PrintError(err,
+                       "the computer has less free memory than the walk needs; lower --exact-memory; nothing "
+                       "was written");
             return kExitFailure;
         }
     }
     std::vector<output::ComparedOffer> ranked;
-    for (const std::size_t i : output::RankOffers(compared, settings.objective->objective)) ranked.push_back(compared[i]);
+    for (const std::size_t i : output::RankOffers(compared, settings.objective->objective))
+        ranked.push_back(compared[i]);
 
     if (ExportTarget& csv = a.exports["--csv"]; csv.Wanted()) csv.content = output::ComparisonCsv(ranked);
     if (ExportTarget& svg = a.exports["--svg"]; svg.Wanted()) {

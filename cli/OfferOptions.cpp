@@ -307,7 +307,8 @@ const std::vector<OfferOptions::KeyedOption>& OfferOptions::OfferKeys() {
 bool OfferOptions::IsDefaultText(const std::string& option, const std::string& text) {
     const FieldOption* field = FindField(option, Command::kRun);
     RunInputs read;
-    return field != nullptr && ReadField(*field, text, read) && FieldText(*field, read) == FieldText(*field, RunInputs{});
+    return field != nullptr && ReadField(*field, text, read) &&
+           FieldText(*field, read) == FieldText(*field, RunInputs{});
 }
 
 bool OfferOptions::Takes(const std::string& option) const {
@@ -330,7 +331,8 @@ std::vector<game::OfferValue> OfferOptions::Values(const RunInputs& inputs,
             values.push_back({keyed.key.key, text != m_texts.end() ? text->second : FieldText(*f, inputs)});
         } else {
             for (const CheckOption& c : kCheckOptions) {
-                if (name == c.on) values.push_back({keyed.key.key, std::string(inputs.params.*c.target != 0 ? "true" : "false")});
+                if (name == c.on)
+                    values.push_back({keyed.key.key, std::string(inputs.params.*c.target != 0 ? "true" : "false")});
             }
         }
     }

@@ -52,7 +52,8 @@ const CalculatorField kCalculatorFields[] = {
 std::vector<game::OfferKey> CalculatorOfferKeys() {
     std::vector<game::OfferKey> keys;
     for (const CalculatorField& f : kCalculatorFields) {
-        keys.push_back({game::OfferKeyOf(f.option), f.check ? game::OfferValueKind::kFlag : game::OfferValueKind::kText});
+        keys.push_back(
+            {game::OfferKeyOf(f.option), f.check ? game::OfferValueKind::kFlag : game::OfferValueKind::kText});
     }
     return keys;
 }

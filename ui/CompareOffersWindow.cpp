@@ -83,7 +83,8 @@ CompareOffersWindow::CompareOffersWindow(QWidget* parent) : QWidget(parent, Qt::
     QPushButton* rename = add(QString::fromUtf8("Rename\u2026"), "rename", "Renames the offer of the column selected.");
     QPushButton* open = add(QString::fromUtf8("Open Offer\u2026"), "openOffer",
                             "Adds an offer file, as dravolin-cli --offer reads it, worked out exactly.");
-    QPushButton* copy = add("Copy", "copy", "Copies the table as tab-separated text, every number in full (Ctrl+Shift+C).");
+    QPushButton* copy =
+        add("Copy", "copy", "Copies the table as tab-separated text, every number in full (Ctrl+Shift+C).");
     QPushButton* close = buttons->addButton(QDialogButtonBox::Close);
     connect(remove, &QPushButton::clicked, this, [this] { Remove(Selected()); });
     connect(rename, &QPushButton::clicked, this, [this] {
@@ -200,8 +201,7 @@ void CompareOffersWindow::Show() {
         const std::optional<std::size_t> best = output::BestAt(figure, m_offers);
         for (std::size_t c = 0; c < m_offers.size(); ++c) {
             const bool isBest = best && *best == c && m_offers.size() > 1;
-            auto* item = new QTableWidgetItem(Cell(output::ComparedValue(figure, m_offers[c])) +
-                                              (isBest ? " *" : ""));
+            auto* item = new QTableWidgetItem(Cell(output::ComparedValue(figure, m_offers[c])) + (isBest ? " *" : ""));
             item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             if (isBest) {
                 QFont font = item->font();

@@ -448,8 +448,9 @@ void OfferWindow::ShowOffer() {
     const std::string from =
         m_offerSource.isEmpty() ? "the calculator" : QFileInfo(m_offerSource).fileName().toStdString();
     const std::string text = "Offer, from " + from + ": " + output::OfferCaption(p, sim::kNoTerms) + "; " +
-                             output::BetCaption(p) + "; range " + field_text::WriteDollars(p.rangeStart) + " to " + field_text::WriteDollars(p.rangeEnd) +
-                             ", histogram gap " + field_text::WriteDollars(p.histogramGap) + "; " +
+                             output::BetCaption(p) + "; range " + field_text::WriteDollars(p.rangeStart) + " to " +
+                             field_text::WriteDollars(p.rangeEnd) + ", histogram gap " +
+                             field_text::WriteDollars(p.histogramGap) + "; " +
                              field_text::WriteSigned(p.simulationCount) + " players";
     m_offer->setText(Q(text));
 }
@@ -714,7 +715,7 @@ bool OfferWindow::OpenOffer(const QString& path) {
         const int index = ChooseGame(offer.game, offer.gameSource);
         m_game->setCurrentIndex(index);
         m_gameIndex = index;
-        SetBonusMode(offer.parachute ? BonusMode::kParachute
+        SetBonusMode(offer.parachute                 ? BonusMode::kParachute
                      : offer.params.stickyBonus != 0 ? BonusMode::kSticky
                                                      : BonusMode::kCashable);
         for (std::size_t i = 0; i < m_termsEdits.size(); ++i) {
@@ -756,7 +757,8 @@ std::optional<std::string> OfferWindow::OfferText(QString* why) const {
         } else if (key.key == kParachuteKey) {
             offer.values.push_back({key.key, std::string(sim::HasCashPhase(terms) ? "true" : "false")});
         } else if (const sim::Term* term = sim::FindTerm(key.key)) {
-            offer.values.push_back({key.key, m_termsEdits[static_cast<std::size_t>(term - sim::kTerms)]->text().toStdString()});
+            offer.values.push_back(
+                {key.key, m_termsEdits[static_cast<std::size_t>(term - sim::kTerms)]->text().toStdString()});
         } else {
             offer.values.push_back({key.key, CalculatorOfferText(params, key.key)});
         }

@@ -37,7 +37,8 @@ std::variant<OpenedOffer, QString> ReadOpenedOffer(const QString& path) {
     const game::Offer& offer = std::get<game::Offer>(read);
     OpenedOffer opened;
     opened.name = offer.name;
-    for (const sim::Term& term : sim::kTerms) opened.terms.push_back(Q(field_text::WriteUnsigned(sim::kNoTerms.*term.member)));
+    for (const sim::Term& term : sim::kTerms)
+        opened.terms.push_back(Q(field_text::WriteUnsigned(sim::kNoTerms.*term.member)));
     for (const game::OfferValue& value : offer.values) {
         const QString where = Q(file + ": " + value.key + ": ");
         if (const auto* object = std::get_if<sim::Game>(&value.value)) {
@@ -57,7 +58,8 @@ std::variant<OpenedOffer, QString> ReadOpenedOffer(const QString& path) {
             }
             const QString beside =
                 text.empty() || QFileInfo(Q(text)).isAbsolute() ? Q(text) : QFileInfo(path).dir().filePath(Q(text));
-            const sim::Checked<sim::Game> game = game::ReadGameFile(beside.toStdString(), game::FileKinds::kRegularOnly);
+            const sim::Checked<sim::Game> game =
+                game::ReadGameFile(beside.toStdString(), game::FileKinds::kRegularOnly);
             if (const auto* refusal = std::get_if<sim::Refusal>(&game)) return where + Q(refusal->reason);
             opened.game = std::get<sim::Game>(game);
             opened.gameSource = beside;
@@ -70,11 +72,11 @@ std::variant<OpenedOffer, QString> ReadOpenedOffer(const QString& path) {
         } else if (const sim::Term* term = sim::FindTerm(value.key)) {
             opened.terms[static_cast<std::size_t>(term - sim::kTerms)] = Q(text);
         } else if (!ReadCalculatorOfferText(opened.params, value.key, text)) {
-            const field_text::FieldKind kind = value.key == "houseEdge" ? field_text::FieldKind::Number
-                                               : value.key == "newBet" || value.key == "onBalance" ||
-                                                       value.key == "simulations"
-                                                   ? field_text::FieldKind::Signed
-                                                   : field_text::FieldKind::Unsigned;
+            const field_text::FieldKind kind =
+                value.key == "houseEdge" ? field_text::FieldKind::Number
+                : value.key == "newBet" || value.key == "onBalance" || value.key == "simulations"
+                    ? field_text::FieldKind::Signed
+                    : field_text::FieldKind::Unsigned;
             return where + FieldFailureMessage(kind);
         }
     }
@@ -84,7 +86,7 @@ std::variant<OpenedOffer, QString> ReadOpenedOffer(const QString& path) {
 
 std::variant<sim::RunInputs, QString> InputsOf(const OpenedOffer& offer) {
     sim::RunInputs inputs{offer.params, sim::kNoTerms, offer.game};
-    sim::SetMode(inputs, offer.parachute          ? sim::BonusMode::kParachute
+    sim::SetMode(inputs, offer.parachute            ? sim::BonusMode::kParachute
                          : offer.params.stickyBonus ? sim::BonusMode::kSticky
                                                     : sim::BonusMode::kCashable);
     for (std::size_t i = 0; i < std::size(sim::kTerms); ++i) {

@@ -32,16 +32,20 @@ TEST_F(CliOffer, SavedAndOpenedGivesTheSameOutputs) {
         Args outputs;
     };
     const Case cases[] = {
-        {"calculator_fields", {"--deposit", "40", "--bonus", "60", "--wr", "12", "--house-edge", "1.3456789012345678",
-                               "--no-wr-deposit", "--range-end", "300", "--histogram-gap", "10"},
+        {"calculator_fields",
+         {"--deposit", "40", "--bonus", "60", "--wr", "12", "--house-edge", "1.3456789012345678", "--no-wr-deposit",
+          "--range-end", "300", "--histogram-gap", "10"},
          {"--exact", "--figures"}},
-        {"sticky_switch_json", {"--deposit", "50", "--bonus", "50", "--wr", "8", "--sticky", "--new-bet", "5",
-                                "--on-balance", "150", "--max-cashout", "200"},
+        {"sticky_switch_json",
+         {"--deposit", "50", "--bonus", "50", "--wr", "8", "--sticky", "--new-bet", "5", "--on-balance", "150",
+          "--max-cashout", "200"},
          {"--json", "--exact"}},
-        {"parachute_on_a_paytable", {"--deposit", "30", "--bonus", "30", "--wr", "10", "--game",
-                                     "roulette-eu-red", "--parachute", "--cash-bet", "2", "--cash-out-at", "90"},
+        {"parachute_on_a_paytable",
+         {"--deposit", "30", "--bonus", "30", "--wr", "10", "--game", "roulette-eu-red", "--parachute", "--cash-bet",
+          "2", "--cash-out-at", "90"},
          {"--json", "--exact"}},
-        {"game_file_embedded", {"--deposit", "20", "--bonus", "20", "--wr", "5", "--game", gameFile, "--cashback", "10"},
+        {"game_file_embedded",
+         {"--deposit", "20", "--bonus", "20", "--wr", "5", "--game", gameFile, "--cashback", "10"},
          {"--csv", "-", "--exact"}},
     };
     for (const Case& c : cases) {
@@ -79,14 +83,18 @@ TEST_F(CliOffer, TheCommandLineOverridesTheFile) {
         Args same;
     };
     const Case cases[] = {
-        {"field", {"--deposit", "60"},
+        {"field",
+         {"--deposit", "60"},
          {"--deposit", "60", "--bonus", "25", "--sticky", "--wr", "20", "--game", "roulette-eu-red", "--max-bet", "4"}},
-        {"flag_negated", {"--no-sticky"},
+        {"flag_negated",
+         {"--no-sticky"},
          {"--deposit", "100", "--bonus", "25", "--wr", "20", "--game", "roulette-eu-red", "--max-bet", "4"}},
-        {"game", {"--game", "even", "--house-edge", "2"},
+        {"game",
+         {"--game", "even", "--house-edge", "2"},
          {"--deposit", "100", "--bonus", "25", "--sticky", "--wr", "20", "--house-edge", "2", "--max-bet", "4"}},
         // The file's bet limit holds the command line's bet to it.
-        {"term", {"--max-bet", "0", "--bet", "9"},
+        {"term",
+         {"--max-bet", "0", "--bet", "9"},
          {"--deposit", "100", "--bonus", "25", "--sticky", "--wr", "20", "--game", "roulette-eu-red", "--bet", "9"}},
     };
     for (const Case& c : cases) {
@@ -106,7 +114,8 @@ TEST_F(CliOffer, AGameFileIsFoundBesideTheOffer) {
     EXPECT_EQ(json["game"]["name"], "thirds");
     const std::string object = Write("object.json", R"({"wr": 5, "game": {"outcomes": [{"returns": 2, "weight": 1},
         {"returns": 0, "weight": 1}]}})");
-    EXPECT_EQ(RunCliJson({"--offer", object, "--seed", "1", "--simulations", "50", "--json"})["game"]["name"], "object");
+    EXPECT_EQ(RunCliJson({"--offer", object, "--seed", "1", "--simulations", "50", "--json"})["game"]["name"],
+              "object");
 }
 
 TEST_F(CliOffer, RefusesWhatItCannotRead) {
@@ -117,29 +126,50 @@ TEST_F(CliOffer, RefusesWhatItCannotRead) {
         std::string message;  // after the file's path
     };
     const Case cases[] = {
-        {"malformed", "{\"deposit\": 10,}", {},
+        {"malformed",
+         "{\"deposit\": 10,}",
+         {},
          ": not valid JSON at line 1, column 16: syntax error while parsing object key - unexpected '}'; expected "
          "string literal"},
         {"not_an_object", "[1]", {}, ": expected an object of the offer's keys, got an array"},
-        {"unknown_key", R"({"deposits": 10})", {}, R"(: unknown key "deposits"; an offer's keys are its options' names)"},
-        {"no_dashes", R"({"--deposit": 10})", {}, R"(: unknown key "--deposit"; an offer's keys are its options' names)"},
-        {"negation_is_no_key", R"({"noSticky": true})", {},
+        {"unknown_key",
+         R"({"deposits": 10})",
+         {},
+         R"(: unknown key "deposits"; an offer's keys are its options' names)"},
+        {"no_dashes",
+         R"({"--deposit": 10})",
+         {},
+         R"(: unknown key "--deposit"; an offer's keys are its options' names)"},
+        {"negation_is_no_key",
+         R"({"noSticky": true})",
+         {},
          R"(: unknown key "noSticky"; an offer's keys are its options' names)"},
         {"repeated_key", R"({"wr": 10, "bonus": 5, "wr": 20})", {}, R"(: duplicate key "wr")"},
         {"field_text", R"({"deposit": "ten"})", {}, ": deposit: Please enter a positive integer."},
         {"negative_unsigned", R"({"bonus": -5})", {}, ": bonus: Please enter a positive integer."},
         {"null_value", R"({"wr": null})", {}, ": wr: must be a string or a number, got null"},
-        {"flag_word", R"({"sticky": "maybe"})", {},
+        {"flag_word",
+         R"({"sticky": "maybe"})",
+         {},
          ": sticky: expected true, false, 1, 0, yes, no, on or off, got 'maybe'"},
-        {"flag_array", R"({"sticky": [true]})", {}, ": sticky: must be true, false, a string or a number, got an array"},
+        {"flag_array",
+         R"({"sticky": [true]})",
+         {},
+         ": sticky: must be true, false, a string or a number, got an array"},
         {"bool_field", R"({"deposit": true})", {}, ": deposit: must be a string or a number, got true"},
         {"name_number", R"({"name": 5})", {}, ": name: must be a string, got 5"},
         {"game_unknown", R"({"game": "poker"})", {}, ""},
-        {"game_object_bad", R"({"game": {"outcomes": [{"returns": 2}]}})", {},
+        {"game_object_bad",
+         R"({"game": {"outcomes": [{"returns": 2}]}})",
+         {},
          ": game: outcome 1: missing weight or probability"},
-        {"house_edge_on_paytable", R"({"game": "roulette-eu-red", "houseEdge": 2})", {},
+        {"house_edge_on_paytable",
+         R"({"game": "roulette-eu-red", "houseEdge": 2})",
+         {},
          ": houseEdge: the paytable of roulette-eu-red sets the game's return; leave it out"},
-        {"cash_term_alone", R"({"cashBet": 2})", {},
+        {"cash_term_alone",
+         R"({"cashBet": 2})",
+         {},
          ": cashBet: give --parachute too: cash bets and lines are a parachute bonus's"},
         {"terms_together", R"({"maxBet": 5, "bet": 6})", {}, ": bet: The offer's max bet is 5."},
         // The command line's own value is its to answer for.
@@ -194,19 +224,21 @@ protected:
 TEST_F(CliCompare, AgreesWithEachOffersOwnRun) {
     for (const char* objective : {"ev", "profit", "median"}) {
         SCOPED_TRACE(objective);
-        const auto json = RunCliJson(With(With({"compare"}, {m_files[0], m_files[1], m_files[2]}),
-                                          {"--json", "--objective", objective}));
+        const auto json = RunCliJson(
+            With(With({"compare"}, {m_files[0], m_files[1], m_files[2]}), {"--json", "--objective", objective}));
         EXPECT_EQ(json["objective"], objective);
         ASSERT_EQ(json["offers"].size(), 3u);
-        const char* key = std::string(objective) == "ev" ? "averageWin" : std::string(objective) == "profit" ? "profitPercent" : "";
+        const char* key = std::string(objective) == "ev"       ? "averageWin"
+                          : std::string(objective) == "profit" ? "profitPercent"
+                                                               : "";
         double last = INFINITY;
         std::vector<std::string> names;
         for (std::size_t i = 0; i < 3; ++i) {
             const auto& offer = json["offers"][i];
             EXPECT_EQ(offer["rank"], i + 1);
             names.push_back(offer["name"]);
-            const double value = *key ? offer["exact"][key].get<double>()
-                                      : offer["exact"]["netWinPercentiles"]["p50"].get<double>();
+            const double value =
+                *key ? offer["exact"][key].get<double>() : offer["exact"]["netWinPercentiles"]["p50"].get<double>();
             EXPECT_LE(value, last);
             last = value;
             const std::size_t file = offer["name"] == "Casino A" ? 0 : offer["name"] == "b.json" ? 1 : 2;
@@ -227,8 +259,8 @@ TEST_F(CliCompare, PlansEachOfferFirst) {
         const auto& best = planned["plans"][0];
         EXPECT_EQ(offer["plan"]["bet"], best["bet"]);
         EXPECT_EQ(offer["exact"]["averageWin"], best["averageWin"]);
-        const auto own = RunCliJson({"--offer", file, "--bet", std::to_string(best["bet"].get<int>()), "--exact",
-                                     "--json", "--seed", "1"});
+        const auto own = RunCliJson(
+            {"--offer", file, "--bet", std::to_string(best["bet"].get<int>()), "--exact", "--json", "--seed", "1"});
         EXPECT_EQ(offer["exact"], own["exact"]);
     }
     const auto text = RunCli({"compare", m_files[0], m_files[1], "--bets", "1,2,5"});
@@ -272,14 +304,21 @@ TEST_F(CliCompare, Refuses) {
     const Case cases[] = {
         {"no_offers", {}, "compare: give the offer files to compare"},
         {"objective", {m_files[0], "--objective", "mean"}, "--objective: expected ev, profit or median, got 'mean'"},
-        {"lists_without_bets", {m_files[0], "--new-bets", "2", "--on-balances", "100"},
+        {"lists_without_bets",
+         {m_files[0], "--new-bets", "2", "--on-balances", "100"},
          "--new-bets: give --bets too: plan lists plan each offer first"},
-        {"bad_bets", {m_files[0], "--bets", "x"}, "--bets: expected a list such as 1,2,5 or 1-200 or 10-100/10, got 'x'"},
-        {"offer_option", {m_files[0], m_files[1], "--contribution", "0"},
+        {"bad_bets",
+         {m_files[0], "--bets", "x"},
+         "--bets: expected a list such as 1,2,5 or 1-200 or 10-100/10, got 'x'"},
+        {"offer_option",
+         {m_files[0], m_files[1], "--contribution", "0"},
          m_files[0] + ": --contribution: Please enter a whole percent from 1 to 100."},
-        {"offer_file", {m_files[0], Write("bad.json", R"({"wr": "x"})")}, Path("bad.json") + ": wr: Please enter a positive integer."},
+        {"offer_file",
+         {m_files[0], Write("bad.json", R"({"wr": "x"})")},
+         Path("bad.json") + ": wr: Please enter a positive integer."},
         {"csv_on_an_offer", {m_files[0], m_files[1], "--csv", m_files[1]}, "--csv and --offer name the same file"},
-        {"svg_on_stdout_twice", {m_files[0], "--svg", "-", "--csv", "-"},
+        {"svg_on_stdout_twice",
+         {m_files[0], "--svg", "-", "--csv", "-"},
          "--svg -: standard output already carries --csv -"},
     };
     for (const Case& c : cases) {

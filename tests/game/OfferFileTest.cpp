@@ -11,23 +11,29 @@ namespace dravolin::game {
 namespace {
 
 TEST(OfferFile, KeysAreTheOptionsInCamelCase) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"--deposit", "deposit"}, {"--max-cashout", "maxCashout"}, {"--wr-deposit", "wrDeposit"},
-        {"--cash-out-at", "cashOutAt"}, {"--house-edge", "houseEdge"}};
+    const std::pair<const char*, const char*> cases[] = {{"--deposit", "deposit"},
+                                                         {"--max-cashout", "maxCashout"},
+                                                         {"--wr-deposit", "wrDeposit"},
+                                                         {"--cash-out-at", "cashOutAt"},
+                                                         {"--house-edge", "houseEdge"}};
     for (const auto& [option, key] : cases) EXPECT_EQ(OfferKeyOf(option), key);
 }
 
-const std::vector<OfferKey> kKeys = {
-    {"deposit", OfferValueKind::kText}, {"houseEdge", OfferValueKind::kText}, {"sticky", OfferValueKind::kFlag},
-    {"game", OfferValueKind::kGame}};
+const std::vector<OfferKey> kKeys = {{"deposit", OfferValueKind::kText},
+                                     {"houseEdge", OfferValueKind::kText},
+                                     {"sticky", OfferValueKind::kFlag},
+                                     {"game", OfferValueKind::kGame}};
 
 // Written and read again, an offer is the same offer: texts, flags, names in any script, and a
 // game whose probabilities only their shortest digits carry.
 TEST(OfferFile, WrittenAndReadAgainIsTheSame) {
     sim::Game game{"ünï \"quoted\"", {{250, 0.1 + 0.2, std::nullopt}, {0, 1.0 - (0.1 + 0.2), std::nullopt}}};
     const std::vector<Offer> offers = {
-        {"Casino A, welcome \u20ac", {{"deposit", std::string("100")}, {"houseEdge", std::string("1.35")},
-                                      {"sticky", std::string("true")}, {"game", std::string("even")}}},
+        {"Casino A, welcome \u20ac",
+         {{"deposit", std::string("100")},
+          {"houseEdge", std::string("1.35")},
+          {"sticky", std::string("true")},
+          {"game", std::string("even")}}},
         {"", {{"deposit", std::string(" 12 ")}, {"game", game}}},
         {"", {{"game", BuiltInGames()[6]}}},
     };
@@ -47,8 +53,9 @@ TEST(OfferFile, WrittenAndReadAgainIsTheSame) {
 
 TEST(OfferFile, RefusalsNameTheFileAndKey) {
     const std::pair<const char*, const char*> cases[] = {
-        {"", "o.json: not valid JSON at line 1, column 1: syntax error while parsing value - unexpected end of input; "
-             "expected '[', '{', or a literal"},
+        {"",
+         "o.json: not valid JSON at line 1, column 1: syntax error while parsing value - unexpected end of input; "
+         "expected '[', '{', or a literal"},
         {"{\"game\": {\"name\": \"x\", \"name\": \"y\"}}", "o.json: duplicate key \"name\""},
         {"{\"game\": false}", "o.json: game: must be a game's name, a file or a game object, got false"},
         {"{\"deposit\": {}}", "o.json: deposit: must be a string or a number, got an object"},

@@ -20,10 +20,9 @@
 #include <QComboBox>
 #include <QFile>
 #include <QImageReader>
-#include <QJsonDocument>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
-#include <QTableWidget>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -31,6 +30,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
@@ -702,10 +702,10 @@ private slots:
     // the same exact answer.
     void savedOfferOpensToTheSameAnswer_data() {
         QTest::addColumn<QStringList>("inputs");
-        QTest::newRow("paytable_and_terms") << QStringList{"IDC_BONUS=60", "IDC_WR=8", "game=jacks-or-better-9-6",
-                                                           "contribution=50", "maxCashout=400"};
-        QTest::newRow("sticky_house_edge") << QStringList{"IDC_HOUSE_EDGE=1.3456789012345678", "IDC_WR=6",
-                                                          "mode=sticky", "cashback=10"};
+        QTest::newRow("paytable_and_terms")
+            << QStringList{"IDC_BONUS=60", "IDC_WR=8", "game=jacks-or-better-9-6", "contribution=50", "maxCashout=400"};
+        QTest::newRow("sticky_house_edge")
+            << QStringList{"IDC_HOUSE_EDGE=1.3456789012345678", "IDC_WR=6", "mode=sticky", "cashback=10"};
         QTest::newRow("parachute") << QStringList{"IDC_DEPOSIT=50", "IDC_WR=5", "mode=parachute", "cashBet=5",
                                                   "cashOutAt=120"};
     }
@@ -723,7 +723,8 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath("offer.json");
         m_chosenPath = path;
-        offer->SetFileChooser([this](QWidget*, const QString&, const QString&, const QString&) { return m_chosenPath; });
+        offer->SetFileChooser(
+            [this](QWidget*, const QString&, const QString&, const QString&) { return m_chosenPath; });
         activate(offer);
         QTest::keySequence(offer, QKeySequence("Ctrl+S"));
         QVERIFY(!ReadFile(path).isEmpty());
@@ -876,7 +877,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(compare->Offers().size() == 1, kWorkTimeoutMs);
         QVERIFY(compare->OpenOffer(b));
         QTRY_VERIFY_WITH_TIMEOUT(compare->Offers().size() == 2, kWorkTimeoutMs);
-        const QJsonDocument json = QJsonDocument::fromJson(Cli({"compare", a.toStdString(), b.toStdString(), "--json"}).toUtf8());
+        const QJsonDocument json =
+            QJsonDocument::fromJson(Cli({"compare", a.toStdString(), b.toStdString(), "--json"}).toUtf8());
         for (const QJsonValue offer : json["offers"].toArray()) {
             const std::string name = offer["name"].toString().toStdString();
             const auto shown = std::find_if(compare->Offers().begin(), compare->Offers().end(),
