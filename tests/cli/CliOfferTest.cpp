@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <signal.h>
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -328,6 +330,21 @@ TEST_F(CliCompare, Refuses) {
         EXPECT_TRUE(result.out.empty());
         EXPECT_TRUE(result.err.starts_with("dravolin-cli: " + c.message + "\n")) << result.err;
     }
+}
+
+// Planning an offer on thousands of plans takes seconds: the signal comes while it is at work.
+TEST_F(CliCompare, StopsAndLeavesNoFile) {
+    test::ProcessOptions options;
+    options.directory = Root().string();
+    options.signal = SIGINT;
+    options.signalAfterMs = 1500;
+    const auto r = test::RunCliProcess({"compare", m_files[0], m_files[1], "--bets", "1-20", "--new-bets", "1-20",
+                                        "--on-balances", "201-600", "--csv", "cdf.csv"},
+                                       options);
+    EXPECT_EQ(r.status, 130);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "dravolin-cli: stopped; nothing was written\n");
+    EXPECT_FALSE(std::filesystem::exists(Path("cdf.csv")));
 }
 
 }  // namespace
