@@ -76,7 +76,9 @@ void AddRunOptions(CLI::App& app, OfferOptions& offer, RunArguments& a) {
     app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     app.set_version_flag("--version", std::string(kProgramName) + " " + DRAVOLIN_VERSION);
     app.get_formatter()->column_width(34);
-    app.footer("To search the bet plans of an offer: dravolin-cli plan --help\nTo list the games: dravolin-cli games");
+    app.footer(
+        "To search the bet plans of an offer: dravolin-cli plan --help\nTo compare offers from their files: "
+        "dravolin-cli compare --help\nTo list the games: dravolin-cli games");
     app.allow_extras();
 
     offer.AddTo(app, a.flags, a.inputs);
