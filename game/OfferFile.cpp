@@ -157,7 +157,10 @@ sim::Checked<Offer> ParseOfferJson(std::string_view text, const std::string& sou
     if (!repeated.empty()) return OfferRefusal(source + ": duplicate key " + Quoted(repeated));
 
     Offer offer;
-    for (const auto& [key, value] : document.items()) {
+    for (const auto& item : document.items()) {
+        // Named, not bound: a lambda below takes them.
+        const std::string& key = item.key();
+        const Json& value = item.value();
         const auto refuse = [&](const std::string& why) { return OfferRefusal(source + ": " + key + ": " + why); };
         if (key == "name") {
             if (!value.is_string()) return refuse("must be a string, got " + KindOf(value));
