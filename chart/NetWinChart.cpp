@@ -139,7 +139,60 @@ std::string Legend() {
            "</g>\n";
 }
 
+// Colours told apart by most eyes, in the order offers take them.
+constexpr const char* kOfferColours[] = {"#1b4f9c", "#ec6a13", "#1a8a3a", "#b8251b", "#7b3fa0",
+                                         "#8c564b", "#d6489c", "#5f6b73", "#b5a01c", "#17a2b8"};
+
+// Every offer's steps and percentiles in view.
+Axis ComparisonAxis(const std::vector<NamedNetWin>& offers) {
+    double low = 0.0, high = 0.0;
+    for (const NamedNetWin& offer : offers) {
+        const Axis one = NetWinAxis(*offer.exact);
+        low = std::min(low, one.low);
+        high = std::max(high, one.high);
+    }
+    return Axis::Around(low, high, 2.0);
+}
+
+// The comparison's chart keeps the size of a chart file.
+constexpr PlotFrame kFrame{80, 930, 80, 440};
+
+std::string OfferSteps(const exact::ExactResults& exact, const Axis& x, const char* colour) {
+    std::string line = Coord(kFrame.left) + ',' + Coord(Y(kFrame, 0.0));
+    double below = 0.0;
+    for (const auto& [netWin, atMost] : exact.netWinDistribution) {
+        if (netWin > x.high) break;
+        const std::string at = Coord(X(kFrame, x, netWin));
+        line += ' ' + at + ',' + Coord(Y(kFrame, 100.0 * below)) + ' ' + at + ',' + Coord(Y(kFrame, 100.0 * atMost));
+        below = atMost;
+    }
+    line += ' ' + Coord(kFrame.right) + ',' + Coord(Y(kFrame, 100.0 * below));
+    return "<polyline class=\"cdf\" fill=\"none\" stroke=\"" + std::string(colour) + "\" stroke-width=\"2\" points=\"" +
+           line + "\"/>\n";
+}
+
 }  // namespace
+
+std::string NetWinComparisonSvg(const std::vector<NamedNetWin>& offers, const std::string& caption) {
+    const Axis x = ComparisonAxis(offers);
+    std::string svg = SvgOpening(960, 560, "Chance to end with a net win of at most x", 480, caption);
+    svg += Grid(kFrame, x);
+    svg += "<line class=\"break-even\" x1=\"" + Coord(X(kFrame, x, 0.0)) + "\" x2=\"" + Coord(X(kFrame, x, 0.0)) + "\" y1=\"" +
+           Coord(kFrame.top) + "\" y2=\"" + Coord(kFrame.bottom) + "\" stroke=\"#606060\" stroke-dasharray=\"6 4\"/>\n";
+    std::string legend = "<g class=\"legend\">\n";
+    for (std::size_t i = 0; i < offers.size(); ++i) {
+        const char* colour = kOfferColours[i % std::size(kOfferColours)];
+        svg += OfferSteps(*offers[i].exact, x, colour);
+        const double y = 96 + 20.0 * static_cast<double>(i);
+        legend += "<line x1=\"100\" y1=\"" + Coord(y) + "\" x2=\"114\" y2=\"" + Coord(y) + "\" stroke=\"" + colour +
+                  "\" stroke-width=\"2\"/>\n<text x=\"122\" y=\"" + Coord(y + 4) + "\">" + XmlText(offers[i].name) +
+                  "</text>\n";
+    }
+    svg += AxisLines(kFrame);
+    svg += AxisTitles({505, 490, "Net win ($): what a player takes home, less the deposit"},
+                      {24, 260, "Players ending at or below it (%)"});
+    return svg + legend + "</g>\n</svg>\n";
+}
 
 double AtMostPercent(const exact::ExactResults& exact, double netWin) {
     const auto& steps = exact.netWinDistribution;

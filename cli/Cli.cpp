@@ -20,6 +20,10 @@ int RunCommand(std::vector<std::string> args, std::ostream& out, std::ostream& e
         args.erase(args.begin());
         return RunPlanner(args, out, err, environment);
     }
+    if (!args.empty() && args.front() == "compare") {
+        args.erase(args.begin());
+        return RunCompare(args, out, err, environment);
+    }
     if (!args.empty() && args.front() == "games") {
         args.erase(args.begin());
         return RunGames(args, out, err, environment);

@@ -12,7 +12,6 @@
 #include <ostream>
 
 namespace dravolin::cli {
-namespace {
 
 std::optional<bool> TruthValue(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -24,8 +23,6 @@ std::optional<bool> TruthValue(std::string text) {
     }
     return std::nullopt;
 }
-
-}  // namespace
 
 void AddExactMemoryOption(CLI::App& app, std::string& text) {
     text = std::to_string(exact::kDefaultExactMemory >> 20);

@@ -35,6 +35,9 @@ private:
     std::map<const CLI::Option*, std::function<void(bool)>> m_flags;
 };
 
+// A flag's value as the flags take it: true, false, 1, 0, yes, no, on or off, in any case.
+std::optional<bool> TruthValue(std::string text);
+
 // --exact-memory MIB, the most an exact answer may hold: the option, with its text in `text`,
 // and that text read into bytes. The error, or nullopt.
 void AddExactMemoryOption(CLI::App& app, std::string& text);

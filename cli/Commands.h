@@ -20,4 +20,8 @@ int RunGames(const std::vector<std::string>& args, std::ostream& out, std::ostre
 int RunPlanner(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                const Environment& environment);
 
+// `dravolin-cli compare`: offers from their files, side by side.
+int RunCompare(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+               const Environment& environment);
+
 }  // namespace dravolin::cli

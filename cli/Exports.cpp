@@ -58,7 +58,8 @@ std::optional<int> Exports::Check(const char* stdoutTaken, std::ostream& err) {
                 return kExitUsage;
             }
         }
-        for (const auto& [option, path] : m_inputs) {
+        for (const auto& [option, path, writer] : m_inputs) {
+            if (writer != nullptr && std::string_view(writer) == m_targets[i].option) continue;
             if (m_targets[i].ToFile() && NameSameFile(m_targets[i].path, path)) {
                 PrintError(err, std::string(m_targets[i].option) + " and " + option + " name the same file");
                 return kExitUsage;

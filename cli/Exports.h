@@ -40,8 +40,11 @@ public:
     ExportTarget& operator[](const char* option);
     std::deque<ExportTarget>& Targets() { return m_targets; }
 
-    // A file the command reads, named by `option`: no export may write over it.
-    void Protect(const char* option, const std::string& path) { m_inputs.emplace_back(option, path); }
+    // A file the command reads, named by `option`: no export may write over it, but `writer`
+    // when given.
+    void Protect(const char* option, const std::string& path, const char* writer = nullptr) {
+        m_inputs.push_back({option, path, writer});
+    }
 
     // Names given, at most one on standard output (none when `stdoutTaken` names what already
     // has it), no two naming one file, none naming a file the command reads. The exit status to
@@ -58,7 +61,12 @@ public:
 
 private:
     std::deque<ExportTarget> m_targets;  // a deque: targets hold files, which do not move
-    std::vector<std::pair<const char*, std::string>> m_inputs;
+    struct Input {
+        const char* option;
+        std::string path;
+        const char* writer;
+    };
+    std::vector<Input> m_inputs;
 };
 
 }  // namespace dravolin::cli

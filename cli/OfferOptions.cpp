@@ -121,7 +121,8 @@ const std::vector<std::string_view>& ScreenOrder() {
 // The games command takes the house edge alone, for the even game's figures.
 bool Takes(Command command, const FieldOption& f) {
     switch (command) {
-    case Command::kRun: return true;
+    case Command::kRun:
+    case Command::kCompare: return true;
     case Command::kPlan: return f.planned;
     case Command::kGames: return std::string_view(f.name) == "--house-edge";
     }
@@ -252,6 +253,12 @@ std::optional<std::string> OfferOptions::Read(RunInputs& inputs) const {
     if (m_game.empty() && m_gameOption != nullptr && m_gameOption->count() > 0) {
         return std::string(kGameOption) + ": give a built-in game's name, a slot or a game file";
     }
+    if (m_game.empty() && m_fileGame) {
+        inputs.game = *m_fileGame;
+        if (!sim::IsEven(inputs.game) && Given("--house-edge")) {
+            return "--house-edge: the paytable of " + inputs.game.name + " sets the game's return; leave it out";
+        }
+    }
     if (!m_game.empty()) {
         const sim::Checked<sim::Game> game = LoadGame(m_game);
         if (const auto* refusal = std::get_if<sim::Refusal>(&game)) return std::string(kGameOption) + ": " + refusal->reason;
@@ -269,7 +276,7 @@ std::optional<std::string> OfferOptions::Read(RunInputs& inputs) const {
     }
     // The planner judges the terms on each plan's bets: here only what holds for every bet.
     const std::optional<sim::Refusal> refusal =
-        m_command == Command::kPlan ? plan::CheckPlannedOffer(inputs) : sim::CheckTerms(inputs);
+        m_command == Command::kPlan || m_planned ? plan::CheckPlannedOffer(inputs) : sim::CheckTerms(inputs);
     if (refusal) {
         const char* option = RefusedOption(refusal->input);
         return (option != nullptr ? std::string(option) + ": " : std::string()) + refusal->reason;
@@ -297,6 +304,60 @@ sim::Checked<std::vector<sim::Game>> OfferOptions::LoadGames(const std::vector<s
         games.push_back(std::move(std::get<sim::Game>(game)));
     }
     return games;
+}
+
+const std::vector<OfferOptions::KeyedOption>& OfferOptions::OfferKeys() {
+    static const std::vector<KeyedOption> keys = [] {
+        std::vector<KeyedOption> all;
+        const auto add = [&](const std::string& option, game::OfferValueKind kind) {
+            all.push_back({option, {game::OfferKeyOf(option), kind}});
+        };
+        for (std::string_view name : ScreenOrder()) {
+            if (FindField(name, Command::kRun) != nullptr) add(std::string(name), game::OfferValueKind::kText);
+            if (name == kParachuteOption) add(kParachuteOption, game::OfferValueKind::kFlag);
+            if (name == kGameOption) add(kGameOption, game::OfferValueKind::kGame);
+            for (const CheckOption& c : kCheckOptions) {
+                if (name == c.on) add(c.on, game::OfferValueKind::kFlag);
+            }
+        }
+        return all;
+    }();
+    return keys;
+}
+
+bool OfferOptions::IsDefaultText(const std::string& option, const std::string& text) {
+    const FieldOption* field = FindField(option, Command::kRun);
+    RunInputs read;
+    return field != nullptr && ReadField(*field, text, read) &&
+           FieldText(*field, read) == FieldText(*field, RunInputs{});
+}
+
+bool OfferOptions::Takes(const std::string& option) const {
+    if (FindField(option, Command::kRun) != nullptr) return FindField(option, m_command) != nullptr;
+    return m_command != Command::kGames;
+}
+
+std::vector<game::OfferValue> OfferOptions::Values(const RunInputs& inputs,
+                                                   std::variant<std::string, sim::Game> game) const {
+    std::vector<game::OfferValue> values;
+    for (const KeyedOption& keyed : OfferKeys()) {
+        const std::string& name = keyed.option;
+        if (name == kGameOption) {
+            values.push_back({keyed.key.key, std::move(game)});
+        } else if (name == kParachuteOption) {
+            values.push_back({keyed.key.key, std::string(sim::HasCashPhase(inputs.terms) ? "true" : "false")});
+        } else if (const FieldOption* f = FindField(name, Command::kRun)) {
+            if (name == "--house-edge" && !sim::IsEven(inputs.game)) continue;
+            const auto text = m_texts.find(f);
+            values.push_back({keyed.key.key, text != m_texts.end() ? text->second : FieldText(*f, inputs)});
+        } else {
+            for (const CheckOption& c : kCheckOptions) {
+                if (name == c.on)
+                    values.push_back({keyed.key.key, std::string(inputs.params.*c.target != 0 ? "true" : "false")});
+            }
+        }
+    }
+    return values;
 }
 
 bool OfferOptions::Given(const std::string& name) const {

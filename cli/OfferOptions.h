@@ -2,6 +2,7 @@
 
 #include "cli/CommandLine.h"
 #include "cli/Environment.h"
+#include "game/OfferFile.h"
 #include "sim/OfferTerms.h"
 #include "sim/SimRecords.h"
 
@@ -16,7 +17,7 @@ namespace dravolin::cli {
 using sim::RunInputs;
 
 // Which command takes an option.
-enum class Command { kRun, kPlan, kGames };
+enum class Command { kRun, kPlan, kGames, kCompare };
 
 struct FieldOption;
 
@@ -57,10 +58,32 @@ public:
     // game's name, nor a slot's text.
     static bool NamesGameFile(const std::string& text);
 
+    // The game an offer file gives as an object, played unless --game names another.
+    void SetGame(sim::Game game) { m_fileGame = std::move(game); }
+    // Judge the terms on each plan's bets, as the planner does, rather than on the offer's own.
+    void JudgeAsPlanned() { m_planned = true; }
+
+    // The options an offer file names, with its keys, in screen order: every option of a run's
+    // offer, without the flags' negations.
+    struct KeyedOption {
+        std::string option;
+        game::OfferKey key;
+    };
+    static const std::vector<KeyedOption>& OfferKeys();
+    // Whether `text` for the field option `option` reads as its default.
+    static bool IsDefaultText(const std::string& option, const std::string& text);
+    // Whether the command takes `option`, one of OfferKeys().
+    bool Takes(const std::string& option) const;
+    // The offer's values for each of OfferKeys() but the game, which is `game`: each field's text
+    // as given, else its value's; the house edge only on the even game.
+    std::vector<game::OfferValue> Values(const RunInputs& inputs, std::variant<std::string, sim::Game> game) const;
+
 private:
     Command m_command;
     std::ostream& m_err;
     const Environment& m_environment;
+    bool m_planned = false;
+    std::optional<sim::Game> m_fileGame;
     std::map<const FieldOption*, std::string> m_texts;  // the last text of each option given
     std::string m_game;
     const CLI::Option* m_gameOption = nullptr;

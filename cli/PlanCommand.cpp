@@ -4,6 +4,7 @@
 #include "cli/ExitStatus.h"
 #include "cli/Exports.h"
 #include "cli/OfferOptions.h"
+#include "cli/OfferSource.h"
 #include "cli/Signals.h"
 #include "cli/TerminalProgress.h"
 #include "game/BuiltInGames.h"
@@ -19,6 +20,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <ostream>
 #include <stop_token>
 #include <tuple>
@@ -75,7 +77,10 @@ struct PlanArguments {
     std::string objectiveText = "ev";
     std::string gamesText, cashBetsText, cashOutAtsText, exactMemoryText;
     bool json = false;
-    Exports exports{"--csv", "--svg"};
+    std::string offerPath;
+    Exports exports{"--csv", "--svg", kSaveOfferOption};
+    OfferSource offerFile;
+    std::function<std::string(const std::string&)> named = [](const std::string& error) { return error; };
 };
 
 // What the arguments say to search, and how to show it.
@@ -111,6 +116,11 @@ void AddPlanOptions(CLI::App& app, OfferOptions& offer, PlanArguments& a) {
     app.allow_extras();
 
     offer.AddTo(app, a.flags, a.inputs);
+    app.add_option(kOfferOption, a.offerPath, "read the offer from FILE (JSON); the options given override its values")
+        ->type_name("FILE");
+    app.add_option(kSaveOfferOption, a.exports[kSaveOfferOption].path,
+                   "also write the offer, every option, as JSON to FILE ('-': standard output)")
+        ->type_name("FILE");
     app.add_option("--bets", a.betsText, "the bets to try")->type_name("LIST")->required();
     app.add_option("--new-bets", a.newBetsText, "bets to switch to, with --on-balances")->type_name("LIST");
     app.add_option("--on-balances", a.balancesText, "balances to switch on, with --new-bets")->type_name("LIST");
@@ -242,7 +252,7 @@ std::optional<int> ReadSearch(const CLI::App& app, const OfferOptions& offer, Pl
         if (!error) LabelGameFiles(settings);
     }
     if (error) {
-        PrintError(err, *error);
+        PrintError(err, a.named(*error));
         return kExitUsage;
     }
     if (offer.Given("--bet") || offer.Given("--new-bet") || offer.Given("--on-balance")) {
@@ -321,7 +331,11 @@ output::PlanReport ReportOf(const PlanSettings& settings, const plan::PlanSet& s
 }
 
 // The plans' CSV and risk/reward chart, for the exports asked for.
-void FormExports(PlanArguments& a, const PlanSettings& settings, const plan::Ranking& ranking) {
+void FormExports(const OfferOptions& offer, PlanArguments& a, const PlanSettings& settings,
+                 const plan::Ranking& ranking) {
+    if (ExportTarget& saved = a.exports[kSaveOfferOption]; saved.Wanted()) {
+        saved.content = SavedOffer(offer, a.inputs, a.offerFile.Name());
+    }
     ExportTarget& csv = a.exports["--csv"];
     ExportTarget& svg = a.exports["--svg"];
     if (csv.Wanted()) csv.content = output::PlansCsv(settings.request, ranking.plans);
@@ -333,28 +347,70 @@ void FormExports(PlanArguments& a, const PlanSettings& settings, const plan::Ran
 
 // The command that runs the best plan's offer; the offer alone without a ranked plan.
 std::string BestCommand(const plan::PlanRequest& request, const plan::Ranking& ranking,
-                        const std::vector<std::string>& gameTexts) {
+                        const std::vector<std::string>& gameTexts, const OfferOptions& offer, const PlanArguments& a) {
     const std::uint32_t best = ranking.plans.empty() ? 0 : ranking.plans.front().plan.game;
+    if (!ranking.plans.empty() && gameTexts[best].empty() && !sim::IsEven(request.games[best])) {
+        // The offer file's own game: the file gives it, every option after it the rest.
+        return std::string(kProgramName) + " " + kOfferOption + " " + ShellWord(a.offerFile.Path()) + " " +
+               EveryOption(offer, a.inputs, {"--bet", "--new-bet", "--on-balance"}) + " --new-bet 0 --on-balance 0";
+    }
     const std::string offerOptions = OfferOptionsOf(request.offer, request.terms,
                                                     ranking.plans.empty() ? std::string() : gameTexts[best],
                                                     sim::IsEven(request.games[best]));
     return std::string(kProgramName) + (offerOptions.empty() ? "" : " " + offerOptions);
 }
 
+// A search's command line, read.
+struct PlanCommandLine {
+    PlanCommandLine(std::ostream& err, const Environment& environment) : offer(Command::kPlan, err, environment) {}
+
+    OfferOptions offer;
+    CLI::App app{kPlanDescription, std::string(kProgramName) + " plan"};
+    PlanArguments a;
+};
+
+// Reads `args` into `line`: the exit status to stop with, or nullopt.
+std::optional<int> ParsePlan(PlanCommandLine& line, const std::vector<std::string>& args, std::ostream& out,
+                             std::ostream& err, const Environment& environment) {
+    std::vector<std::string> rest = line.offer.Split(args);
+    BindMaxBust(rest);
+    AddPlanOptions(line.app, line.offer, line.a);
+    return ParseCommandLine(line.app, std::move(rest), args, line.a.flags, "plan", out, err, environment);
+}
+
+// The command line read again over the offer file it names, if it names one: the exit status to
+// stop with, or nullopt.
+std::optional<int> ReadOverOffer(std::unique_ptr<PlanCommandLine>& line, const std::vector<std::string>& args,
+                                 std::ostream& out, std::ostream& err, const Environment& environment) {
+    if (line->app.count(kOfferOption) == 0) return std::nullopt;
+    OfferSource source;
+    if (const std::optional<std::string> error = source.Read(line->a.offerPath, Command::kPlan)) {
+        PrintError(err, *error);
+        return kExitUsage;
+    }
+    auto over = std::make_unique<PlanCommandLine>(err, environment);
+    if (const std::optional<int> status = ParsePlan(*over, source.Before(args), out, err, environment)) return status;
+    source.Apply(over->offer, over->app);
+    over->a.offerFile = std::move(source);
+    std::shared_ptr<PlanCommandLine> given = std::move(line);
+    const OfferSource& file = over->a.offerFile;
+    over->a.named = [given, &file](const std::string& error) {
+        return file.Named(error, [&](const std::string& option) { return GivenOn(given->app, given->offer, option); });
+    };
+    line = std::move(over);
+    return std::nullopt;
+}
+
 }  // namespace
 
 int RunPlanner(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                const Environment& environment) {
-    OfferOptions offer(Command::kPlan, err, environment);
-    std::vector<std::string> rest = offer.Split(args);
-    BindMaxBust(rest);
-    CLI::App app{kPlanDescription, std::string(kProgramName) + " plan"};
-    PlanArguments a;
-    AddPlanOptions(app, offer, a);
-    if (const std::optional<int> status =
-            ParseCommandLine(app, std::move(rest), args, a.flags, "plan", out, err, environment)) {
-        return *status;
-    }
+    auto line = std::make_unique<PlanCommandLine>(err, environment);
+    if (const std::optional<int> status = ParsePlan(*line, args, out, err, environment)) return *status;
+    if (const std::optional<int> status = ReadOverOffer(line, args, out, err, environment)) return *status;
+    OfferOptions& offer = line->offer;
+    CLI::App& app = line->app;
+    PlanArguments& a = line->a;
     for (ExportTarget& target : a.exports.Targets()) target.given = app.count(target.option) > 0;
     PlanSettings settings;
     if (const std::optional<int> status = ReadSearch(app, offer, a, settings, err)) return *status;
@@ -367,6 +423,7 @@ int RunPlanner(const std::vector<std::string>& args, std::ostream& out, std::ost
     }
     const plan::PlanSet& set = std::get<plan::PlanSet>(enumerated);
     ProtectGameFiles(app, a, settings);
+    if (!a.offerFile.Path().empty()) a.exports.Protect(kOfferOption, a.offerFile.Path(), kSaveOfferOption);
     if (const std::optional<int> status = a.exports.Check(a.json ? "the JSON results" : nullptr, err)) return *status;
     if (const std::optional<int> status = a.exports.Open(err)) return *status;
 
@@ -374,8 +431,8 @@ int RunPlanner(const std::vector<std::string>& args, std::ostream& out, std::ost
     const plan::Ranking ranking =
         plan::RankPlans(searched.result.plans, settings.objective->objective, settings.maxBust);
     const output::PlanReport report = ReportOf(settings, set, searched.result, ranking);
-    if (searched.stopSignal == 0) FormExports(a, settings, ranking);
-    const std::string bestCommand = BestCommand(request, ranking, settings.gameTexts);
+    if (searched.stopSignal == 0) FormExports(offer, a, settings, ranking);
+    const std::string bestCommand = BestCommand(request, ranking, settings.gameTexts, offer, a);
     const int status = a.exports.Deliver(
         out, err, environment,
         [&](std::ostream& results) {

@@ -5,6 +5,7 @@
 #include "cli/ExitStatus.h"
 #include "cli/Exports.h"
 #include "cli/OfferOptions.h"
+#include "cli/OfferSource.h"
 #include "cli/Signals.h"
 #include "cli/TerminalProgress.h"
 #include "engine/Engine.h"
@@ -23,6 +24,7 @@
 #include <CLI/CLI.hpp>
 
 #include <charconv>
+#include <memory>
 #include <new>
 #include <ostream>
 
@@ -47,7 +49,10 @@ struct RunArguments {
     std::uint64_t exactMemory = exact::kDefaultExactMemory;
     bool annotate = false;
     output::TextOptions textOptions;
-    Exports exports{"--csv", "--svg"};
+    std::string offerPath;
+    Exports exports{"--csv", "--svg", kSaveOfferOption};
+    OfferSource offerFile;
+    std::function<std::string(const std::string&)> named = [](const std::string& error) { return error; };
 };
 
 std::optional<std::uint32_t> ParseSeed(const std::string& text) {
@@ -71,10 +76,17 @@ void AddRunOptions(CLI::App& app, OfferOptions& offer, RunArguments& a) {
     app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     app.set_version_flag("--version", std::string(kProgramName) + " " + DRAVOLIN_VERSION);
     app.get_formatter()->column_width(34);
-    app.footer("To search the bet plans of an offer: dravolin-cli plan --help\nTo list the games: dravolin-cli games");
+    app.footer(
+        "To search the bet plans of an offer: dravolin-cli plan --help\nTo compare offers from their files: "
+        "dravolin-cli compare --help\nTo list the games: dravolin-cli games");
     app.allow_extras();
 
     offer.AddTo(app, a.flags, a.inputs);
+    app.add_option(kOfferOption, a.offerPath, "read the offer from FILE (JSON); the options given override its values")
+        ->type_name("FILE");
+    app.add_option(kSaveOfferOption, a.exports[kSaveOfferOption].path,
+                   "also write the offer, every option, as JSON to FILE ('-': standard output)")
+        ->type_name("FILE");
     app.add_option("--seed", a.seedText, "seed of the generator (unsigned 32-bit); default: the clock")->type_name("N");
     a.flags.Add(app, "--json", "print one JSON object", [&a](bool on) { a.json = on; });
     a.flags.Add(app, "--exact", "also compute the figures exactly, for independent rounds",
@@ -106,10 +118,11 @@ std::optional<std::uint32_t> ChooseSeed(const CLI::App& app, const std::string& 
 // with, after saying why.
 std::optional<int> CheckRun(const OfferOptions& offer, RunArguments& a, std::ostream& err) {
     if (const std::optional<std::string> error = offer.Read(a.inputs)) {
-        PrintError(err, *error);
+        PrintError(err, a.named(*error));
         return kExitUsage;
     }
     if (OfferOptions::NamesGameFile(offer.GameText())) a.exports.Protect("--game", offer.GameText());
+    if (!a.offerFile.Path().empty()) a.exports.Protect(kOfferOption, a.offerFile.Path(), kSaveOfferOption);
     if (const std::optional<int> status = a.exports.Check(a.json ? "the JSON results" : nullptr, err)) return status;
     if (const std::optional<std::string> error = ReadExactMemory(a.exactMemoryText, a.exactMemory)) {
         PrintError(err, *error);
@@ -202,12 +215,15 @@ std::optional<int> RunUnlessStopped(const RunArguments& a, bool plannedBeyond, s
 }
 
 // The histogram's CSV and SVG, for the exports asked for.
-void FormExports(RunArguments& a, const output::RunOutput& run) {
+void FormExports(const OfferOptions& offer, RunArguments& a, const output::RunOutput& run) {
     const SimParams& params = run.params;
     const exact::ExactResults* exactShown = run.exact ? &*run.exact : nullptr;
     ExportTarget& csv = a.exports["--csv"];
     ExportTarget& svg = a.exports["--svg"];
     if (!csv.path.empty()) csv.content = output::HistogramCsv(params, run.results, exactShown);
+    if (ExportTarget& saved = a.exports[kSaveOfferOption]; saved.Wanted()) {
+        saved.content = SavedOffer(offer, a.inputs, a.offerFile.Name());
+    }
     if (!svg.path.empty()) {
         chart::HistogramChartOptions chartOptions;
         if (!sim::IsEven(a.inputs.game)) chartOptions.gameName = a.inputs.game.name;
@@ -219,22 +235,59 @@ void FormExports(RunArguments& a, const output::RunOutput& run) {
     }
 }
 
-}  // namespace
+// A run's command line, read.
+struct RunCommandLine {
+    RunCommandLine(std::ostream& err, const Environment& environment) : offer(Command::kRun, err, environment) {}
 
-int RunSimulation(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-                  const Environment& environment) {
-    OfferOptions offer(Command::kRun, err, environment);
-    std::vector<std::string> rest = offer.Split(args);
+    OfferOptions offer;
     CLI::App app{
         "Plays simulated players through a casino bonus's wagering requirement and prints the "
         "calculator's results.\nField options take their text exactly as typed into the calculator's field.",
         kProgramName};
     RunArguments a;
-    AddRunOptions(app, offer, a);
-    if (const std::optional<int> status =
-            ParseCommandLine(app, std::move(rest), args, a.flags, "", out, err, environment)) {
-        return *status;
+};
+
+// Reads `args` into `line`: the exit status to stop with, or nullopt.
+std::optional<int> ParseRun(RunCommandLine& line, const std::vector<std::string>& args, std::ostream& out,
+                            std::ostream& err, const Environment& environment) {
+    std::vector<std::string> rest = line.offer.Split(args);
+    AddRunOptions(line.app, line.offer, line.a);
+    return ParseCommandLine(line.app, std::move(rest), args, line.a.flags, "", out, err, environment);
+}
+
+// The command line read again over the offer file it names, if it names one: the exit status to
+// stop with, or nullopt.
+std::optional<int> ReadOverOffer(std::unique_ptr<RunCommandLine>& line, const std::vector<std::string>& args,
+                                 std::ostream& out, std::ostream& err, const Environment& environment) {
+    if (line->app.count(kOfferOption) == 0) return std::nullopt;
+    OfferSource source;
+    if (const std::optional<std::string> error = source.Read(line->a.offerPath, Command::kRun)) {
+        PrintError(err, *error);
+        return kExitUsage;
     }
+    auto over = std::make_unique<RunCommandLine>(err, environment);
+    if (const std::optional<int> status = ParseRun(*over, source.Before(args), out, err, environment)) return status;
+    source.Apply(over->offer, over->app);
+    over->a.offerFile = std::move(source);
+    std::shared_ptr<RunCommandLine> given = std::move(line);
+    const OfferSource& file = over->a.offerFile;
+    over->a.named = [given, &file](const std::string& error) {
+        return file.Named(error, [&](const std::string& option) { return GivenOn(given->app, given->offer, option); });
+    };
+    line = std::move(over);
+    return std::nullopt;
+}
+
+}  // namespace
+
+int RunSimulation(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                  const Environment& environment) {
+    auto line = std::make_unique<RunCommandLine>(err, environment);
+    if (const std::optional<int> status = ParseRun(*line, args, out, err, environment)) return *status;
+    if (const std::optional<int> status = ReadOverOffer(line, args, out, err, environment)) return *status;
+    OfferOptions& offer = line->offer;
+    CLI::App& app = line->app;
+    RunArguments& a = line->a;
     for (ExportTarget& target : a.exports.Targets()) target.given = app.count(target.option) > 0;
     const std::optional<std::uint32_t> seed = ChooseSeed(app, a.seedText, err);
     if (!seed) return kExitUsage;
@@ -249,7 +302,7 @@ int RunSimulation(const std::vector<std::string>& args, std::ostream& out, std::
     const bool plannedBeyond = WarnPlannedPeriod(run.params, run.results, err);
     if (const std::optional<int> status = RunUnlessStopped(a, plannedBeyond, err, environment, run)) return *status;
     sim::BuildHistogramReport(run.params, run.results);
-    FormExports(a, run);
+    FormExports(offer, a, run);
     return a.exports.Deliver(out, err, environment, [&](std::ostream& results) {
         if (a.json) {
             output::WriteRunJson(results, run);

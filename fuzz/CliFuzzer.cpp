@@ -5,7 +5,8 @@
 // - on 1 or 2, standard output is empty and standard error holds exactly one line
 //   "dravolin-cli: …"; after a usage error the option parser found (2), the line
 //   "Run with --help for more information." follows it, or for the plan command, whose
-//   help is its own, "dravolin-cli: plan: …" and "Run with plan --help for more information.".
+//   help is its own, "dravolin-cli: plan: …" and "Run with plan --help for more information."
+//   (games and compare alike).
 // A failed write to standard output is such an error: exit 1 and one line that says so.
 // The input's first byte picks whether standard output fails (bit 0); the rest, cut at NUL
 // bytes, are the arguments. Each run works in a private temporary folder, and arguments with
@@ -355,7 +356,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!err.starts_with(kErrorStart) || !endsLine) fail("the error is not whole lines from dravolin-cli");
     if (err.starts_with(kWarningStart)) fail("an error exit with a warning before the error");
     // A command's usage errors name the command and point to its own help.
-    const bool command = !args.empty() && (plan || args.front() == "games");
+    const bool command = !args.empty() && (plan || args.front() == "games" || args.front() == "compare");
     const std::string usageStart = command ? std::string(kErrorStart) + args.front() + ": " : std::string(kErrorStart);
     const std::string usageHint = command ? "Run with " + args.front() + " --help for more information."
                                           : std::string(kUsageHint);

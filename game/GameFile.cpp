@@ -37,7 +37,7 @@ bool LooksLikeJson(std::string_view text) {
 
 }  // namespace
 
-sim::Checked<GameDescription> ReadGameDescription(const std::string& path, FileKinds kinds) {
+sim::Checked<std::string> ReadSmallFile(const std::string& path, FileKinds kinds, std::string_view what) {
     // Opened without waiting: a FIFO with no writer would block the open, and a window with it.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return GameRefusal(path + ": cannot read: " + SystemReason(errno));
@@ -63,9 +63,16 @@ sim::Checked<GameDescription> ReadGameDescription(const std::string& path, FileK
     text.resize(std::fread(text.data(), 1, text.size(), file.get()));
     if (std::ferror(file.get())) return GameRefusal(path + ": cannot read: " + SystemReason(errno));
     if (text.size() > kMaxGameFileBytes) {
-        return GameRefusal(path + ": larger than " + std::to_string(kMaxGameFileBytes) +
-                           " bytes, too large for a paytable");
+        return GameRefusal(path + ": larger than " + std::to_string(kMaxGameFileBytes) + " bytes, too large for " +
+                           std::string(what));
     }
+    return text;
+}
+
+sim::Checked<GameDescription> ReadGameDescription(const std::string& path, FileKinds kinds) {
+    const sim::Checked<std::string> read = ReadSmallFile(path, kinds, "a paytable");
+    if (const auto* refusal = std::get_if<sim::Refusal>(&read)) return *refusal;
+    const std::string& text = std::get<std::string>(read);
     const bool json = EndsWithNoCase(path, ".json") || (!EndsWithNoCase(path, ".csv") && LooksLikeJson(text));
     if (json) return ParseGameDescriptionJson(text, path);
     sim::Checked<sim::Game> game = ParseGameCsv(text, path);

@@ -60,6 +60,10 @@ sim::Checked<GameDescription> ParseGameDescriptionJson(std::string_view text, st
 sim::Checked<sim::Game> ParseGameJson(std::string_view text, std::string_view source,
                                       const videopoker::SolveProgress* progress = nullptr);
 
+// The text of the file at `path`, at most kMaxGameFileBytes long, or why it cannot be read;
+// a larger file is too large for `what` ("a paytable").
+sim::Checked<std::string> ReadSmallFile(const std::string& path, FileKinds kinds, std::string_view what);
+
 // The game in CSV `text` read from `source`, named after the source's file name without its
 // extension, or why it cannot be played. Header names take any case; blanks around fields, blank
 // lines, CRLF line ends and a UTF-8 byte order mark are taken in stride.

@@ -170,7 +170,47 @@ Json PlanFiguresJson(const plan::PlanRequest& request, const plan::PlanFigures& 
     return json;
 }
 
+// An exact answer as a run's JSON holds it.
+Json ExactJson(const sim::RunInputs& inputs, const exact::ExactResults& exact) {
+    Json json = Json::object();
+    AddFigures(kExactFiguresFirst, inputs, exact, &Figure::exact, true, json);
+    json["histogramPercent"] = exact.histogramPercent;
+    json["droppedMass"] = exact.droppedMass;
+    json["winProbability"] = exact.winProbability;
+    json["standardErrors"] = ErrorsJson(exact.standardErrors);
+    AddFigures(kOfferFigures, inputs, exact, &Figure::exact, true, json);
+    json["netWinPercentiles"] = PercentilesJson(exact.netWinPercentiles);
+    json["wageringCost"] = exact.wageringCost;
+    AddFigures(kOfferFigures, inputs, exact, &Figure::exact, false, json);
+    if (sim::HasCashPhase(inputs.terms)) {
+        json["standardErrors"]["withdrawnPercent"] = exact.offerStandardErrors.withdrawnPercent;
+        json["standardErrors"]["bonusPlayedPercent"] = exact.offerStandardErrors.bonusPlayedPercent;
+    }
+    return json;
+}
+
 }  // namespace
+
+void WriteComparisonJson(std::ostream& out, const std::vector<ComparedOffer>& ranked, std::string_view objective) {
+    Json offers = Json::array();
+    for (std::size_t i = 0; i < ranked.size(); ++i) {
+        const ComparedOffer& offer = ranked[i];
+        Json json = {{"name", offer.name}, {"rank", i + 1}};
+        if (offer.plan) {
+            json["plan"] = {{"bet", offer.plan->bet},
+                            {"newBet", offer.plan->Flat() ? Json() : Json(offer.plan->newBet)},
+                            {"onBalance", offer.plan->Flat() ? Json() : Json(offer.plan->onBalance)},
+                            {"text", DescribePlan(*offer.plan)}};
+        }
+        json["exact"] = ExactJson(offer.inputs, offer.exact);
+        Json steps = Json::array();
+        for (const auto& [netWin, atMost] : offer.exact.netWinDistribution) steps.push_back({netWin, atMost});
+        json["netWinDistribution"] = std::move(steps);
+        offers.push_back(std::move(json));
+    }
+    WriteJson(out, Json{{"objective", objective}, {"offers", std::move(offers)}});
+    out << '\n';
+}
 
 void WriteRunJson(std::ostream& out, const RunOutput& run) {
     const sim::SimParams& p = run.params;
@@ -219,24 +259,7 @@ void WriteRunJson(std::ostream& out, const RunOutput& run) {
                 {"figures", figures},
                 {"standardErrors", ErrorsJson(run.errors)},
                 {"standardErrorsValid", run.errorsValid}};
-    if (run.exact) {
-        const exact::ExactResults& exact = *run.exact;
-        Json json = Json::object();
-        AddFigures(kExactFiguresFirst, inputs, exact, &Figure::exact, true, json);
-        json["histogramPercent"] = exact.histogramPercent;
-        json["droppedMass"] = exact.droppedMass;
-        json["winProbability"] = exact.winProbability;
-        json["standardErrors"] = ErrorsJson(exact.standardErrors);
-        AddFigures(kOfferFigures, inputs, exact, &Figure::exact, true, json);
-        json["netWinPercentiles"] = PercentilesJson(exact.netWinPercentiles);
-        json["wageringCost"] = exact.wageringCost;
-        AddFigures(kOfferFigures, inputs, exact, &Figure::exact, false, json);
-        if (sim::HasCashPhase(run.terms)) {
-            json["standardErrors"]["withdrawnPercent"] = exact.offerStandardErrors.withdrawnPercent;
-            json["standardErrors"]["bonusPlayedPercent"] = exact.offerStandardErrors.bonusPlayedPercent;
-        }
-        doc["exact"] = std::move(json);
-    }
+    if (run.exact) doc["exact"] = ExactJson(inputs, *run.exact);
     doc["report"] = r.reportText;
     WriteJson(out, doc);
     out << '\n';

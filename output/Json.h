@@ -1,9 +1,11 @@
 #pragma once
 
+#include "output/OfferComparison.h"
 #include "output/PlanOutput.h"
 #include "output/RunOutput.h"
 
 #include <iosfwd>
+#include <string_view>
 #include <vector>
 
 namespace dravolin::output {
@@ -24,5 +26,10 @@ void WriteGamesJson(std::ostream& out, const std::vector<sim::Game>& games, doub
 // A plan search as one JSON object on one line: the offer, the ranking's counts and every
 // ranked plan.
 void WritePlanJson(std::ostream& out, const PlanReport& report);
+
+// Offers compared, best first, as one JSON object on one line: the objective, then each offer's
+// name, rank, plan when planned, the exact answer as a run's JSON holds it, and the steps of its
+// net win's distribution, [x, P(net win <= x)].
+void WriteComparisonJson(std::ostream& out, const std::vector<ComparedOffer>& ranked, std::string_view objective);
 
 }  // namespace dravolin::output

@@ -7,6 +7,8 @@
 #include <QAbstractButton>
 
 #include <algorithm>
+#include <cctype>
+#include <charconv>
 #include <string>
 #include <type_traits>
 #include <variant>
@@ -24,27 +26,95 @@ struct CalculatorField {
     const char* name;  // the calculator's label, without its colon
     bool check;
     Member member;
+    const char* option;  // as dravolin-cli names it, and an offer file by its key
 };
 
 // The calculator's exchange order: with several bad texts, the first here is the one it names.
 const CalculatorField kCalculatorFields[] = {
-    {IDC_BET, "Bet ($)", false, &SimParams::bet},
-    {IDC_HISTOGRAM_GAP, "Histogram Gap", false, &SimParams::histogramGap},
-    {IDC_NEW_BET, "Set New Bet ($)", false, &SimParams::newBet},
-    {IDC_ON_BALANCE, "On Balance ($)", false, &SimParams::newBetBalance},
-    {IDC_HOUSE_EDGE, "House Edge (%)", false, &SimParams::houseEdge},
-    {IDC_BONUS, "Bonus ($)", false, &SimParams::bonus},
-    {IDC_DEPOSIT, "Deposit ($)", false, &SimParams::deposit},
-    {IDC_WR, "WR", false, &SimParams::wagerMultiple},
-    {IDC_RANGE_START, "Start of Range ($)", false, &SimParams::rangeStart},
-    {IDC_RANGE_END, "End of Range ($)", false, &SimParams::rangeEnd},
-    {IDC_WR_DEPOSIT, "D", true, &SimParams::wagerOnDeposit},
-    {IDC_WR_BONUS, "B", true, &SimParams::wagerOnBonus},
-    {IDC_STICKY, "Sticky", true, &SimParams::stickyBonus},
-    {IDC_NUM_SIMULATIONS, "Num of Simulations", false, &SimParams::simulationCount},
+    {IDC_BET, "Bet ($)", false, &SimParams::bet, "--bet"},
+    {IDC_HISTOGRAM_GAP, "Histogram Gap", false, &SimParams::histogramGap, "--histogram-gap"},
+    {IDC_NEW_BET, "Set New Bet ($)", false, &SimParams::newBet, "--new-bet"},
+    {IDC_ON_BALANCE, "On Balance ($)", false, &SimParams::newBetBalance, "--on-balance"},
+    {IDC_HOUSE_EDGE, "House Edge (%)", false, &SimParams::houseEdge, "--house-edge"},
+    {IDC_BONUS, "Bonus ($)", false, &SimParams::bonus, "--bonus"},
+    {IDC_DEPOSIT, "Deposit ($)", false, &SimParams::deposit, "--deposit"},
+    {IDC_WR, "WR", false, &SimParams::wagerMultiple, "--wr"},
+    {IDC_RANGE_START, "Start of Range ($)", false, &SimParams::rangeStart, "--range-start"},
+    {IDC_RANGE_END, "End of Range ($)", false, &SimParams::rangeEnd, "--range-end"},
+    {IDC_WR_DEPOSIT, "D", true, &SimParams::wagerOnDeposit, "--wr-deposit"},
+    {IDC_WR_BONUS, "B", true, &SimParams::wagerOnBonus, "--wr-bonus"},
+    {IDC_STICKY, "Sticky", true, &SimParams::stickyBonus, "--sticky"},
+    {IDC_NUM_SIMULATIONS, "Num of Simulations", false, &SimParams::simulationCount, "--simulations"},
 };
 
 }  // namespace
+
+std::vector<game::OfferKey> CalculatorOfferKeys() {
+    std::vector<game::OfferKey> keys;
+    for (const CalculatorField& f : kCalculatorFields) {
+        keys.push_back(
+            {game::OfferKeyOf(f.option), f.check ? game::OfferValueKind::kFlag : game::OfferValueKind::kText});
+    }
+    return keys;
+}
+
+std::string CalculatorOfferText(const SimParams& params, std::string_view key) {
+    for (const CalculatorField& f : kCalculatorFields) {
+        if (game::OfferKeyOf(f.option) != key) continue;
+        return std::visit(
+            [&](auto member) -> std::string {
+                const auto value = params.*member;
+                using Value = std::remove_cv_t<decltype(value)>;
+                if (f.check) return value != 0 ? "true" : "false";
+                if constexpr (std::is_same_v<Value, double>) {
+                    // In full, so that the file reads back to the very number; the field's own
+                    // fifteen digits where that would be longer than a field reads.
+                    char text[400];
+                    const auto [end, error] = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed);
+                    const std::string full(text, error == std::errc{} ? end : text);
+                    return !full.empty() && full.size() <= 31 ? full : field_text::WriteNumber(value);
+                } else if constexpr (std::is_same_v<Value, std::int32_t>) {
+                    return field_text::WriteSigned(value);
+                } else {
+                    return field_text::WriteUnsigned(value);
+                }
+            },
+            f.member);
+    }
+    return {};
+}
+
+bool ReadCalculatorOfferText(SimParams& params, std::string_view key, const std::string& text) {
+    for (const CalculatorField& f : kCalculatorFields) {
+        if (game::OfferKeyOf(f.option) != key) continue;
+        return std::visit(
+            [&](auto member) {
+                auto& value = params.*member;
+                using Value = std::remove_reference_t<decltype(value)>;
+                if (f.check) {
+                    std::string lower = text;
+                    std::transform(lower.begin(), lower.end(), lower.begin(),
+                                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+                    const bool on = lower == "true" || lower == "1" || lower == "yes" || lower == "on";
+                    const bool off = lower == "false" || lower == "0" || lower == "no" || lower == "off";
+                    if (on || off) value = on ? 1 : 0;
+                    return on || off;
+                }
+                std::optional<Value> read;
+                if constexpr (std::is_same_v<Value, double>) {
+                    read = field_text::ReadNumber(text);
+                } else if constexpr (std::is_same_v<Value, std::int32_t>) {
+                    read = field_text::ReadSigned(text);
+                } else {
+                    read = field_text::ReadUnsigned(text);
+                }
+                if (read) value = *read;
+                return read.has_value();
+            },
+            f.member);
+    }
+    return false;
+}
 
 QString FieldFailureMessage(FieldKind kind) {
     const std::string_view text = field_text::FailureMessage(kind);

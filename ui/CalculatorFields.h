@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/OfferFile.h"
 #include "text/FieldText.h"
 #include "sim/SimRecords.h"
 
@@ -7,6 +8,9 @@
 
 #include <optional>
 #include <span>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace dravolin::platform {
 class CWnd;
@@ -33,5 +37,17 @@ QString FieldFailureMessage(field_text::FieldKind kind);
 
 // The calculator's name of the field `id` ("Bet ($)"); empty for a control that is no field.
 QString CalculatorFieldName(int id);
+
+// The keys an offer file gives the calculator's fields and boxes, in the calculator's order:
+// dravolin-cli's options without their dashes ("histogramGap", "wrDeposit").
+std::vector<game::OfferKey> CalculatorOfferKeys();
+
+// The text of the field or box of `key` in `params`, as an offer file holds it (a box: "true" or
+// "false"); empty for a key that is none of theirs.
+std::string CalculatorOfferText(const sim::SimParams& params, std::string_view key);
+
+// Reads `text` into the field or box of `key` in `params`, as the calculator reads its field;
+// false when it does not read, or the key is none of theirs.
+bool ReadCalculatorOfferText(sim::SimParams& params, std::string_view key, const std::string& text);
 
 }  // namespace dravolin::ui

@@ -4,6 +4,7 @@
 #include "chart/NetWinChart.h"
 #include "game/BuiltInGames.h"
 #include "game/GameFile.h"
+#include "game/OfferFile.h"
 #include "output/RunText.h"
 #include "platform/Wnd.h"
 #include "sim/RunRules.h"
@@ -13,6 +14,7 @@
 #include "text/MoneyText.h"
 #include "ui/CalculatorFields.h"
 #include "ui/OfferFiguresModel.h"
+#include "ui/OpenedOffer.h"
 #include "ui/SlotDialog.h"
 #include "ui/VideoPokerDialog.h"
 #include "ui/Warning.h"
@@ -38,6 +40,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSettings>
 #include <QSplitter>
 #include <QSvgRenderer>
 #include <QSvgWidget>
@@ -65,6 +68,10 @@ const QColor kRefusedColour(198, 40, 40);
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 
+QString g_memory;  // the INI file the windows' inputs are kept in; empty: none
+
+constexpr const char* kGameKey = "game";
+constexpr const char* kParachuteKey = "parachute";
 
 // A chart as large as the widget, but never so small that its type would crowd its plot.
 chart::ChartSize ChartSizeOf(const QSize& size) {
@@ -107,6 +114,9 @@ OfferWindow::OfferWindow(platform::CWnd& calculator, QWidget* parent)
         return QFileDialog::getOpenFileName(owner, "Open Paytable", QString(),
                                             "Paytables (*.json *.csv);;All files (*)");
     };
+    m_chooseOffer = [](QWidget* owner) {
+        return QFileDialog::getOpenFileName(owner, "Open Offer", QString(), "Offers (*.json);;All files (*)");
+    };
     // In this order, which is the order Tab walks.
     QLayout* offerRow = BuildOfferRow();
     QLayout* inputs = BuildInputs();
@@ -116,6 +126,7 @@ OfferWindow::OfferWindow(platform::CWnd& calculator, QWidget* parent)
     QWidget* buttons = BuildButtons();
     BuildTimers();
     LayOut(offerRow, inputs, statusRow, buttons);
+    Restore();
     NameGames();
     ShowAnswer();
 }
@@ -319,6 +330,29 @@ QWidget* OfferWindow::BuildButtons() {
     QPushButton* save = buttons->addButton(QString::fromUtf8("Save\u2026"), QDialogButtonBox::ActionRole);
     save->setObjectName("save");
     save->setToolTip("Saves the table as CSV, or the chart shown as SVG or PNG, by the file name's ending.");
+    QPushButton* openOffer = buttons->addButton(QString::fromUtf8("Open Offer\u2026"), QDialogButtonBox::ActionRole);
+    openOffer->setObjectName("openOffer");
+    openOffer->setToolTip("Opens an offer file, as dravolin-cli --offer reads it (Ctrl+O).");
+    QPushButton* saveOffer = buttons->addButton(QString::fromUtf8("Save Offer\u2026"), QDialogButtonBox::ActionRole);
+    saveOffer->setObjectName("saveOffer");
+    saveOffer->setToolTip("Saves the offer as a file dravolin-cli --offer reads (Ctrl+S).");
+    connect(openOffer, &QPushButton::clicked, this, &OfferWindow::ChooseOffer);
+    connect(saveOffer, &QPushButton::clicked, this, &OfferWindow::SaveOffer);
+    for (const auto& [key, slot] : {std::pair{QKeySequence::Open, &OfferWindow::ChooseOffer},
+                                    std::pair{QKeySequence::Save, &OfferWindow::SaveOffer}}) {
+        auto* action = new QAction(this);
+        action->setShortcut(key);
+        connect(action, &QAction::triggered, this, slot);
+        addAction(action);
+    }
+    QPushButton* compare = buttons->addButton("Add to Comparison", QDialogButtonBox::ActionRole);
+    compare->setObjectName("addToComparison");
+    compare->setToolTip("Adds the offer, worked out, as a new column of the Compare Offers window (Ctrl+K).");
+    connect(compare, &QPushButton::clicked, this, &OfferWindow::AddToComparison);
+    auto* compareKey = new QAction(this);
+    compareKey->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_K));
+    connect(compareKey, &QAction::triggered, this, &OfferWindow::AddToComparison);
+    addAction(compareKey);
     QPushButton* planBets = buttons->addButton(QString::fromUtf8("Plan Bets\u2026"), QDialogButtonBox::ActionRole);
     planBets->setObjectName("planBets");
     planBets->setToolTip("Opens the bet planner on this game, these terms and this bonus.");
@@ -454,7 +488,7 @@ void OfferWindow::OpenMaker(Maker maker, const game::VideoPokerMachine* start, c
     dialog->open();
 }
 
-void OfferWindow::ChooseGame(GameChoice choice) {
+int OfferWindow::AddGame(GameChoice choice) {
     const auto known = std::find_if(m_games.begin(), m_games.end(), [&](const GameChoice& c) {
         return c.game == choice.game && c.source == choice.source && c.made == choice.made;
     });
@@ -466,6 +500,11 @@ void OfferWindow::ChooseGame(GameChoice choice) {
         m_game->insertItem(index, QString());
         NameGames();
     }
+    return index;
+}
+
+void OfferWindow::ChooseGame(GameChoice choice) {
+    const int index = AddGame(std::move(choice));
     if (m_game->currentIndex() == index) {
         GameChosen(index);
     } else {
@@ -508,6 +547,8 @@ void OfferWindow::FromCalculator() {
         }
     }
     m_houseEdge = params.houseEdge;
+    m_offerSource.clear();
+    m_offerName.clear();
     NameGames();
     ShowOffer();
     Recompute();
@@ -537,9 +578,12 @@ void OfferWindow::ShowOffer() {
     }
     sim::SimParams p = *m_calculatorParams;
     p.stickyBonus = 0;  // the mode is this window's
-    const std::string text = "Offer, from the calculator: " + output::OfferCaption(p, sim::kNoTerms) + "; " +
-                             output::BetCaption(p) + "; range " + field_text::WriteDollars(p.rangeStart) + " to " + field_text::WriteDollars(p.rangeEnd) +
-                             ", histogram gap " + field_text::WriteDollars(p.histogramGap) + "; " +
+    const std::string from =
+        m_offerSource.isEmpty() ? "the calculator" : QFileInfo(m_offerSource).fileName().toStdString();
+    const std::string text = "Offer, from " + from + ": " + output::OfferCaption(p, sim::kNoTerms) + "; " +
+                             output::BetCaption(p) + "; range " + field_text::WriteDollars(p.rangeStart) + " to " +
+                             field_text::WriteDollars(p.rangeEnd) + ", histogram gap " +
+                             field_text::WriteDollars(p.histogramGap) + "; " +
                              field_text::WriteSigned(p.simulationCount) + " players";
     m_offer->setText(Q(text));
 }
@@ -570,7 +614,10 @@ void OfferWindow::SetBonusMode(BonusMode mode) {
     }
 }
 
-void OfferWindow::InputChanged() { m_delay->start(); }
+void OfferWindow::InputChanged() {
+    Remember();
+    m_delay->start();
+}
 
 void OfferWindow::Mark(QWidget* field, QLabel* message, const QString& text) {
     if (field != nullptr) {
@@ -703,7 +750,7 @@ void OfferWindow::ShowAnswer() {
         break;
     }
     const bool ready = state == ExactAnswer::State::kReady;
-    for (const char* name : {"copy", "save"}) findChild<QPushButton*>(name)->setEnabled(ready);
+    for (const char* name : {"copy", "save", "addToComparison"}) findChild<QPushButton*>(name)->setEnabled(ready);
     findChild<QPushButton*>("planBets")->setEnabled(m_inputs.has_value());
     ShowCharts();
 }
@@ -796,6 +843,148 @@ void OfferWindow::OpenPaytable() {
     std::optional<game::GameDescription> figures;
     if (std::holds_alternative<game::SlotMachine>(description)) figures = description;
     ChooseGame({std::get<sim::Game>(made), path, figures});
+}
+
+void OfferWindow::AddToComparison() {
+    if (m_answer.GetState() != ExactAnswer::State::kReady || !onAddToComparison) return;
+    onAddToComparison({m_offerName, m_answer.Inputs(), std::nullopt, *m_answer.Result()});
+}
+
+void OfferWindow::ChooseOffer() {
+    const QString path = m_chooseOffer ? m_chooseOffer(this) : QString();
+    if (!path.isEmpty()) OpenOffer(path);
+}
+
+bool OfferWindow::OpenOffer(const QString& path) {
+    // Read whole before anything changes: a refused value leaves the window as it was.
+    const std::variant<OpenedOffer, QString> read = ReadOpenedOffer(path);
+    if (const auto* why = std::get_if<QString>(&read)) {
+        ShowWarning(this, *why);
+        return false;
+    }
+    const OpenedOffer& offer = std::get<OpenedOffer>(read);
+    {
+        const QSignalBlocker quietGame(m_game);
+        const QSignalBlocker quietMode(m_mode);
+        const int index = AddGame({offer.game, offer.gameSource, std::nullopt});
+        m_game->setCurrentIndex(index);
+        m_gameIndex = index;
+        SetBonusMode(offer.parachute                 ? BonusMode::kParachute
+                     : offer.params.stickyBonus != 0 ? BonusMode::kSticky
+                                                     : BonusMode::kCashable);
+        for (std::size_t i = 0; i < m_termsEdits.size(); ++i) {
+            const QSignalBlocker quiet(m_termsEdits[i]);
+            m_termsEdits[i]->setText(offer.terms[i]);
+        }
+    }
+    m_calculatorParams = offer.params;
+    m_offerMessage->hide();
+    m_houseEdge = offer.params.houseEdge;
+    m_offerSource = path;
+    m_offerName = offer.name;
+    NameGames();
+    ShowOffer();
+    Remember();
+    Recompute();
+    return true;
+}
+
+std::optional<std::string> OfferWindow::OfferText(QString* why) const {
+    if (!m_calculatorParams) {
+        if (why != nullptr) *why = "A field of the calculator does not read: mend it, then press From Calculator.";
+        return std::nullopt;
+    }
+    sim::SimParams params = *m_calculatorParams;
+    sim::OfferTerms terms;
+    sim::SetMode(params, terms, GetBonusMode());
+    const GameChoice& choice =
+        m_games[static_cast<std::size_t>(std::clamp(m_gameIndex, 0, static_cast<int>(m_games.size()) - 1))];
+    game::Offer offer{m_offerName, {}};
+    for (const game::OfferKey& key : WindowOfferKeys()) {
+        if (key.key == "houseEdge" && !sim::IsEven(choice.game)) continue;
+        if (key.key == kGameKey) {
+            if (choice.source.isEmpty()) {
+                offer.values.push_back({key.key, choice.game.name});
+            } else {
+                offer.values.push_back({key.key, choice.game});
+            }
+        } else if (key.key == kParachuteKey) {
+            offer.values.push_back({key.key, std::string(sim::HasCashPhase(terms) ? "true" : "false")});
+        } else if (const sim::Term* term = sim::FindTerm(key.key)) {
+            offer.values.push_back(
+                {key.key, m_termsEdits[static_cast<std::size_t>(term - sim::kTerms)]->text().toStdString()});
+        } else {
+            offer.values.push_back({key.key, CalculatorOfferText(params, key.key)});
+        }
+    }
+    return game::OfferJson(offer);
+}
+
+void OfferWindow::SaveOffer() {
+    QString why;
+    const std::optional<std::string> text = OfferText(&why);
+    if (!text) {
+        ShowWarning(this, why);
+        return;
+    }
+    if (!m_chooseFile) return;
+    const QString path = m_chooseFile(this, "Save Offer", "Offers (*.json)", "json");
+    if (path.isEmpty()) return;
+    if (const std::optional<QString> failure = SaveWhole(path, QByteArray::fromStdString(*text))) {
+        ShowWarning(this, *failure);
+    }
+}
+
+void OfferWindow::RememberInputsIn(const QString& iniFile) { g_memory = iniFile; }
+
+void OfferWindow::Remember() const {
+    if (g_memory.isEmpty() || m_restoring) return;
+    QSettings settings(g_memory, QSettings::IniFormat);
+    settings.beginGroup("OfferWindow");
+    const GameChoice& choice =
+        m_games[static_cast<std::size_t>(std::clamp(m_gameIndex, 0, static_cast<int>(m_games.size()) - 1))];
+    // A game from an offer file's own object is not kept: the file may go.
+    const bool paytable = !choice.source.isEmpty() && choice.source != m_offerSource;
+    settings.setValue("game", choice.source.isEmpty() ? Q(choice.game.name) : QString());
+    settings.setValue("gameFile", paytable ? choice.source : QString());
+    settings.setValue("bonusMode", QString::fromUtf8(sim::InfoOf(GetBonusMode()).key));
+    for (std::size_t i = 0; i < m_termsEdits.size(); ++i) {
+        settings.setValue(QString("terms/") + sim::kTerms[i].key, m_termsEdits[i]->text());
+    }
+}
+
+void OfferWindow::Restore() {
+    if (g_memory.isEmpty()) return;
+    m_restoring = true;
+    QSettings settings(g_memory, QSettings::IniFormat);
+    settings.beginGroup("OfferWindow");
+    const QSignalBlocker quietGame(m_game);
+    const QSignalBlocker quietMode(m_mode);
+    const QString name = settings.value("game").toString();
+    const QString file = settings.value("gameFile").toString();
+    for (std::size_t i = 0; i < m_games.size(); ++i) {
+        if (!name.isEmpty() && Q(m_games[i].game.name) == name && m_games[i].source.isEmpty()) {
+            m_game->setCurrentIndex(static_cast<int>(i));
+            m_gameIndex = static_cast<int>(i);
+        }
+    }
+    if (!file.isEmpty()) {
+        const sim::Checked<sim::Game> read = game::ReadGameFile(file.toStdString(), game::FileKinds::kRegularOnly);
+        if (const auto* game = std::get_if<sim::Game>(&read)) {
+            m_gameIndex = AddGame({*game, file, std::nullopt});
+            m_game->setCurrentIndex(m_gameIndex);
+        }
+    }
+    if (const sim::BonusModeInfo* mode = sim::FindBonusMode(settings.value("bonusMode").toString().toStdString())) {
+        SetBonusMode(mode->mode);
+    }
+    for (std::size_t i = 0; i < m_termsEdits.size(); ++i) {
+        const QVariant text = settings.value(QString("terms/") + sim::kTerms[i].key);
+        if (!text.isValid()) continue;
+        const QSignalBlocker quiet(m_termsEdits[i]);
+        m_termsEdits[i]->setText(text.toString());
+    }
+    m_restoring = false;
 }
 
 QString OfferWindow::CopyText() const { return m_model->Text(); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/GameDescription.h"
+#include "output/OfferComparison.h"
 #include "output/RunOutput.h"
 #include "sim/OfferTerms.h"
 #include "ui/ExactAnswer.h"
@@ -69,10 +70,26 @@ public:
     const std::string& NetWinShown() const { return m_netWinShown; }
 
     void SetFileChooser(FileChooser chooser) { m_chooseFile = std::move(chooser); }
+    // Asks which offer file to open; as for a paytable.
+    void SetOfferChooser(PaytableChooser chooser) { m_chooseOffer = std::move(chooser); }
+
+    // Opens the offer in the file at `path`: the calculator's part, the game, the bonus mode and
+    // the terms. False, after saying why, when it cannot be read.
+    bool OpenOffer(const QString& path);
+    // The offer shown as an offer file holds it; nullopt, with why in `why`, while the
+    // calculator's part does not read.
+    std::optional<std::string> OfferText(QString* why = nullptr) const;
+
+    // Where every Offer window keeps its own inputs between launches (the game, the bonus mode and
+    // the terms): an INI file; none when empty, as by default.
+    static void RememberInputsIn(const QString& iniFile);
     void SetPaytableChooser(PaytableChooser chooser) { m_choosePaytable = std::move(chooser); }
 
     // What Plan Bets… does with the offer's inputs: opens the planner on them.
     std::function<void(const sim::RunInputs&)> onPlanBets;
+    // What Add to Comparison does with the offer worked out: its name (empty without one), inputs
+    // and answer.
+    std::function<void(output::ComparedOffer)> onAddToComparison;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -120,9 +137,16 @@ private:
     void ChooseGame(GameChoice choice);
     void SaveGame();
     void GameChosen(int index);
+    // The index of `choice` among the games, which it joins unless it is there already.
+    int AddGame(GameChoice choice);
+    void ChooseOffer();
+    void SaveOffer();
+    void Remember() const;
+    void Restore();
     void Copy();
     void Save();
     void PlanBets();
+    void AddToComparison();
     void Cancel();
     void SetBonusMode(BonusMode mode);
     BonusMode GetBonusMode() const;
@@ -170,6 +194,10 @@ private:
     QTimer* m_chartResize;
     FileChooser m_chooseFile;
     PaytableChooser m_choosePaytable;
+    PaytableChooser m_chooseOffer;
+    QString m_offerSource;  // the offer file the calculator's part came from; empty: the calculator
+    std::string m_offerName;
+    bool m_restoring = false;
 };
 
 }  // namespace dravolin::ui

@@ -4,6 +4,7 @@
 #include "output/RunText.h"
 #include "platform/Wnd.h"
 #include "ui/ChartWindow.h"
+#include "ui/CompareOffersWindow.h"
 #include "ui/FirstActiveMenu.h"
 #include "ui/OfferWindow.h"
 #include "ui/PlanBetsWindow.h"
@@ -101,6 +102,7 @@ ReportMenu::~ReportMenu() {
     // The windows are the calculator window's children as well; they go before the answer
     // they show.
     delete m_planner;
+    delete m_compare;
     delete m_offer;
     delete m_chart;
 }
@@ -112,6 +114,8 @@ QMenu* ReportMenu::Menu() const { return m_menu; }
 ChartWindow* ReportMenu::Chart() const { return m_chart; }
 
 OfferWindow* ReportMenu::Offer() const { return m_offer; }
+
+CompareOffersWindow* ReportMenu::Comparison() const { return m_compare; }
 
 void ReportMenu::SetFileChooser(FileChooser chooser) {
     m_chooseFile = std::move(chooser);
@@ -183,6 +187,17 @@ void ReportMenu::ShowOffer() {
         m_offer = new OfferWindow(m_dlg, m_window);
         m_offer->SetFileChooser(m_chooseFile);
         m_offer->onPlanBets = [this](const sim::RunInputs& offer) { ShowPlannerFor(offer); };
+        m_offer->onAddToComparison = [this](output::ComparedOffer offer) {
+            if (m_compare == nullptr) {
+                m_compare = new CompareOffersWindow(m_window);
+                PlaceBeside(m_compare, m_window);
+            }
+            if (offer.name.empty()) offer.name = "Offer " + std::to_string(m_compare->Offers().size() + 1);
+            m_compare->Add(std::move(offer));
+            m_compare->show();
+            m_compare->raise();
+            m_compare->activateWindow();
+        };
         PlaceBeside(m_offer, m_window);
     }
     m_offer->SetLastRun(m_runs.LastRun() ? &*m_runs.LastRun() : nullptr);

@@ -20,6 +20,7 @@ class CWnd;
 namespace dravolin::ui {
 
 class ChartWindow;
+class CompareOffersWindow;
 class FirstActiveMenu;
 class OfferWindow;
 class PlanBetsWindow;
@@ -48,6 +49,8 @@ public:
     // The windows once opened; null before.
     ChartWindow* Chart() const;
     OfferWindow* Offer() const;
+    // The Compare Offers window, once an offer has been added to it.
+    CompareOffersWindow* Comparison() const;
     PlanBetsWindow* Planner() const;
     const ExactAnswer& Exact() const { return m_exact; }
 
@@ -85,6 +88,7 @@ private:
     FileChooser m_chooseFile;
     QPointer<ChartWindow> m_chart;
     QPointer<OfferWindow> m_offer;
+    QPointer<CompareOffersWindow> m_compare;
     QPointer<PlanBetsWindow> m_planner;
 };
 

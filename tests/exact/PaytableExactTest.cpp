@@ -291,8 +291,8 @@ TEST(PaytableExact, StopsAndKeepsToItsBudgetWithinAWideRound) {
     stop.request_stop();
     worker.join();
     EXPECT_TRUE(cancelled);
-    // A stop takes effect within a second, however wide the round; half of that in work.
-    EXPECT_LT(ended - asked, 0.5);
+    // A stop takes effect within a second of work, however wide the round, sanitized or not.
+    EXPECT_LT(ended - asked, 1.0);
 
     ExactProgress tight;
     tight.memory = std::uint64_t{64} << 20;

@@ -7,6 +7,7 @@
 #include "plan/BetPlanner.h"
 #include "platform/WinApp.h"
 #include "sim/RunRules.h"
+#include "ui/CompareOffersWindow.h"
 #include "ui/OfferFiguresModel.h"
 #include "ui/OfferWindow.h"
 #include "ui/PlanBetsWindow.h"
@@ -22,6 +23,9 @@
 #include <QComboBox>
 #include <QFile>
 #include <QImageReader>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -30,6 +34,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
@@ -42,6 +47,7 @@
 #include <sstream>
 
 using dravolin::test::MessageBoxAnswerer;
+using dravolin::ui::CompareOffersWindow;
 using dravolin::ui::CSimulatorDlg;
 using dravolin::ui::ExactAnswer;
 using dravolin::ui::OfferWindow;
@@ -806,6 +812,209 @@ private slots:
         QCOMPARE(table->headerData(2, Qt::Horizontal).toString(), QString("cash bet"));
         QCOMPARE(table->headerData(3, Qt::Horizontal).toString(), QString("cash out"));
         QCOMPARE(table->index(0, 2).data().toString(), QString::number(ranking.plans[0].plan.cashBet));
+    }
+
+    // Offer files ---------------------------------------------------------------------------
+
+    // Saved from the window, an offer opens again to the same run, and dravolin-cli reads it to
+    // the same exact answer.
+    void savedOfferOpensToTheSameAnswer_data() {
+        QTest::addColumn<QStringList>("inputs");
+        QTest::newRow("paytable_and_terms")
+            << QStringList{"IDC_BONUS=60", "IDC_WR=8", "game=jacks-or-better-9-6", "contribution=50", "maxCashout=400"};
+        QTest::newRow("sticky_house_edge")
+            << QStringList{"IDC_HOUSE_EDGE=1.3456789012345678", "IDC_WR=6", "mode=sticky", "cashback=10"};
+        QTest::newRow("parachute") << QStringList{"IDC_DEPOSIT=50", "IDC_WR=5", "mode=parachute", "cashBet=5",
+                                                  "cashOutAt=120"};
+    }
+
+    void savedOfferOpensToTheSameAnswer() {
+        QFETCH(QStringList, inputs);
+        OfferWindow* offer = openOffer();
+        QVERIFY(offer != nullptr);
+        set(offer, inputs);
+        QTest::qWait(400);  // past the rest before an answer starts
+        QTRY_VERIFY(offer->Inputs().has_value());
+        waitForAnswer(offer);
+        const sim::RunInputs shown = *offer->Inputs();
+        const double averageWin = offer->Answer().Result()->averageWin;
+        QTemporaryDir dir;
+        const QString path = dir.filePath("offer.json");
+        m_chosenPath = path;
+        offer->SetFileChooser(
+            [this](QWidget*, const QString&, const QString&, const QString&) { return m_chosenPath; });
+        activate(offer);
+        QTest::keySequence(offer, QKeySequence("Ctrl+S"));
+        QVERIFY(!ReadFile(path).isEmpty());
+
+        // The calculator's own offer back, then the file's.
+        enter({"IDC_BONUS=7", "IDC_WR=3", "IDC_STICKY=0", "IDC_HOUSE_EDGE=0.5"});
+        set(offer, {"game=even", "mode=cashable", "contribution=100", "maxCashout=0", "cashback=0"});
+        offer->findChild<QPushButton*>("fromCalculator")->click();
+        QTRY_VERIFY(offer->Inputs() && !(*offer->Inputs() == shown));
+        offer->SetOfferChooser([&](QWidget*) { return path; });
+        QTest::keySequence(offer, QKeySequence("Ctrl+O"));
+        QTRY_VERIFY(offer->Inputs() && *offer->Inputs() == shown);
+        QVERIFY(offer->findChild<QLabel*>("offer")->text().startsWith("Offer, from offer.json: "));
+        waitForAnswer(offer);
+        QCOMPARE(offer->Answer().Result()->averageWin, averageWin);
+
+        const QString cli = Cli({"--offer", path.toStdString(), "--exact", "--json", "--seed", "1", "--simulations",
+                                 std::to_string(shown.params.simulationCount)});
+        const QJsonDocument json = QJsonDocument::fromJson(cli.toUtf8());
+        QCOMPARE(json["exact"]["averageWin"].toDouble(), averageWin);
+    }
+
+    void opensWhatTheCommandLineSaves() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("cli.json");
+        Cli({"--deposit", "30", "--bonus", "45", "--wr", "9", "--game", "roulette-eu-dozen", "--max-bet", "6", "--bet",
+             "3", "--simulations", "10", "--save-offer", path.toStdString()});
+        OfferWindow* offer = openOffer();
+        QVERIFY(offer != nullptr);
+        QVERIFY(offer->OpenOffer(path));
+        QTRY_VERIFY(offer->Inputs().has_value());
+        sim::RunInputs expected;
+        expected.params.deposit = 30;
+        expected.params.bonus = 45;
+        expected.params.wagerMultiple = 9;
+        expected.params.bet = 3;
+        expected.params.simulationCount = 10;
+        expected.terms.maxBet = 6;
+        expected.game = Game("roulette-eu-dozen");
+        QCOMPARE(*offer->Inputs(), expected);
+        // What the window saves, the command line saves too: the same offer.
+        const QJsonObject saved = QJsonDocument::fromJson(QByteArray::fromStdString(*offer->OfferText())).object();
+        QCOMPARE(saved, QJsonDocument::fromJson(ReadFile(path).toUtf8()).object());
+    }
+
+    void refusesAFileItCannotRead() {
+        OfferWindow* offer = openOffer();
+        QVERIFY(offer != nullptr);
+        set(offer, {"game=roulette-eu-red"});
+        QTRY_VERIFY(offer->Inputs() && offer->Inputs()->game.name == "roulette-eu-red");
+        QTemporaryDir dir;
+        const QString path = dir.filePath("bad.json");
+        QVERIFY(WriteFile(path, R"({"deposit": 10, "wr": "x", "game": "jacks-or-better-9-6"})"));
+        {
+            MessageBoxAnswerer answerer;
+            QVERIFY(!offer->OpenOffer(path));
+            QCOMPARE(answerer.seen().size(), std::size_t{1});
+            QCOMPARE(answerer.seen().front().text, path + ": wr: Please enter a positive integer.");
+        }
+        QCOMPARE(offer->Inputs()->game.name, std::string("roulette-eu-red"));
+        QCOMPARE(offer->Inputs()->params.deposit, sim::kDialogDefaults.deposit);
+    }
+
+    // The window's own inputs outlast it, in the user's settings; the calculator's stay its own.
+    void remembersItsInputsBetweenLaunches() {
+        QTemporaryDir dir;
+        OfferWindow::RememberInputsIn(dir.filePath("settings.ini"));
+        OfferWindow* offer = openOffer();
+        QVERIFY(offer != nullptr);
+        // The calculator's Sticky box says whether a bonus is sticky: a parachute is the window's.
+        set(offer, {"IDC_BONUS=70", "game=bonus-poker-8-5", "mode=parachute", "cashBet=2", "maxBet=9", "cashback=15"});
+        QTRY_VERIFY(offer->Inputs() && offer->Inputs()->terms.cashbackPercent == 15);
+        const sim::RunInputs shown = *offer->Inputs();
+        cleanup();
+        init();
+        OfferWindow* again = openOffer();
+        QVERIFY(again != nullptr);
+        QTRY_VERIFY(again->Inputs().has_value());
+        sim::RunInputs expected = shown;
+        expected.params = sim::kDialogDefaults;
+        QCOMPARE(*again->Inputs(), expected);
+        OfferWindow::RememberInputsIn(QString());
+    }
+
+    // Offers compared -------------------------------------------------------------------------
+
+    void addToComparisonAddsAColumnEachTime() {
+        OfferWindow* offer = openOffer();
+        QVERIFY(offer != nullptr);
+        const QStringList offers[] = {{"IDC_WR=6"}, {"IDC_WR=6", "game=roulette-eu-red", "maxCashout=300"}};
+        for (const QStringList& inputs : offers) {
+            set(offer, inputs);
+            QTest::qWait(400);
+            waitForAnswer(offer);
+            activate(offer);
+            QTest::keySequence(offer, QKeySequence("Ctrl+K"));
+        }
+        CompareOffersWindow* compare = tools()->Comparison();
+        QVERIFY(compare != nullptr);
+        QTRY_VERIFY(compare->isVisible());
+        QCOMPARE(compare->windowTitle(), QString("Compare Offers - Dravolin"));
+        // The same offer again is another column.
+        QTest::mouseClick(offer->findChild<QPushButton*>("addToComparison"), Qt::LeftButton);
+        QCOMPARE(compare->Offers().size(), std::size_t{3});
+        const auto& added = compare->Offers();
+        QCOMPARE(added[2].exact, added[1].exact);
+        QCOMPARE(added[1].inputs.terms.maxCashout, 300u);
+
+        // The best of a row is marked; the copy holds every number in full.
+        auto* table = compare->findChild<QTableWidget*>("comparison");
+        QCOMPARE(table->columnCount(), 3);
+        int averageRow = -1;
+        for (int r = 0; r < table->rowCount(); ++r) {
+            if (table->verticalHeaderItem(r)->text() == "Average Wins ($)") averageRow = r;
+        }
+        QVERIFY(averageRow >= 0);
+        const std::size_t best = added[0].exact.averageWin >= added[1].exact.averageWin ? 0 : 1;
+        QVERIFY(table->item(averageRow, static_cast<int>(best))->text().endsWith(" *"));
+        QVERIFY(!table->item(averageRow, 2)->text().endsWith(" *") || best == 2);
+        const QStringList lines = compare->CopyText().split('\n');
+        QCOMPARE(lines.at(0), QString("Figure\tOffer 1\tOffer 2\tOffer 3"));
+        QVERIFY(lines.contains("Average Wins ($)\t" + Full(added[0].exact.averageWin) + "\t" +
+                               Full(added[1].exact.averageWin) + "\t" + Full(added[2].exact.averageWin)));
+        activate(compare);
+        QTest::keySequence(compare, QKeySequence("Ctrl+Shift+C"));
+        QCOMPARE(QApplication::clipboard()->text(), compare->CopyText());
+        QCOMPARE(QString::fromStdString(compare->ChartSvg()).count("<polyline"), 3);
+
+        // Remove and Rename act on the column selected.
+        table->selectColumn(0);
+        QTest::mouseClick(compare->findChild<QPushButton*>("remove"), Qt::LeftButton);
+        QCOMPARE(compare->Offers().size(), std::size_t{2});
+        QCOMPARE(compare->Offers()[0].name, std::string("Offer 2"));
+        compare->SetNameAsker([](QWidget*, const QString& current) { return current + " (capped)"; });
+        table->selectColumn(0);
+        QTest::mouseClick(compare->findChild<QPushButton*>("rename"), Qt::LeftButton);
+        QCOMPARE(table->horizontalHeaderItem(0)->text(), QString("Offer 2 (capped)"));
+    }
+
+    // Offer files opened in the comparison are worked out as dravolin-cli compare works them out.
+    void comparisonOpensOfferFilesAsTheCommandLineDoes() {
+        QTemporaryDir dir;
+        const QString a = dir.filePath("a.json");
+        const QString b = dir.filePath("b.json");
+        QVERIFY(WriteFile(a, R"({"name": "Casino A", "deposit": 50, "bonus": 50, "wr": 10, "sticky": true})"));
+        QVERIFY(WriteFile(b, R"({"deposit": 40, "bonus": 80, "wr": 8, "game": "roulette-eu-red", "parachute": true})"));
+        auto* compare = new CompareOffersWindow(window());
+        compare->SetOfferChooser([&](QWidget*) { return a; });
+        QTest::mouseClick(compare->findChild<QPushButton*>("openOffer"), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(compare->Offers().size() == 1, kWorkTimeoutMs);
+        QVERIFY(compare->OpenOffer(b));
+        QTRY_VERIFY_WITH_TIMEOUT(compare->Offers().size() == 2, kWorkTimeoutMs);
+        const QJsonDocument json =
+            QJsonDocument::fromJson(Cli({"compare", a.toStdString(), b.toStdString(), "--json"}).toUtf8());
+        for (const QJsonValue offer : json["offers"].toArray()) {
+            const std::string name = offer["name"].toString().toStdString();
+            const auto shown = std::find_if(compare->Offers().begin(), compare->Offers().end(),
+                                            [&](const auto& o) { return o.name == name; });
+            QVERIFY2(shown != compare->Offers().end(), name.c_str());
+            QCOMPARE(shown->exact.averageWin, offer["exact"]["averageWin"].toDouble());
+            QCOMPARE(shown->exact.profitPercent, offer["exact"]["profitPercent"].toDouble());
+        }
+        // A file it cannot read: dravolin-cli's message, and nothing added.
+        QVERIFY(WriteFile(b, R"({"wr": 8, "maxBet": "x"})"));
+        {
+            MessageBoxAnswerer answerer;
+            QVERIFY(!compare->OpenOffer(b));
+            QCOMPARE(answerer.seen().size(), std::size_t{1});
+            QCOMPARE(answerer.seen().front().text, b + ": maxBet: Please enter a positive integer.");
+        }
+        QCOMPARE(compare->Offers().size(), std::size_t{2});
+        delete compare;
     }
 };
 
