@@ -5,6 +5,7 @@
 #include "sim/TermsCheck.h"
 #include "sim/TermsTable.h"
 #include "text/FieldText.h"
+#include "text/MoneyText.h"
 
 #include <CLI/CLI.hpp>
 
@@ -29,7 +30,8 @@ struct FieldOption {
     FieldTarget target;
     FieldKind kind;
     const char* help;
-    bool planned;  // also an option of the planner
+    bool planned;        // also an option of the planner
+    bool cents = false;  // dollars to two decimals, kept in cents
 };
 
 namespace {
@@ -65,7 +67,7 @@ const std::vector<FieldOption>& FieldOptions() {
             {"--simulations", &SimParams::simulationCount, FieldKind::Signed, "number of simulated players", true},
         };
         for (const sim::Term& term : sim::kTerms) {
-            all.push_back({term.option, term.member, FieldKind::Unsigned, term.help, true});
+            all.push_back({term.option, term.member, FieldKind::Unsigned, term.help, true, term.cents});
         }
         return all;
     }();
@@ -93,6 +95,11 @@ constexpr const char* kParachuteOption = "--parachute";
 
 constexpr const char* kGameOption = "--game";
 
+// The free spins' game follows their stake.
+constexpr const char* kSpinGameOption = "--spin-game";
+constexpr const char* kSpinStakeOption = "--spin-stake";
+constexpr const char* kFreeSpinsOption = "--free-spins";
+
 // Options in the order the calculator shows its fields, for --help: the game, then the terms, the
 // bonus mode before those of its cash phase.
 const std::vector<std::string_view>& ScreenOrder() {
@@ -109,6 +116,7 @@ const std::vector<std::string_view>& ScreenOrder() {
                 mode = true;
             }
             all.push_back(term.option);
+            if (std::string_view(term.option) == kSpinStakeOption) all.push_back(kSpinGameOption);
         }
         return all;
     }();
@@ -140,6 +148,8 @@ const char* RefusedOption(sim::Input input) {
     case sim::Input::kNewBet: return "--new-bet";
     case sim::Input::kGame: return kGameOption;
     case sim::Input::kParachute: return kParachuteOption;
+    case sim::Input::kBonus: return "--bonus";
+    case sim::Input::kSpinGame: return kSpinGameOption;
     default: return nullptr;
     }
 }
@@ -157,11 +167,21 @@ std::string TextOf(Value value) {
 
 // The field's text for `inputs`.
 std::string FieldText(const FieldOption& field, RunInputs inputs) {
+    if (field.cents) return field_text::WriteCents(inputs.terms.*std::get<std::uint32_t OfferTerms::*>(field.target));
     return std::visit([&](auto member) { return TextOf(MemberOf(inputs, member)); }, field.target);
+}
+
+std::string FailureOf(const FieldOption& field) {
+    return std::string(field.cents ? field_text::kCentsFailureMessage : field_text::FailureMessage(field.kind));
 }
 
 // Reads a field text into `inputs`; false when the text does not read as the field's kind.
 bool ReadField(const FieldOption& field, std::string_view text, RunInputs& inputs) {
+    if (field.cents) {
+        const std::optional<std::uint32_t> cents = field_text::ReadCents(text);
+        if (cents) inputs.terms.*std::get<std::uint32_t OfferTerms::*>(field.target) = *cents;
+        return cents.has_value();
+    }
     return std::visit(
         [&](auto member) {
             using Value = std::remove_reference_t<decltype(MemberOf(inputs, member))>;
@@ -221,6 +241,13 @@ void OfferOptions::AddTo(CLI::App& app, Flags& flags, RunInputs& inputs) {
                       "when the cash is gone",
                       [&mode](bool on) { mode = on ? sim::BonusMode::kParachute : sim::BonusMode::kCashable; });
         }
+        if (name == kSpinGameOption) {
+            m_spinGameOption = app.add_option(kSpinGameOption, m_spinGame,
+                                              "with --free-spins: the game the spins are played on, as --game "
+                                              "takes it [the --game]")
+                                   ->type_name("NAME|FILE")
+                                   ->group(kTermsGroup);
+        }
         if (name == kGameOption) {
             m_gameOption = app.add_option(kGameOption, m_game,
                            "the game the rounds are played on: a built-in game's name (dravolin-cli games lists "
@@ -241,7 +268,7 @@ std::optional<std::string> OfferOptions::Read(RunInputs& inputs) const {
         const auto text = m_texts.find(&f);
         if (text == m_texts.end()) continue;
         if (!ReadField(f, text->second, inputs)) {
-            return std::string(f.name) + ": " + std::string(field_text::FailureMessage(f.kind));
+            return std::string(f.name) + ": " + FailureOf(f);
         }
     }
     if (m_game.empty() && m_gameOption != nullptr && m_gameOption->count() > 0) {
@@ -255,6 +282,7 @@ std::optional<std::string> OfferOptions::Read(RunInputs& inputs) const {
             return "--house-edge: the paytable of " + inputs.game.name + " sets the game's return; leave it out";
         }
     }
+    if (const std::optional<std::string> error = ReadSpins(inputs)) return error;
     // A cash phase's terms say nothing of a bonus without one.
     for (const sim::Term& term : sim::kTerms) {
         if (term.cashPhase && !sim::HasCashPhase(inputs.terms) && Given(term.option)) {
@@ -268,6 +296,29 @@ std::optional<std::string> OfferOptions::Read(RunInputs& inputs) const {
     if (refusal) {
         const char* option = RefusedOption(refusal->input);
         return (option != nullptr ? std::string(option) + ": " : std::string()) + refusal->reason;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> OfferOptions::ReadSpins(RunInputs& inputs) const {
+    const bool spinGameGiven = m_spinGameOption != nullptr && m_spinGameOption->count() > 0;
+    if (!sim::HasFreeSpins(inputs.terms)) {
+        if (Given(kSpinStakeOption)) return std::string(kSpinStakeOption) + ": give " + kFreeSpinsOption + " too";
+        if (spinGameGiven) return std::string(kSpinGameOption) + ": give " + kFreeSpinsOption + " too";
+        return std::nullopt;
+    }
+    if (Given("--bonus")) return std::string("--bonus: ") + sim::kFreeSpinsBonusReason;
+    // The winnings are the bonus: the calculator's own is not given.
+    inputs.params.bonus = 0;
+    if (spinGameGiven && m_spinGame.empty()) {
+        return std::string(kSpinGameOption) + ": give a built-in game's name or a paytable file";
+    }
+    if (!m_spinGame.empty()) {
+        const sim::Checked<sim::Game> game = game::FindGame(m_spinGame);
+        if (const auto* refusal = std::get_if<sim::Refusal>(&game)) {
+            return std::string(kSpinGameOption) + ": " + refusal->reason;
+        }
+        inputs.spinGame = std::get<sim::Game>(game);
     }
     return std::nullopt;
 }

@@ -46,10 +46,15 @@ public:
     static bool NamesGameFile(const std::string& text);
 
 private:
+    // Reads the free spins' game, and refuses their terms without spins and a bonus beside them.
+    std::optional<std::string> ReadSpins(RunInputs& inputs) const;
+
     Command m_command;
     std::map<const FieldOption*, std::string> m_texts;  // the last text of each option given
     std::string m_game;
     const CLI::Option* m_gameOption = nullptr;
+    std::string m_spinGame;
+    const CLI::Option* m_spinGameOption = nullptr;
 };
 
 // The options that give `params` and `terms` to dravolin-cli, those that differ from the

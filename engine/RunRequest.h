@@ -61,6 +61,9 @@ struct RunStats {
     std::uint64_t cappedCount = 0;
     // Dollars bet by all players, at either bet.
     unsigned __int128 wageredSum = 0;
+    // Free spins: the cents they won, summed over the players, and the players they won nothing.
+    unsigned __int128 spinCentsSum = 0;
+    std::uint64_t noSpinWinCount = 0;
 
     bool operator==(const RunStats&) const = default;
 };

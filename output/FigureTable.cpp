@@ -97,6 +97,12 @@ const Figure kFigures[] = {
     {"averageCashback", "Cashback ($)", U::kDollars, A::kCashback, Plan<&ExactPlanFigures::averageCashback>,
      Exact<&ExactResults::averageCashback>, kNoError, RunFigure<&sim::OfferFigures::averageCashback>, kNoRun, nullptr,
      0},
+    {"spinWinnings", "Spin Winnings ($)", U::kDollars, A::kFreeSpins, Plan<&ExactPlanFigures::spinWinnings>,
+     Exact<&ExactResults::spinWinnings>, kNoError, RunFigure<&sim::OfferFigures::spinWinnings>, kNoRun, nullptr, 0},
+    {"noSpinWinPercent", "No Spin Win (%)", U::kPercent, A::kFreeSpins, Plan<&ExactPlanFigures::noSpinWinPercent>,
+     Exact<&ExactResults::noSpinWinPercent>, ExactOfferError<&sim::OfferFigureErrors::noSpinWinPercent>,
+     RunFigure<&sim::OfferFigures::noSpinWinPercent>, RunFigureError<&sim::OfferFigureErrors::noSpinWinPercent>,
+     nullptr, 0},
     {"averageWagered", "Wagered ($)", U::kDollars, A::kAlways, Plan<&ExactPlanFigures::averageWagered>,
      Exact<&ExactResults::averageWagered>, kNoError, RunFigure<&sim::OfferFigures::averageWagered>, kNoRun, "wagered $",
      2},
@@ -141,6 +147,7 @@ bool AppliesTo(const Figure& figure, const sim::RunInputs& inputs) {
     switch (figure.applies) {
     case FigureApplies::kCashPhase: return sim::HasCashPhase(inputs.terms);
     case FigureApplies::kCashback: return inputs.terms.cashbackPercent != 0;
+    case FigureApplies::kFreeSpins: return sim::HasFreeSpins(inputs.terms);
     default: return true;
     }
 }

@@ -18,7 +18,7 @@ namespace dravolin::output {
 // How a figure of an offer reads.
 enum class FigureUnit { kChance, kRounds, kDollars, kPercent };
 // When it applies: always, or only with a bet switch, a cap, a cash phase or cashback.
-enum class FigureApplies { kAlways, kSwitch, kCap, kCashPhase, kCashback };
+enum class FigureApplies { kAlways, kSwitch, kCap, kCashPhase, kCashback, kFreeSpins };
 
 template <class Record>
 using FigureReader = std::optional<double> (*)(const Record&);
@@ -51,7 +51,8 @@ inline constexpr std::string_view kCalculatorFigures[] = {"winProbability", "rou
                                                           "lostPercent",    "inRangePercent", "newBetPercent"};
 // An offer's figures beyond them, as the text and JSON list them.
 inline constexpr std::string_view kOfferFigures[] = {"profitPercent",    "cappedPercent",      "averageWagered",
-                                                     "withdrawnPercent", "bonusPlayedPercent", "averageCashback"};
+                                                     "withdrawnPercent", "bonusPlayedPercent", "averageCashback",
+                                                     "spinWinnings",     "noSpinWinPercent"};
 // The net win's percentiles.
 inline constexpr std::string_view kPercentileFigures[] = {"p10", "p25", "p50", "p75", "p90"};
 // A plan's figures beside its rounds and percentiles, in the order CSV and JSON list them.

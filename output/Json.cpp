@@ -93,6 +93,14 @@ void AddModes(const sim::OfferTerms& t, const sim::SimParams& p, Json& terms) {
     terms["cashbackMax"] = t.cashbackMax;
 }
 
+// Free spins' terms, only with spins.
+void AddSpins(const sim::RunInputs& inputs, Json& terms) {
+    if (!sim::HasFreeSpins(inputs.terms)) return;
+    terms["freeSpins"] = inputs.terms.freeSpins;
+    terms["spinStake"] = static_cast<double>(inputs.terms.spinStakeCents) / 100.0;
+    terms["spinGame"] = sim::SpinGameOf(inputs).name;
+}
+
 // The figures of `keys` that apply to `inputs`, read from `record` by `value`, as members of
 // `json`: those of every offer when `always`, else those of a mode or term.
 template <class Record>
@@ -100,7 +108,8 @@ void AddFigures(std::span<const std::string_view> keys, const sim::RunInputs& in
                 FigureReader<Record> Figure::*value, bool always, Json& json) {
     for (const std::string_view key : keys) {
         const Figure& figure = FigureOf(key);
-        const bool everyOffer = figure.applies != FigureApplies::kCashPhase && figure.applies != FigureApplies::kCashback;
+        const bool everyOffer = figure.applies != FigureApplies::kCashPhase &&
+                                figure.applies != FigureApplies::kCashback && figure.applies != FigureApplies::kFreeSpins;
         if (everyOffer != always || !AppliesTo(figure, inputs)) continue;
         if (const std::optional<double> v = (figure.*value)(record)) json[figure.key] = *v;
     }
@@ -186,6 +195,7 @@ void WriteRunJson(std::ostream& out, const RunOutput& run) {
     Json figures = Json::object();
     AddFigures(kOfferFigures, inputs, run, &Figure::run, true, figures);
     AddModes(run.terms, p, terms);
+    AddSpins(inputs, terms);
     AddFigures(kOfferFigures, inputs, run, &Figure::run, false, figures);
     Json doc = {{"seed", run.seed},
                 {"params", params},
@@ -210,6 +220,9 @@ void WriteRunJson(std::ostream& out, const RunOutput& run) {
         if (sim::HasCashPhase(run.terms)) {
             json["standardErrors"]["withdrawnPercent"] = exact.offerStandardErrors.withdrawnPercent;
             json["standardErrors"]["bonusPlayedPercent"] = exact.offerStandardErrors.bonusPlayedPercent;
+        }
+        if (sim::HasFreeSpins(run.terms)) {
+            json["standardErrors"]["noSpinWinPercent"] = exact.offerStandardErrors.noSpinWinPercent;
         }
         doc["exact"] = std::move(json);
     }

@@ -25,6 +25,9 @@ struct OfferFigures {
     double withdrawnPercent = 0.0;
     double bonusPlayedPercent = 0.0;
     double averageCashback = 0.0;  // dollars paid back per player
+    // Free spins: what they won per player, in dollars, and the players whose spins won nothing.
+    double spinWinnings = 0.0;
+    double noSpinWinPercent = 0.0;
 
     bool operator==(const OfferFigures&) const = default;
 };
@@ -35,6 +38,7 @@ struct OfferFigureErrors {
     double cappedPercent = 0.0;
     double withdrawnPercent = 0.0;
     double bonusPlayedPercent = 0.0;
+    double noSpinWinPercent = 0.0;
 
     bool operator==(const OfferFigureErrors&) const = default;
 };

@@ -32,6 +32,10 @@ struct OfferTerms {
     // `cashbackMax` dollars (0: no limit).
     std::uint32_t cashbackPercent = 0;
     std::uint32_t cashbackMax = 0;
+    // Free spins (0: none), each staking `spinStakeCents` on the spin game: what they win, in
+    // cents, is the bonus.
+    std::uint32_t freeSpins = 0;
+    std::uint32_t spinStakeCents = 0;
 
     bool operator==(const OfferTerms&) const = default;
 };
@@ -44,6 +48,8 @@ struct RunInputs {
     SimParams params = kDialogDefaults;
     OfferTerms terms = kNoTerms;
     Game game = EvenGame();
+    // The game the free spins are played on; none: `game`.
+    std::optional<Game> spinGame = std::nullopt;
 
     bool operator==(const RunInputs&) const = default;
 };
@@ -65,6 +71,12 @@ constexpr void SetMode(SimParams& params, OfferTerms& terms, BonusMode mode) {
     terms.bonusMode = sticky ? BonusMode::kCashable : mode;
 }
 constexpr void SetMode(RunInputs& inputs, BonusMode mode) { SetMode(inputs.params, inputs.terms, mode); }
+
+// Whether the offer's bonus is what free spins win.
+constexpr bool HasFreeSpins(const OfferTerms& terms) { return terms.freeSpins != 0; }
+
+// The game the free spins are played on.
+inline const Game& SpinGameOf(const RunInputs& inputs) { return inputs.spinGame ? *inputs.spinGame : inputs.game; }
 
 // The bet a parachute bonus's cash is played at, in dollars.
 inline std::uint32_t CashBet(const SimParams& params, const OfferTerms& terms) {

@@ -17,6 +17,10 @@ enum class Input {
     kCashBet,
     kCashOutAt,
     kCashback,
+    kBonus,
+    kFreeSpins,
+    kSpinStake,
+    kSpinGame,
 };
 
 // Why an input, or a run, is refused: the one way every part of the program says no.

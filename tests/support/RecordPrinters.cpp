@@ -68,12 +68,13 @@ private:
 void PlanFigureFields(Fields& fields, const exact::ExactPlanFigures& f) {
     // Every member of the offer's figures: one added there must be printed here.
     const sim::OfferFigures& offer = f;
-    const auto& [profitPercent, cappedPercent, averageWagered, withdrawnPercent, bonusPlayedPercent, averageCashback] =
-        offer;
+    const auto& [profitPercent, cappedPercent, averageWagered, withdrawnPercent, bonusPlayedPercent, averageCashback,
+                 spinWinnings, noSpinWinPercent] = offer;
     fields("rounds", f.rounds)("averageWin", f.averageWin)("lostPercent", f.lostPercent)("profitPercent", profitPercent)(
         "cappedPercent", cappedPercent)("averageWagered", averageWagered)("newBetPercent", f.newBetPercent)(
         "netWinPercentiles", f.netWinPercentiles)("withdrawnPercent", withdrawnPercent)(
-        "bonusPlayedPercent", bonusPlayedPercent)("averageCashback", averageCashback);
+        "bonusPlayedPercent", bonusPlayedPercent)("averageCashback", averageCashback)("spinWinnings", spinWinnings)(
+        "noSpinWinPercent", noSpinWinPercent);
 }
 
 }  // namespace
@@ -110,11 +111,11 @@ void PrintTo(const SimResults& r, std::ostream* os) {
 }
 
 void PrintTo(const OfferTerms& t, std::ostream* os) {
-    const auto& [contributionPercent, maxCashout, maxBet, parachute, cashBet, cashOutAt, cashbackPercent, cashbackMax] =
-        t;
+    const auto& [contributionPercent, maxCashout, maxBet, parachute, cashBet, cashOutAt, cashbackPercent, cashbackMax,
+                 freeSpins, spinStakeCents] = t;
     Fields{os}("contributionPercent", contributionPercent)("maxCashout", maxCashout)("maxBet", maxBet)(
         "parachute", parachute)("cashBet", cashBet)("cashOutAt", cashOutAt)("cashbackPercent", cashbackPercent)(
-        "cashbackMax", cashbackMax);
+        "cashbackMax", cashbackMax)("freeSpins", freeSpins)("spinStakeCents", spinStakeCents);
 }
 
 void PrintTo(const FigureErrors& e, std::ostream* os) {
@@ -124,17 +125,17 @@ void PrintTo(const FigureErrors& e, std::ostream* os) {
 }
 
 void PrintTo(const OfferFigures& f, std::ostream* os) {
-    const auto& [profitPercent, cappedPercent, averageWagered, withdrawnPercent, bonusPlayedPercent, averageCashback] =
-        f;
+    const auto& [profitPercent, cappedPercent, averageWagered, withdrawnPercent, bonusPlayedPercent, averageCashback,
+                 spinWinnings, noSpinWinPercent] = f;
     Fields{os}("profitPercent", profitPercent)("cappedPercent", cappedPercent)("averageWagered", averageWagered)(
-        "withdrawnPercent", withdrawnPercent)("bonusPlayedPercent", bonusPlayedPercent)("averageCashback",
-                                                                                        averageCashback);
+        "withdrawnPercent", withdrawnPercent)("bonusPlayedPercent", bonusPlayedPercent)(
+        "averageCashback", averageCashback)("spinWinnings", spinWinnings)("noSpinWinPercent", noSpinWinPercent);
 }
 
 void PrintTo(const OfferFigureErrors& e, std::ostream* os) {
-    const auto& [profitPercent, cappedPercent, withdrawnPercent, bonusPlayedPercent] = e;
+    const auto& [profitPercent, cappedPercent, withdrawnPercent, bonusPlayedPercent, noSpinWinPercent] = e;
     Fields{os}("profitPercent", profitPercent)("cappedPercent", cappedPercent)("withdrawnPercent", withdrawnPercent)(
-        "bonusPlayedPercent", bonusPlayedPercent);
+        "bonusPlayedPercent", bonusPlayedPercent)("noSpinWinPercent", noSpinWinPercent);
 }
 
 void PrintTo(const Refusal& r, std::ostream* os) {
@@ -164,11 +165,12 @@ namespace dravolin::engine {
 
 void PrintTo(const RunStats& s, std::ostream* os) {
     const auto& [roundsPlayed, drawsPerRound, keptSum, keptSquareSum, keptMean, keptSpread, keptInCents, withdrawnCount,
-                 bonusPlayedCount, cashbackSum, profitCount, cappedCount, wageredSum] = s;
+                 bonusPlayedCount, cashbackSum, profitCount, cappedCount, wageredSum, spinCentsSum, noSpinWinCount] = s;
     test::Fields{os}("roundsPlayed", roundsPlayed)("drawsPerRound", drawsPerRound)("keptSum", keptSum)(
         "keptSquareSum", keptSquareSum)("keptMean", keptMean)("keptSpread", keptSpread)("keptInCents", keptInCents)(
         "withdrawnCount", withdrawnCount)("bonusPlayedCount", bonusPlayedCount)("cashbackSum", cashbackSum)(
-        "profitCount", profitCount)("cappedCount", cappedCount)("wageredSum", wageredSum);
+        "profitCount", profitCount)("cappedCount", cappedCount)("wageredSum", wageredSum)("spinCentsSum", spinCentsSum)(
+        "noSpinWinCount", noSpinWinCount);
 }
 
 }  // namespace dravolin::engine
