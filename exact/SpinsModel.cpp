@@ -87,14 +87,20 @@ ExactResults ComputeSpinsExact(const sim::RunInputs& original, const ExactProgre
     };
     // The most won joins first, with the most rounds to play: the rounds never rise as the
     // winnings fall.
+    // Winnings too unlikely to matter are dropped as a walk's edges are: they would only keep the
+    // walk from taking many rounds at once between the amounts that do.
     double spinCents = 0.0;
     double noWin = 0.0;
+    double dropped = won.dropped;
     for (std::size_t i = won.mass.size(); i-- > 0;) {
         const double mass = won.mass[i];
-        if (mass == 0.0) continue;
         const std::int64_t cents = won.Cents(i);
         spinCents += mass * static_cast<double>(cents);
         if (cents == 0) noWin += mass;
+        if (mass < kExactDropThreshold) {
+            dropped += mass;
+            continue;
+        }
         const auto rounds = static_cast<std::int64_t>(sim::SpinWageringRounds(inputs, cents));
         const Cells start{{(deposit + cents) / unit, mass}};
         if (switching.low == kNoEnd) {
@@ -116,7 +122,7 @@ ExactResults ComputeSpinsExact(const sim::RunInputs& original, const ExactProgre
         });
     })};
     Tally& t = tallies.front();
-    t.dropped = won.dropped + afterBonus.Dropped() + afterSwitch.Dropped();
+    t.dropped = dropped + afterBonus.Dropped() + afterSwitch.Dropped();
     t.wagered = static_cast<double>(p.bet) * afterBonus.Rounds() +
                 (switchOn ? static_cast<double>(newBet) * afterSwitch.Rounds() : 0.0);
     ExactResults exact = Mix(base, p, {p.simulationCount}, tallies, cost);

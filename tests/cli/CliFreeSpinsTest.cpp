@@ -43,7 +43,7 @@ TEST(CliFreeSpins, RefuseWhatTheyCannotBe) {
          "roulette-eu-straight, roulette-eu-dozen, roulette-eu-red, roulette-us-straight, roulette-us-red, "
          "jacks-or-better-9-6, bonus-poker-8-5, slot-example-steady, slot-example-jackpot"},
         {"rounds_beyond_a_count", {"--free-spins", "10000", "--spin-stake", "1000", "--wr", "1000"},
-         "--free-spins: The wagering of the most the spins can win takes 2000000100000 rounds, more than the "
+         "--free-spins: The wagering of the most the spins can win takes 20000100000 rounds, more than the "
          "2147483647 a run can count."},
     };
     for (const Case& c : cases) {
