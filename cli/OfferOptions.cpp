@@ -66,8 +66,10 @@ const std::vector<FieldOption>& FieldOptions() {
             {"--range-end", &SimParams::rangeEnd, FieldKind::Unsigned, "highest final balance in range ($)", false},
             {"--simulations", &SimParams::simulationCount, FieldKind::Signed, "number of simulated players", true},
         };
+        // The planner's plans take no free spins: their winnings' wagering is not planned.
         for (const sim::Term& term : sim::kTerms) {
-            all.push_back({term.option, term.member, FieldKind::Unsigned, term.help, true, term.cents});
+            const bool spins = term.member == &OfferTerms::freeSpins || term.member == &OfferTerms::spinStakeCents;
+            all.push_back({term.option, term.member, FieldKind::Unsigned, term.help, !spins, term.cents});
         }
         return all;
     }();
@@ -241,7 +243,7 @@ void OfferOptions::AddTo(CLI::App& app, Flags& flags, RunInputs& inputs) {
                       "when the cash is gone",
                       [&mode](bool on) { mode = on ? sim::BonusMode::kParachute : sim::BonusMode::kCashable; });
         }
-        if (name == kSpinGameOption) {
+        if (name == kSpinGameOption && m_command == Command::kRun) {
             m_spinGameOption = app.add_option(kSpinGameOption, m_spinGame,
                                               "with --free-spins: the game the spins are played on, as --game "
                                               "takes it [the --game]")
@@ -352,6 +354,8 @@ std::string OptionsFor(const sim::SimParams& params, const sim::OfferTerms& term
     std::string options;
     const auto add = [&](const std::string& option) { options += (options.empty() ? "" : " ") + option; };
     for (std::string_view name : ScreenOrder()) {
+        // Free spins' winnings are the bonus, which is then never given.
+        if (name == "--bonus" && sim::HasFreeSpins(terms)) continue;
         if (const FieldOption* f = FindField(name, command); f != nullptr && (gameIsEven || name != "--house-edge")) {
             const std::string text = FieldText(*f, given);
             if (text != FieldText(*f, defaults)) add(std::string(f->name) + " " + ShellWord(text));

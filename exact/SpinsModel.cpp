@@ -72,6 +72,14 @@ ExactResults ComputeSpinsExact(const sim::RunInputs& original, const ExactProgre
     const auto [mostRounds, mostFurther] = MostRounds(inputs);
     meter.SetTotal(inputs.terms.freeSpins + mostRounds + mostFurther);
     const SpinWinnings won = SpinWinningsOf(inputs, meter);
+    // The walk is as long as the most that is likely enough to be walked asks.
+    for (std::size_t i = won.mass.size(); i-- > 0;) {
+        if (won.mass[i] < kExactDropThreshold) continue;
+        const auto rounds = static_cast<std::int64_t>(sim::SpinWageringRounds(inputs, won.Cents(i)));
+        const std::int64_t further = switchOn && rounds > 0 ? sim::PaytableFurther(p.bet, p.newBet, rounds, 0) : 0;
+        meter.SetTotal(inputs.terms.freeSpins + rounds + further);
+        break;
+    }
     lattice.KeepOn(won.unit);
     const std::int64_t unit = lattice.Unit();
     const std::int64_t deposit = std::int64_t{p.deposit} * 100;
