@@ -213,9 +213,12 @@ TEST(FreeSpinsExact, RunsAgree) {
     const RunCase cases[] = {
         {"slot_no_deposit", {test::Players(SpinOffer(0, 35, 1), 10000), Spins(10, 20), steady}},
         {"even_with_deposit", {test::Players(SpinOffer(10, 5, 1), 10000), Spins(20, 10), sim::EvenGame(), steady}},
+        // Up to $2 bets once the balance reaches $20.
+        {"bet_switch", {test::WithSwitch(test::Players(SpinOffer(10, 10, 1), 10000), 2, 20), Spins(20, 20), steady}},
     };
     for (const RunCase& c : cases) {
         SCOPED_TRACE(c.name);
+        ASSERT_FALSE(CheckExact(c.inputs));
         const ExactResults e = ComputeExact(c.inputs);
         sim::SimResults r;
         sim::PrepareRun(c.inputs, r);
@@ -224,6 +227,7 @@ TEST(FreeSpinsExact, RunsAgree) {
         const double n = c.inputs.params.simulationCount;
         EXPECT_NEAR(r.averageWin, e.averageWin, 4.0 * e.netWinSD / std::sqrt(n));
         EXPECT_NEAR(r.lostPercent, e.lostPercent, 4.0 * e.standardErrors.lostPercent);
+        EXPECT_NEAR(r.newBetPercent, e.newBetPercent, 4.0 * e.standardErrors.newBetPercent);
         EXPECT_NEAR(f.profitPercent, e.profitPercent, 4.0 * e.offerStandardErrors.profitPercent);
         EXPECT_NEAR(f.noSpinWinPercent, e.noSpinWinPercent, 4.0 * e.offerStandardErrors.noSpinWinPercent);
         // A spin of the slot brings at most 501 x its stake.
