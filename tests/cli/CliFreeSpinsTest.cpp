@@ -14,7 +14,7 @@ using test::RunCli;
 using test::RunCliJson;
 using test::With;
 
-const Args kSpins = {"--free-spins", "10", "--spin-stake", "0.20", "--deposit", "0", "--wr", "35",
+const Args kSpins = {"--free-spins", "10", "--spin-stake", "0.20", "--deposit", "0", "--wr", "5",
                      "--game", "slot-example-steady", "--seed", "5", "--simulations", "400"};
 
 TEST(CliFreeSpins, RefuseWhatTheyCannotBe) {

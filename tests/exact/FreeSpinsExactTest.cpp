@@ -210,11 +210,13 @@ TEST(FreeSpinsExact, RunsAgree) {
         RunInputs inputs;
     };
     const Game steady = test::GameNamed("slot-example-steady");
+    // Short wagering keeps the slot's long walks, and the test, short.
     const RunCase cases[] = {
-        {"slot_no_deposit", {test::Players(SpinOffer(0, 35, 1), 10000), Spins(10, 20), steady}},
-        {"even_with_deposit", {test::Players(SpinOffer(10, 5, 1), 10000), Spins(20, 10), sim::EvenGame(), steady}},
+        {"slot_no_deposit", {test::Players(SpinOffer(0, 5, 1), 10000), Spins(5, 20), steady}},
+        {"even_with_deposit", {test::Players(SpinOffer(10, 3, 1), 10000), Spins(20, 10), sim::EvenGame(), test::kThree}},
         // Up to $2 bets once the balance reaches $20.
-        {"bet_switch", {test::WithSwitch(test::Players(SpinOffer(10, 10, 1), 10000), 2, 20), Spins(20, 20), steady}},
+        {"bet_switch",
+         {test::WithSwitch(test::Players(SpinOffer(10, 3, 1), 10000), 2, 20), Spins(10, 50), steady, test::kThree}},
     };
     for (const RunCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -230,8 +232,9 @@ TEST(FreeSpinsExact, RunsAgree) {
         EXPECT_NEAR(r.newBetPercent, e.newBetPercent, 4.0 * e.standardErrors.newBetPercent);
         EXPECT_NEAR(f.profitPercent, e.profitPercent, 4.0 * e.offerStandardErrors.profitPercent);
         EXPECT_NEAR(f.noSpinWinPercent, e.noSpinWinPercent, 4.0 * e.offerStandardErrors.noSpinWinPercent);
-        // A spin of the slot brings at most 501 x its stake.
-        EXPECT_NEAR(f.spinWinnings, e.spinWinnings, 4.0 * 501.0 * 0.2 * std::sqrt(20.0 / n));
+        // No spin here brings more than 501 x its stake: the winnings' spread is at most that x sqrt(spins).
+        const double most = 501.0 * c.inputs.terms.spinStakeCents / 100.0;
+        EXPECT_NEAR(f.spinWinnings, e.spinWinnings, 4.0 * most * std::sqrt(c.inputs.terms.freeSpins / n));
         EXPECT_GT(e.spinWinnings, 0.0);
     }
 }
