@@ -116,8 +116,12 @@ void RunFreeSpins(benchmark::State& state, const char* slot, std::uint64_t expec
     p.wagerMultiple = 35;
     RunBenchmark(state, p, expected, {.freeSpins = 50, .spinStakeCents = 20}, BuiltIn(slot));
 }
-void BM_ExactFreeSpinsSteady(benchmark::State& state) { RunFreeSpins(state, "slot-example-steady", 72682666064862520ull); }
-void BM_ExactFreeSpinsJackpot(benchmark::State& state) { RunFreeSpins(state, "slot-example-jackpot", 3001341515587116517ull); }
+void BM_ExactFreeSpinsSteady(benchmark::State& state) {
+    RunFreeSpins(state, "slot-example-steady", 72682666064862520ull);
+}
+void BM_ExactFreeSpinsJackpot(benchmark::State& state) {
+    RunFreeSpins(state, "slot-example-jackpot", 3001341515587116517ull);
+}
 
 BENCHMARK(BM_ExactParachute)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExactParachuteFlat)->Unit(benchmark::kMillisecond);

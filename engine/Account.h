@@ -94,7 +94,8 @@ public:
     RunStats Finish();
 
 private:
-    void EndJudged(std::int32_t index, const PlayerEnding& end, const CashPhase& cash, const typename Kind::Judge& judge);
+    void EndJudged(std::int32_t index, const PlayerEnding& end, const CashPhase& cash,
+                   const typename Kind::Judge& judge);
 
     const sim::SimParams& m_params;
     const ProgressHook& m_progress;

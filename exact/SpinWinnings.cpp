@@ -52,7 +52,8 @@ SpinWinnings SpinWinningsOf(const sim::RunInputs& played, Meter& meter) {
         while (first < last && next[first] < kExactDropThreshold) w.dropped += next[first++];
         while (last > first && next[last - 1] < kExactDropThreshold) w.dropped += next[--last];
         w.lowest += low + static_cast<std::int64_t>(first);
-        w.mass.assign(next.begin() + static_cast<std::ptrdiff_t>(first), next.begin() + static_cast<std::ptrdiff_t>(last));
+        w.mass.assign(next.begin() + static_cast<std::ptrdiff_t>(first),
+                      next.begin() + static_cast<std::ptrdiff_t>(last));
         meter.Round();
     }
     return w;

@@ -26,7 +26,8 @@ std::pair<std::int64_t, std::int64_t> MostRounds(const sim::RunInputs& inputs) {
     const sim::SimParams& p = inputs.params;
     const std::int64_t most = sim::MostSpinCents(inputs) * inputs.terms.freeSpins;
     const auto rounds = static_cast<std::int64_t>(sim::SpinWageringRounds(inputs, most));
-    const std::int64_t further = sim::BetSwitchOn(p) && rounds > 0 ? sim::PaytableFurther(p.bet, p.newBet, rounds, 0) : 0;
+    const std::int64_t further =
+        sim::BetSwitchOn(p) && rounds > 0 ? sim::PaytableFurther(p.bet, p.newBet, rounds, 0) : 0;
     return {rounds, further};
 }
 
@@ -35,8 +36,9 @@ std::pair<std::int64_t, std::int64_t> MostRounds(const sim::RunInputs& inputs) {
 std::optional<sim::Refusal> CheckSpinsExact(const sim::RunInputs& inputs) {
     if (inputs.params.simulationCount <= 0) return std::nullopt;
     if (sim::InfoOf(sim::ModeOf(inputs)).sticky) {
-        return sim::Refusal{sim::Input::kRun, "a sticky bonus won by free spins comes off each player's own winnings, "
-                                              "which an exact answer does not follow"};
+        return sim::Refusal{sim::Input::kRun,
+                            "a sticky bonus won by free spins comes off each player's own winnings, "
+                            "which an exact answer does not follow"};
     }
     const auto [rounds, further] = MostRounds(inputs);
     if (std::optional<sim::Refusal> refusal = RefuseRounds(Walker::kPlayer, rounds)) return refusal;

@@ -42,7 +42,7 @@ std::uint64_t SpinWageringRounds(const RunInputs& inputs, std::int64_t winningsC
     if (params.wagerOnBonus != 0) cents += static_cast<std::uint64_t>(winningsCents);
     const unsigned __int128 rounds = cents * params.wagerMultiple / (std::uint64_t{params.bet} * contribution);
     return rounds > std::numeric_limits<std::uint64_t>::max() ? std::numeric_limits<std::uint64_t>::max()
-                                                               : static_cast<std::uint64_t>(rounds);
+                                                              : static_cast<std::uint64_t>(rounds);
 }
 
 namespace {

@@ -158,8 +158,8 @@ public:
     // A bonus of `bonusCents`, as free spins win one.
     PaytableJudge(const SimParams& p, const OfferTerms& terms, std::int64_t bonusCents)
         : m_rangeStart(std::int64_t{p.rangeStart} * 100), m_rangeEnd(std::int64_t{p.rangeEnd} * 100),
-          m_gap(std::int64_t{p.histogramGap} * 100), m_bonus(bonusCents),
-          m_sticky(InfoOf(ModeOf(p, terms)).sticky), m_maxCashout(std::int64_t{terms.maxCashout} * 100) {}
+          m_gap(std::int64_t{p.histogramGap} * 100), m_bonus(bonusCents), m_sticky(InfoOf(ModeOf(p, terms)).sticky),
+          m_maxCashout(std::int64_t{terms.maxCashout} * 100) {}
 
     bool InRange(std::int64_t balance) const { return m_rangeStart <= balance && balance <= m_rangeEnd; }
 

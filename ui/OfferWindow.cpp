@@ -482,7 +482,8 @@ void OfferWindow::Recompute() {
         const sim::Term& f = sim::kTerms[i];
         if (f.cashPhase && !sim::HasCashPhase(inputs.terms)) continue;
         const std::string text = m_termsEdits[i]->text().toStdString();
-        const std::optional<std::uint32_t> value = f.cents ? field_text::ReadCents(text) : field_text::ReadUnsigned(text);
+        const std::optional<std::uint32_t> value =
+            f.cents ? field_text::ReadCents(text) : field_text::ReadUnsigned(text);
         if (!value) {
             Mark(m_termsEdits[i], m_termsMessages[i],
                  f.cents ? Q(std::string(field_text::kCentsFailureMessage))

@@ -14,8 +14,9 @@ using test::RunCli;
 using test::RunCliJson;
 using test::With;
 
-const Args kSpins = {"--free-spins", "10", "--spin-stake", "0.20", "--deposit", "0", "--wr", "5",
-                     "--game", "slot-example-steady", "--seed", "5", "--simulations", "400"};
+const Args kSpins = {
+    "--free-spins", "10", "--spin-stake",  "0.20", "--deposit", "0", "--wr", "5", "--game", "slot-example-steady",
+    "--seed",       "5",  "--simulations", "400"};
 
 TEST(CliFreeSpins, RefuseWhatTheyCannotBe) {
     struct Case {
@@ -24,25 +25,32 @@ TEST(CliFreeSpins, RefuseWhatTheyCannotBe) {
         std::string message;
     };
     const Case cases[] = {
-        {"too_many", {"--free-spins", "10001", "--spin-stake", "1"},
+        {"too_many",
+         {"--free-spins", "10001", "--spin-stake", "1"},
          "--free-spins: Please enter from 1 to 10000 spins, or 0 for none."},
         {"spins_text", {"--free-spins", "ten", "--spin-stake", "1"}, "--free-spins: Please enter a positive integer."},
         {"no_stake", {"--free-spins", "10"}, "--spin-stake: Please enter the stake of each spin, 0.01 or more."},
-        {"three_decimals", {"--free-spins", "10", "--spin-stake", "0.205"},
+        {"three_decimals",
+         {"--free-spins", "10", "--spin-stake", "0.205"},
          "--spin-stake: Please enter dollars with at most two decimals, e.g. 0.20."},
-        {"negative_stake", {"--free-spins", "10", "--spin-stake", "-1"},
+        {"negative_stake",
+         {"--free-spins", "10", "--spin-stake", "-1"},
          "--spin-stake: Please enter dollars with at most two decimals, e.g. 0.20."},
-        {"bonus_beside", {"--free-spins", "10", "--spin-stake", "1", "--bonus", "0"},
+        {"bonus_beside",
+         {"--free-spins", "10", "--spin-stake", "1", "--bonus", "0"},
          "--bonus: The free spins' winnings are the bonus: give no bonus beside them."},
-        {"parachute_beside", {"--free-spins", "10", "--spin-stake", "1", "--parachute"},
+        {"parachute_beside",
+         {"--free-spins", "10", "--spin-stake", "1", "--parachute"},
          "--parachute: A parachute bonus has no free spins: leave out --parachute."},
         {"stake_alone", {"--spin-stake", "0.20"}, "--spin-stake: give --free-spins too"},
         {"game_alone", {"--spin-game", "slot-example-steady"}, "--spin-game: give --free-spins too"},
-        {"unknown_game", {"--free-spins", "1", "--spin-stake", "1", "--spin-game", "no-such-slot"},
+        {"unknown_game",
+         {"--free-spins", "1", "--spin-stake", "1", "--spin-game", "no-such-slot"},
          "--spin-game: no game is named 'no-such-slot' and there is no such file; the built-in games are even, "
          "roulette-eu-straight, roulette-eu-dozen, roulette-eu-red, roulette-us-straight, roulette-us-red, "
          "jacks-or-better-9-6, bonus-poker-8-5, slot-example-steady, slot-example-jackpot"},
-        {"rounds_beyond_a_count", {"--free-spins", "10000", "--spin-stake", "1000", "--wr", "1000"},
+        {"rounds_beyond_a_count",
+         {"--free-spins", "10000", "--spin-stake", "1000", "--wr", "1000"},
          "--free-spins: The wagering of the most the spins can win takes 20000100000 rounds, more than the "
          "2147483647 a run can count."},
     };
@@ -71,9 +79,8 @@ TEST(CliFreeSpins, JsonShowsTheWinnings) {
 
 // The spins follow their own game: roulette's straight-up bet pays 36 x the stake or nothing.
 TEST(CliFreeSpins, SpinGameIsItsOwn) {
-    const nlohmann::ordered_json json = RunCliJson(
-        With(kSpins, {"--spin-game", "roulette-eu-straight", "--spin-stake", "1", "--free-spins", "1", "--json",
-                      "--exact"}));
+    const nlohmann::ordered_json json = RunCliJson(With(kSpins, {"--spin-game", "roulette-eu-straight", "--spin-stake",
+                                                                 "1", "--free-spins", "1", "--json", "--exact"}));
     ASSERT_FALSE(json.is_null());
     EXPECT_NEAR(json["exact"]["noSpinWinPercent"].get<double>(), 100.0 * 36.0 / 37.0, 1e-6);
     EXPECT_NEAR(json["exact"]["spinWinnings"].get<double>(), 36.0 / 37.0, 1e-6);

@@ -199,8 +199,9 @@ TEST(FreeSpinsExact, StickyWinningsAreRefused) {
     ASSERT_FALSE(sim::CheckTerms(in));
     const auto refusal = CheckExact(in);
     ASSERT_TRUE(refusal);
-    EXPECT_EQ(refusal->reason, "a sticky bonus won by free spins comes off each player's own winnings, which an exact "
-                               "answer does not follow");
+    EXPECT_EQ(refusal->reason,
+              "a sticky bonus won by free spins comes off each player's own winnings, which an exact "
+              "answer does not follow");
 }
 
 // Seeded runs of the built-in slot agree with the exact answer within their standard errors.
@@ -213,7 +214,8 @@ TEST(FreeSpinsExact, RunsAgree) {
     // Short wagering keeps the slot's long walks, and the test, short.
     const RunCase cases[] = {
         {"slot_no_deposit", {test::Players(SpinOffer(0, 5, 1), 10000), Spins(5, 20), steady}},
-        {"even_with_deposit", {test::Players(SpinOffer(10, 3, 1), 10000), Spins(20, 10), sim::EvenGame(), test::kThree}},
+        {"even_with_deposit",
+         {test::Players(SpinOffer(10, 3, 1), 10000), Spins(20, 10), sim::EvenGame(), test::kThree}},
         // Up to $2 bets once the balance reaches $20.
         {"bet_switch",
          {test::WithSwitch(test::Players(SpinOffer(10, 3, 1), 10000), 2, 20), Spins(10, 50), steady, test::kThree}},

@@ -70,11 +70,11 @@ void PlanFigureFields(Fields& fields, const exact::ExactPlanFigures& f) {
     const sim::OfferFigures& offer = f;
     const auto& [profitPercent, cappedPercent, averageWagered, withdrawnPercent, bonusPlayedPercent, averageCashback,
                  spinWinnings, noSpinWinPercent] = offer;
-    fields("rounds", f.rounds)("averageWin", f.averageWin)("lostPercent", f.lostPercent)("profitPercent", profitPercent)(
-        "cappedPercent", cappedPercent)("averageWagered", averageWagered)("newBetPercent", f.newBetPercent)(
-        "netWinPercentiles", f.netWinPercentiles)("withdrawnPercent", withdrawnPercent)(
-        "bonusPlayedPercent", bonusPlayedPercent)("averageCashback", averageCashback)("spinWinnings", spinWinnings)(
-        "noSpinWinPercent", noSpinWinPercent);
+    fields("rounds", f.rounds)("averageWin", f.averageWin)("lostPercent", f.lostPercent)(
+        "profitPercent", profitPercent)("cappedPercent", cappedPercent)("averageWagered", averageWagered)(
+        "newBetPercent", f.newBetPercent)("netWinPercentiles", f.netWinPercentiles)(
+        "withdrawnPercent", withdrawnPercent)("bonusPlayedPercent", bonusPlayedPercent)(
+        "averageCashback", averageCashback)("spinWinnings", spinWinnings)("noSpinWinPercent", noSpinWinPercent);
 }
 
 }  // namespace
