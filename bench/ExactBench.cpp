@@ -107,6 +107,22 @@ void BM_ExactParachuteFlat(benchmark::State& state) {
     RunBenchmark(state, Defaults(), 18060466926595347518ull, {.bonusMode = dravolin::sim::BonusMode::kParachute});
 }
 
+// 50 free spins at $0.20 on a built-in slot, no deposit, WR 35 on the winnings, $1 bets: every
+// amount the spins can win joins one walk by the rounds it asks.
+void RunFreeSpins(benchmark::State& state, const char* slot, std::uint64_t expected) {
+    SimParams p = Defaults();
+    p.deposit = 0;
+    p.bonus = 0;
+    p.wagerMultiple = 35;
+    RunBenchmark(state, p, expected, {.freeSpins = 50, .spinStakeCents = 20}, BuiltIn(slot));
+}
+void BM_ExactFreeSpinsSteady(benchmark::State& state) {
+    RunFreeSpins(state, "slot-example-steady", 72682666064862520ull);
+}
+void BM_ExactFreeSpinsJackpot(benchmark::State& state) {
+    RunFreeSpins(state, "slot-example-jackpot", 3001341515587116517ull);
+}
+
 BENCHMARK(BM_ExactParachute)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExactParachuteFlat)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExactJacksOrBetter)->Unit(benchmark::kMillisecond);
@@ -115,6 +131,8 @@ BENCHMARK(BM_ExactDefaults)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExactBigBonus)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExactBigBonusSwitch)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExactBigBonusLongSwitch)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExactFreeSpinsSteady)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExactFreeSpinsJackpot)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ExactDefaultsContribution10)->Unit(benchmark::kMillisecond);
 
 }  // namespace

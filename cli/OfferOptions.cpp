@@ -8,6 +8,7 @@
 #include "sim/TermsTable.h"
 #include "slot/SlotText.h"
 #include "text/FieldText.h"
+#include "text/MoneyText.h"
 
 #include <CLI/CLI.hpp>
 
@@ -32,7 +33,8 @@ struct FieldOption {
     FieldTarget target;
     FieldKind kind;
     const char* help;
-    bool planned;  // also an option of the planner
+    bool planned;        // also an option of the planner
+    bool cents = false;  // dollars to two decimals, kept in cents
 };
 
 namespace {
@@ -67,8 +69,10 @@ const std::vector<FieldOption>& FieldOptions() {
             {"--range-end", &SimParams::rangeEnd, FieldKind::Unsigned, "highest final balance in range ($)", false},
             {"--simulations", &SimParams::simulationCount, FieldKind::Signed, "number of simulated players", true},
         };
+        // The planner's plans take no free spins: their winnings' wagering is not planned.
         for (const sim::Term& term : sim::kTerms) {
-            all.push_back({term.option, term.member, FieldKind::Unsigned, term.help, true});
+            const bool spins = term.member == &OfferTerms::freeSpins || term.member == &OfferTerms::spinStakeCents;
+            all.push_back({term.option, term.member, FieldKind::Unsigned, term.help, !spins, term.cents});
         }
         return all;
     }();
@@ -96,6 +100,11 @@ constexpr const char* kParachuteOption = "--parachute";
 
 constexpr const char* kGameOption = "--game";
 
+// The free spins' game follows their stake.
+constexpr const char* kSpinGameOption = "--spin-game";
+constexpr const char* kSpinStakeOption = "--spin-stake";
+constexpr const char* kFreeSpinsOption = "--free-spins";
+
 // Options in the order the calculator shows its fields, for --help: the game, then the terms, the
 // bonus mode before those of its cash phase.
 const std::vector<std::string_view>& ScreenOrder() {
@@ -112,6 +121,7 @@ const std::vector<std::string_view>& ScreenOrder() {
                 mode = true;
             }
             all.push_back(term.option);
+            if (std::string_view(term.option) == kSpinStakeOption) all.push_back(kSpinGameOption);
         }
         return all;
     }();
@@ -144,6 +154,8 @@ const char* RefusedOption(sim::Input input) {
     case sim::Input::kNewBet: return "--new-bet";
     case sim::Input::kGame: return kGameOption;
     case sim::Input::kParachute: return kParachuteOption;
+    case sim::Input::kBonus: return "--bonus";
+    case sim::Input::kSpinGame: return kSpinGameOption;
     default: return nullptr;
     }
 }
@@ -161,11 +173,21 @@ std::string TextOf(Value value) {
 
 // The field's text for `inputs`.
 std::string FieldText(const FieldOption& field, RunInputs inputs) {
+    if (field.cents) return field_text::WriteCents(inputs.terms.*std::get<std::uint32_t OfferTerms::*>(field.target));
     return std::visit([&](auto member) { return TextOf(MemberOf(inputs, member)); }, field.target);
+}
+
+std::string FailureOf(const FieldOption& field) {
+    return std::string(field.cents ? field_text::kCentsFailureMessage : field_text::FailureMessage(field.kind));
 }
 
 // Reads a field text into `inputs`; false when the text does not read as the field's kind.
 bool ReadField(const FieldOption& field, std::string_view text, RunInputs& inputs) {
+    if (field.cents) {
+        const std::optional<std::uint32_t> cents = field_text::ReadCents(text);
+        if (cents) inputs.terms.*std::get<std::uint32_t OfferTerms::*>(field.target) = *cents;
+        return cents.has_value();
+    }
     return std::visit(
         [&](auto member) {
             using Value = std::remove_reference_t<decltype(MemberOf(inputs, member))>;
@@ -226,6 +248,13 @@ void OfferOptions::AddTo(CLI::App& app, Flags& flags, RunInputs& inputs) {
                       "when the cash is gone",
                       [&mode](bool on) { mode = on ? sim::BonusMode::kParachute : sim::BonusMode::kCashable; });
         }
+        if (name == kSpinGameOption && (m_command == Command::kRun || m_command == Command::kCompare)) {
+            m_spinGameOption = app.add_option(kSpinGameOption, m_spinGame,
+                                              "with --free-spins: the game the spins are played on, as --game "
+                                              "takes it [the --game]")
+                                   ->type_name("NAME|FILE")
+                                   ->group(kTermsGroup);
+        }
         if (name == kGameOption) {
             m_gameOption = app.add_option(kGameOption, m_game,
                            "the game the rounds are played on: a built-in game's name (dravolin-cli games lists "
@@ -247,7 +276,7 @@ std::optional<std::string> OfferOptions::Read(RunInputs& inputs) const {
         const auto text = m_texts.find(&f);
         if (text == m_texts.end()) continue;
         if (!ReadField(f, text->second, inputs)) {
-            return std::string(f.name) + ": " + std::string(field_text::FailureMessage(f.kind));
+            return std::string(f.name) + ": " + FailureOf(f);
         }
     }
     if (m_game.empty() && m_gameOption != nullptr && m_gameOption->count() > 0) {
@@ -267,6 +296,7 @@ std::optional<std::string> OfferOptions::Read(RunInputs& inputs) const {
             return "--house-edge: the paytable of " + inputs.game.name + " sets the game's return; leave it out";
         }
     }
+    if (const std::optional<std::string> error = ReadSpins(inputs)) return error;
     // A cash phase's terms say nothing of a bonus without one.
     for (const sim::Term& term : sim::kTerms) {
         if (term.cashPhase && !sim::HasCashPhase(inputs.terms) && Given(term.option)) {
@@ -280,6 +310,29 @@ std::optional<std::string> OfferOptions::Read(RunInputs& inputs) const {
     if (refusal) {
         const char* option = RefusedOption(refusal->input);
         return (option != nullptr ? std::string(option) + ": " : std::string()) + refusal->reason;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> OfferOptions::ReadSpins(RunInputs& inputs) const {
+    const bool spinGameGiven = m_spinGameOption != nullptr && m_spinGameOption->count() > 0;
+    if (!sim::HasFreeSpins(inputs.terms)) {
+        if (Given(kSpinStakeOption)) return std::string(kSpinStakeOption) + ": give " + kFreeSpinsOption + " too";
+        if (spinGameGiven) return std::string(kSpinGameOption) + ": give " + kFreeSpinsOption + " too";
+        return std::nullopt;
+    }
+    if (Given("--bonus")) return std::string("--bonus: ") + sim::kFreeSpinsBonusReason;
+    // The winnings are the bonus: the calculator's own is not given.
+    inputs.params.bonus = 0;
+    if (spinGameGiven && m_spinGame.empty()) {
+        return std::string(kSpinGameOption) + ": give a built-in game's name or a paytable file";
+    }
+    if (!m_spinGame.empty()) {
+        const sim::Checked<sim::Game> game = game::FindGame(m_spinGame);
+        if (const auto* refusal = std::get_if<sim::Refusal>(&game)) {
+            return std::string(kSpinGameOption) + ": " + refusal->reason;
+        }
+        inputs.spinGame = std::get<sim::Game>(game);
     }
     return std::nullopt;
 }
@@ -316,6 +369,7 @@ const std::vector<OfferOptions::KeyedOption>& OfferOptions::OfferKeys() {
             if (FindField(name, Command::kRun) != nullptr) add(std::string(name), game::OfferValueKind::kText);
             if (name == kParachuteOption) add(kParachuteOption, game::OfferValueKind::kFlag);
             if (name == kGameOption) add(kGameOption, game::OfferValueKind::kGame);
+            if (name == kSpinGameOption) add(kSpinGameOption, game::OfferValueKind::kText);
             for (const CheckOption& c : kCheckOptions) {
                 if (name == c.on) add(c.on, game::OfferValueKind::kFlag);
             }
@@ -334,6 +388,7 @@ bool OfferOptions::IsDefaultText(const std::string& option, const std::string& t
 
 bool OfferOptions::Takes(const std::string& option) const {
     if (FindField(option, Command::kRun) != nullptr) return FindField(option, m_command) != nullptr;
+    if (option == kSpinGameOption) return m_command == Command::kRun || m_command == Command::kCompare;
     return m_command != Command::kGames;
 }
 
@@ -346,8 +401,13 @@ std::vector<game::OfferValue> OfferOptions::Values(const RunInputs& inputs,
             values.push_back({keyed.key.key, std::move(game)});
         } else if (name == kParachuteOption) {
             values.push_back({keyed.key.key, std::string(sim::HasCashPhase(inputs.terms) ? "true" : "false")});
+        } else if (name == kSpinGameOption) {
+            // Left out, the spins are played on the game.
+            if (!m_spinGame.empty()) values.push_back({keyed.key.key, m_spinGame});
         } else if (const FieldOption* f = FindField(name, Command::kRun)) {
             if (name == "--house-edge" && !sim::IsEven(inputs.game)) continue;
+            // The spins' winnings are the bonus: one given beside them is refused.
+            if (name == "--bonus" && sim::HasFreeSpins(inputs.terms)) continue;
             const auto text = m_texts.find(f);
             values.push_back({keyed.key.key, text != m_texts.end() ? text->second : FieldText(*f, inputs)});
         } else {
@@ -383,6 +443,8 @@ std::string OptionsFor(const sim::SimParams& params, const sim::OfferTerms& term
     std::string options;
     const auto add = [&](const std::string& option) { options += (options.empty() ? "" : " ") + option; };
     for (std::string_view name : ScreenOrder()) {
+        // Free spins' winnings are the bonus, which is then never given.
+        if (name == "--bonus" && sim::HasFreeSpins(terms)) continue;
         if (const FieldOption* f = FindField(name, command); f != nullptr && (gameIsEven || name != "--house-edge")) {
             const std::string text = FieldText(*f, given);
             if (text != FieldText(*f, defaults)) add(std::string(f->name) + " " + ShellWord(text));

@@ -79,6 +79,9 @@ public:
     std::vector<game::OfferValue> Values(const RunInputs& inputs, std::variant<std::string, sim::Game> game) const;
 
 private:
+    // Reads the free spins' game, and refuses their terms without spins and a bonus beside them.
+    std::optional<std::string> ReadSpins(RunInputs& inputs) const;
+
     Command m_command;
     std::ostream& m_err;
     const Environment& m_environment;
@@ -87,6 +90,8 @@ private:
     std::map<const FieldOption*, std::string> m_texts;  // the last text of each option given
     std::string m_game;
     const CLI::Option* m_gameOption = nullptr;
+    std::string m_spinGame;
+    const CLI::Option* m_spinGameOption = nullptr;
 };
 
 // The options that give `params` and `terms` to dravolin-cli, those that differ from the

@@ -298,6 +298,7 @@ int RunSimulation(const std::vector<std::string>& args, std::ostream& out, std::
     run.params = a.inputs.params;
     run.terms = a.inputs.terms;
     run.game = a.inputs.game;
+    run.spinGame = a.inputs.spinGame;
     sim::PrepareRun(a.inputs, run.results);
     const bool plannedBeyond = WarnPlannedPeriod(run.params, run.results, err);
     if (const std::optional<int> status = RunUnlessStopped(a, plannedBeyond, err, environment, run)) return *status;

@@ -66,6 +66,20 @@ Account<Kind>::Account(const RunRequest& request, sim::SimResults& results)
 
 template <class Kind>
 void Account<Kind>::EndPlayer(std::int32_t index, const PlayerEnding& end, const CashPhase& cash) {
+    EndJudged(index, end, cash, m_judge);
+}
+
+template <class Kind>
+void Account<Kind>::EndSpinPlayer(std::int32_t index, const PlayerEnding& end, std::int64_t winningsCents,
+                                  const typename Kind::Judge& judge) {
+    m_stats.spinCentsSum += static_cast<unsigned __int128>(winningsCents);
+    if (winningsCents == 0) ++m_stats.noSpinWinCount;
+    EndJudged(index, end, {}, judge);
+}
+
+template <class Kind>
+void Account<Kind>::EndJudged(std::int32_t index, const PlayerEnding& end, const CashPhase& cash,
+                              const typename Kind::Judge& judge) {
     sim::SimResults& r = m_results;
     // The raised limit shows from the halfway player's progress call on.
     if (index == m_halfway && m_secondLimit != m_firstLimit) {
@@ -89,7 +103,7 @@ void Account<Kind>::EndPlayer(std::int32_t index, const PlayerEnding& end, const
     if (m_progress && index % sim::kProgressInterval == 0) m_progress(index);
 
     const std::uint32_t bet = end.switched ? AsUnsigned(m_params.newBet) : m_params.bet;
-    const sim::PlayerScore score = sim::Settle(m_judge, ending, end.balance, bet);
+    const sim::PlayerScore score = sim::Settle(judge, ending, end.balance, bet);
     if (score.Lost()) r.lostPercent += 1.0;
     m_ledger.Add(score, m_stats);
 }

@@ -83,6 +83,9 @@ public:
     std::int32_t LimitOf(std::int32_t index) const { return index < m_halfway ? m_firstLimit : m_secondLimit; }
 
     void EndPlayer(std::int32_t index, const PlayerEnding& end, const CashPhase& cash = {});
+    // A player whose free spins won `winningsCents`, the bonus `judge` judges the end by.
+    void EndSpinPlayer(std::int32_t index, const PlayerEnding& end, std::int64_t winningsCents,
+                       const typename Kind::Judge& judge);
 
     // For the builds of the fast engine, which know no classes of ours.
     static void EndPlayerOf(void* account, std::int32_t index, const PlayerEnd& end);
@@ -92,6 +95,9 @@ public:
     RunStats Finish();
 
 private:
+    void EndJudged(std::int32_t index, const PlayerEnding& end, const CashPhase& cash,
+                   const typename Kind::Judge& judge);
+
     const sim::SimParams& m_params;
     const ProgressHook& m_progress;
     const StopCheck& m_checkStop;

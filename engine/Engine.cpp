@@ -65,7 +65,7 @@ RunStats Run(sim::EvenKind, const RunRequest& request, sim::SimResults& r, bool 
 }
 
 RunStats Run(sim::PaytableKind, const RunRequest& request, sim::SimResults& r, bool fast) {
-    if (fast && !sim::HasCashPhase(request.inputs.terms)) {
+    if (fast && !sim::HasCashPhase(request.inputs.terms) && !sim::HasFreeSpins(request.inputs.terms)) {
         PaytableRounds<FastDraws> rounds(request, r);
         return PlayEach<sim::PaytableKind>(request, r, rounds);
     }
@@ -98,11 +98,22 @@ const char* EnginePathName(EnginePath path) {
     return "unknown";
 }
 
+// Free spins play every game in cents, as its paytable.
 RunStats RunSimulations(const RunRequest& request, sim::SimResults& r) {
+    if (sim::HasFreeSpins(request.inputs.terms)) {
+        RunRequest played = request;
+        played.inputs = sim::PlayedInCents(request.inputs);
+        return Run(sim::PaytableKind{}, played, r, true);
+    }
     return sim::VisitKind(request.inputs.game, [&](auto kind) { return Run(kind, request, r, true); });
 }
 
 RunStats RunSimulationsReference(const RunRequest& request, sim::SimResults& r) {
+    if (sim::HasFreeSpins(request.inputs.terms)) {
+        RunRequest played = request;
+        played.inputs = sim::PlayedInCents(request.inputs);
+        return Run(sim::PaytableKind{}, played, r, false);
+    }
     return sim::VisitKind(request.inputs.game, [&](auto kind) { return Run(kind, request, r, false); });
 }
 

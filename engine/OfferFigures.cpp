@@ -14,6 +14,8 @@ sim::OfferFigures RunOfferFigures(const sim::SimParams& params, const RunStats& 
     figures.withdrawnPercent = static_cast<double>(stats.withdrawnCount) / n * 100.0;
     figures.bonusPlayedPercent = static_cast<double>(stats.bonusPlayedCount) / n * 100.0;
     figures.averageCashback = static_cast<double>(stats.cashbackSum) / 100.0 / n;
+    figures.spinWinnings = static_cast<double>(stats.spinCentsSum) / 100.0 / n;
+    figures.noSpinWinPercent = static_cast<double>(stats.noSpinWinCount) / n * 100.0;
     return figures;
 }
 
@@ -31,7 +33,8 @@ sim::OfferFigureErrors RunOfferFigureErrors(const sim::SimParams& params, const 
             ShareStandardError(figures.cappedPercent, params.simulationCount),
             ShareStandardError(figures.withdrawnPercent, params.simulationCount),
             ShareStandardError(figures.bonusPlayedPercent, params.simulationCount),
-            ShareStandardError(figures.expiredPercent, params.simulationCount)};
+            ShareStandardError(figures.expiredPercent, params.simulationCount),
+            ShareStandardError(figures.noSpinWinPercent, params.simulationCount)};
 }
 
 }  // namespace dravolin::engine

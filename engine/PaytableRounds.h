@@ -30,10 +30,13 @@ class ReferenceDraws {
 public:
     ReferenceDraws(const PaytableTable& table, std::uint32_t seed);
 
-    std::size_t operator()() {
+    std::size_t operator()() { return operator()(m_table.thresholds); }
+
+    // An outcome of another game, drawn the same way from the same generator.
+    std::size_t operator()(const std::vector<std::uint32_t>& thresholds) {
         const auto high = static_cast<std::uint32_t>(m_random.Draw());
         const auto low = static_cast<std::uint32_t>(m_random.Draw());
-        return sim::OutcomeOfDraw(high * sim::kDrawCount + low, m_table.thresholds);
+        return sim::OutcomeOfDraw(high * sim::kDrawCount + low, thresholds);
     }
 
 private:
@@ -103,6 +106,17 @@ public:
         if (!end.switched) end.playedAtBet = end.played;
         end.expired = end.played == allowed && end.played < limit && end.balance >= bet * 100;
         return end;
+    }
+
+    // What `spins` free spins win, in cents: each an outcome of `thresholds`, bringing its `cents`.
+    std::int64_t Spins(std::uint32_t spins, const std::vector<std::uint32_t>& thresholds,
+                       const std::vector<std::int64_t>& cents) {
+        std::int64_t won = 0;
+        for (std::uint32_t k = 0; k < spins; ++k) {
+            m_stop.Round();
+            won += cents[m_draws(thresholds)];
+        }
+        return won;
     }
 
     // A parachute bonus's cash round at `cashBet`.

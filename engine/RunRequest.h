@@ -63,6 +63,9 @@ struct RunStats {
     unsigned __int128 wageredSum = 0;
     // Players the deadline caught short of the wagering.
     std::uint64_t expiredCount = 0;
+    // Free spins: the cents they won, summed over the players, and the players they won nothing.
+    unsigned __int128 spinCentsSum = 0;
+    std::uint64_t noSpinWinCount = 0;
 
     bool operator==(const RunStats&) const = default;
 };

@@ -9,6 +9,8 @@
 #include "sim/RunRules.h"
 
 #include <cstdint>
+#include <type_traits>
+#include <vector>
 
 namespace dravolin::engine {
 
@@ -85,9 +87,35 @@ RunStats PlayCashFirst(const RunRequest& request, sim::SimResults& results, Roun
     return account.Finish();
 }
 
+// Each player plays the free spins, then wagers what they won as the bonus, beside the deposit, for
+// the rounds the two ask. No halfway rule. Money in cents: `request` as PlayedInCents gives it.
+template <class Kind, class Rounds>
+RunStats PlaySpinsFirst(const RunRequest& request, sim::SimResults& results, Rounds& rounds) {
+    const sim::RunInputs& inputs = request.inputs;
+    const sim::SimParams& p = inputs.params;
+    const sim::Game& spinGame = sim::SpinGameOf(inputs);
+    const std::vector<std::uint32_t> thresholds = sim::DrawThresholds(spinGame);
+    std::vector<std::int64_t> cents;
+    for (const sim::Outcome& outcome : spinGame.outcomes) {
+        cents.push_back(sim::SpinCents(inputs.terms.spinStakeCents, outcome.returnsCents));
+    }
+    Account<Kind> account(request, results);
+    const std::int64_t deposit = Kind::Balance(p.deposit);
+    for (std::int32_t i = 0; i < p.simulationCount; ++i) {
+        const std::int64_t won = rounds.Spins(inputs.terms.freeSpins, thresholds, cents);
+        const auto limit = static_cast<std::int64_t>(sim::SpinWageringRounds(inputs, won));
+        account.EndSpinPlayer(i, rounds.Play(deposit + won, limit, sim::RoundsAllowed(inputs.terms)), won,
+                              typename Kind::Judge(p, inputs.terms, won));
+    }
+    return account.Finish();
+}
+
 // A run of a bonus mode: with a cash phase or without.
 template <class Kind, class Rounds>
 RunStats PlayMode(const RunRequest& request, sim::SimResults& results, Rounds& rounds) {
+    if constexpr (std::is_same_v<Kind, sim::PaytableKind>) {
+        if (sim::HasFreeSpins(request.inputs.terms)) return PlaySpinsFirst<Kind>(request, results, rounds);
+    }
     if (sim::HasCashPhase(request.inputs.terms)) return PlayCashFirst<Kind>(request, results, rounds);
     return PlayEach<Kind>(request, results, rounds);
 }

@@ -2,6 +2,7 @@
 
 #include "exact/EvenModel.h"
 #include "exact/LatticeModel.h"
+#include "exact/SpinsModel.h"
 #include "sim/Game.h"
 
 namespace dravolin::exact {
@@ -17,6 +18,9 @@ struct Model {
 };
 
 const Model kModels[] = {
+    // Free spins, on either game: their winnings are the bonus.
+    {[](const sim::RunInputs& in) { return sim::HasFreeSpins(in.terms); }, &CheckSpinsExact, &ComputeSpinsExact,
+     &CheckSpinsMemory},
     // The calculator's own game, its halfway groups and its wraps.
     {[](const sim::RunInputs& in) {
          return sim::IsEven(in.game) && !sim::HasCashPhase(in.terms) && !sim::HasDeadline(in.terms);

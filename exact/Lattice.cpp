@@ -27,6 +27,8 @@ Lattice::Lattice(const sim::RunInputs& inputs, std::initializer_list<std::int64_
     m_unit = unit == 0 ? 1 : unit;
 }
 
+void Lattice::KeepOn(std::int64_t amount) { m_unit = std::gcd(m_unit, amount); }
+
 std::vector<LatticeWalk::Move> Lattice::Moves(std::uint32_t bet) const {
     std::vector<LatticeWalk::Move> moves;
     if (m_even) {

@@ -42,6 +42,9 @@ public:
     std::int64_t Amount(std::int64_t dollars) const { return dollars * 100 / m_centsPerUnit; }
     std::int64_t Cell(std::int64_t dollars) const { return Amount(dollars) / m_unit; }
 
+    // Keeps balances `amount` apart, in the game's money, on the lattice too: what free spins won.
+    void KeepOn(std::int64_t amount);
+
     // A round's moves at `bet` dollars.
     std::vector<LatticeWalk::Move> Moves(std::uint32_t bet) const;
 

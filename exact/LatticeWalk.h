@@ -145,19 +145,26 @@ public:
 
     // Drops what is too small to matter at the band's edges.
     void Trim() {
-        while (m_count > 0 && m_cells[Position(m_lowest)] < kExactDropThreshold) {
-            const double mass = m_cells[Position(m_lowest)];
-            m_dropped += mass;
-            m_alive -= mass;
+        // Summed in locals, in the same order: the members would be stored back every cell, and a
+        // wide move leaves thousands of cells to trim each round.
+        double dropped = m_dropped;
+        double alive = m_alive;
+        const double* cells = m_cells.data();
+        while (m_count > 0 && cells[Position(m_lowest)] < kExactDropThreshold) {
+            const double mass = cells[Position(m_lowest)];
+            dropped += mass;
+            alive -= mass;
             ++m_lowest;
             --m_count;
         }
-        while (m_count > 0 && m_cells[Position(Highest())] < kExactDropThreshold) {
-            const double mass = m_cells[Position(Highest())];
-            m_dropped += mass;
-            m_alive -= mass;
+        while (m_count > 0 && cells[Position(Highest())] < kExactDropThreshold) {
+            const double mass = cells[Position(Highest())];
+            dropped += mass;
+            alive -= mass;
             --m_count;
         }
+        m_dropped = dropped;
+        m_alive = alive;
     }
 
     // Removes and returns the players on cells from `low` to `high`, in order.

@@ -103,6 +103,12 @@ const Figure kFigures[] = {
      Exact<&ExactResults::expiredPercent>, ExactOfferError<&sim::OfferFigureErrors::expiredPercent>,
      RunFigure<&sim::OfferFigures::expiredPercent>, RunFigureError<&sim::OfferFigureErrors::expiredPercent>,
      "expired %", 2},
+    {"spinWinnings", "Spin Winnings ($)", U::kDollars, A::kFreeSpins, Plan<&ExactPlanFigures::spinWinnings>,
+     Exact<&ExactResults::spinWinnings>, kNoError, RunFigure<&sim::OfferFigures::spinWinnings>, kNoRun, nullptr, 0},
+    {"noSpinWinPercent", "No Spin Win (%)", U::kPercent, A::kFreeSpins, Plan<&ExactPlanFigures::noSpinWinPercent>,
+     Exact<&ExactResults::noSpinWinPercent>, ExactOfferError<&sim::OfferFigureErrors::noSpinWinPercent>,
+     RunFigure<&sim::OfferFigures::noSpinWinPercent>, RunFigureError<&sim::OfferFigureErrors::noSpinWinPercent>,
+     nullptr, 0},
     {"averageWagered", "Wagered ($)", U::kDollars, A::kAlways, Plan<&ExactPlanFigures::averageWagered>,
      Exact<&ExactResults::averageWagered>, kNoError, RunFigure<&sim::OfferFigures::averageWagered>, kNoRun, "wagered $",
      2},
@@ -148,6 +154,7 @@ bool AppliesTo(const Figure& figure, const sim::RunInputs& inputs) {
     case FigureApplies::kCashPhase: return sim::HasCashPhase(inputs.terms);
     case FigureApplies::kCashback: return inputs.terms.cashbackPercent != 0;
     case FigureApplies::kDeadline: return sim::HasDeadline(inputs.terms);
+    case FigureApplies::kFreeSpins: return sim::HasFreeSpins(inputs.terms);
     default: return true;
     }
 }

@@ -17,8 +17,9 @@ namespace dravolin::output {
 
 // How a figure of an offer reads.
 enum class FigureUnit { kChance, kRounds, kDollars, kPercent, kHours };
-// When it applies: always, or only with a bet switch, a cap, a cash phase, cashback or a deadline.
-enum class FigureApplies { kAlways, kSwitch, kCap, kCashPhase, kCashback, kDeadline };
+// When it applies: always, or only with a bet switch, a cap, a cash phase, cashback, a deadline or
+// free spins.
+enum class FigureApplies { kAlways, kSwitch, kCap, kCashPhase, kCashback, kDeadline, kFreeSpins };
 
 template <class Record>
 using FigureReader = std::optional<double> (*)(const Record&);
@@ -52,7 +53,8 @@ inline constexpr std::string_view kCalculatorFigures[] = {"winProbability", "rou
 // An offer's figures beyond them, as the text and JSON list them.
 inline constexpr std::string_view kOfferFigures[] = {"profitPercent",    "cappedPercent",      "averageWagered",
                                                      "withdrawnPercent", "bonusPlayedPercent", "averageCashback",
-                                                     "hoursPlayed",      "expiredPercent"};
+                                                     "hoursPlayed",      "expiredPercent",
+                                                     "spinWinnings",     "noSpinWinPercent"};
 // The net win's percentiles.
 inline constexpr std::string_view kPercentileFigures[] = {"p10", "p25", "p50", "p75", "p90"};
 // A plan's figures beside its rounds and percentiles, in the order CSV and JSON list them.

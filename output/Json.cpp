@@ -114,6 +114,14 @@ void AddDeadline(const sim::OfferTerms& t, Json& terms) {
     terms["hours"] = t.hours;
 }
 
+// Free spins' terms, only with spins.
+void AddSpins(const sim::RunInputs& inputs, Json& terms) {
+    if (!sim::HasFreeSpins(inputs.terms)) return;
+    terms["freeSpins"] = inputs.terms.freeSpins;
+    terms["spinStake"] = static_cast<double>(inputs.terms.spinStakeCents) / 100.0;
+    terms["spinGame"] = sim::SpinGameOf(inputs).name;
+}
+
 // The figures of `keys` that apply to `inputs`, read from `record` by `value`, as members of
 // `json`: those of every offer when `always`, else those of a mode or term.
 template <class Record>
@@ -123,7 +131,8 @@ void AddFigures(std::span<const std::string_view> keys, const sim::RunInputs& in
         const Figure& figure = FigureOf(key);
         const bool everyOffer = figure.applies != FigureApplies::kCashPhase &&
                                 figure.applies != FigureApplies::kCashback &&
-                                figure.applies != FigureApplies::kDeadline;
+                                figure.applies != FigureApplies::kDeadline &&
+                                figure.applies != FigureApplies::kFreeSpins;
         if (everyOffer != always || !AppliesTo(figure, inputs)) continue;
         if (const std::optional<double> v = (figure.*value)(record)) json[figure.key] = *v;
     }
@@ -185,6 +194,9 @@ Json ExactJson(const sim::RunInputs& inputs, const exact::ExactResults& exact) {
     if (sim::HasCashPhase(inputs.terms)) {
         json["standardErrors"]["withdrawnPercent"] = exact.offerStandardErrors.withdrawnPercent;
         json["standardErrors"]["bonusPlayedPercent"] = exact.offerStandardErrors.bonusPlayedPercent;
+    }
+    if (sim::HasFreeSpins(inputs.terms)) {
+        json["standardErrors"]["noSpinWinPercent"] = exact.offerStandardErrors.noSpinWinPercent;
     }
     return json;
 }
@@ -250,6 +262,7 @@ void WriteRunJson(std::ostream& out, const RunOutput& run) {
     AddFigures(kOfferFigures, inputs, run, &Figure::run, true, figures);
     AddModes(run.terms, p, terms);
     AddDeadline(run.terms, terms);
+    AddSpins(inputs, terms);
     AddFigures(kOfferFigures, inputs, run, &Figure::run, false, figures);
     Json doc = {{"seed", run.seed},
                 {"params", params},

@@ -17,6 +17,7 @@ struct RunOutput {
     sim::SimParams params = sim::kDialogDefaults;
     sim::OfferTerms terms = sim::kNoTerms;
     sim::Game game = sim::EvenGame();
+    std::optional<sim::Game> spinGame;
     sim::SimResults results;
     sim::FigureErrors errors;
     bool errorsValid = true;
@@ -25,7 +26,7 @@ struct RunOutput {
     std::optional<exact::ExactResults> exact;
 
     // What the run was asked to play.
-    sim::RunInputs Inputs() const { return {params, terms, game}; }
+    sim::RunInputs Inputs() const { return {params, terms, game, spinGame}; }
 };
 
 }  // namespace dravolin::output

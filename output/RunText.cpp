@@ -80,6 +80,10 @@ std::string OfferCaption(const sim::SimParams& p, const sim::OfferTerms& terms, 
         if (terms.cashBet != 0) text += ", cash bet " + Dollars(terms.cashBet);
         if (terms.cashOutAt != 0) text += ", cash-out at " + Dollars(terms.cashOutAt);
     }
+    if (sim::HasFreeSpins(terms)) {
+        text += ", " + field_text::WriteUnsigned(terms.freeSpins) + " free spins at $" +
+                field_text::WriteCents(terms.spinStakeCents);
+    }
     if (terms.cashbackPercent != 0) {
         text += ", cashback " + field_text::WriteUnsigned(terms.cashbackPercent) + "%";
         if (terms.cashbackMax != 0) text += " up to " + Dollars(terms.cashbackMax);

@@ -28,6 +28,9 @@ struct OfferFigures {
     // With a deadline: the rounds played per player over the rounds an hour, and the players it caught.
     double hoursPlayed = 0.0;
     double expiredPercent = 0.0;
+    // Free spins: what they won per player, in dollars, and the players whose spins won nothing.
+    double spinWinnings = 0.0;
+    double noSpinWinPercent = 0.0;
 
     bool operator==(const OfferFigures&) const = default;
 };
@@ -39,6 +42,7 @@ struct OfferFigureErrors {
     double withdrawnPercent = 0.0;
     double bonusPlayedPercent = 0.0;
     double expiredPercent = 0.0;
+    double noSpinWinPercent = 0.0;
 
     bool operator==(const OfferFigureErrors&) const = default;
 };

@@ -36,6 +36,10 @@ struct OfferTerms {
     // short of the wagering when it passes forfeits the bonus and what it won.
     std::uint32_t roundsPerHour = 0;
     std::uint32_t hours = 0;
+    // Free spins (0: none), each staking `spinStakeCents` on the spin game: what they win, in
+    // cents, is the bonus.
+    std::uint32_t freeSpins = 0;
+    std::uint32_t spinStakeCents = 0;
 
     bool operator==(const OfferTerms&) const = default;
 };
@@ -48,6 +52,8 @@ struct RunInputs {
     SimParams params = kDialogDefaults;
     OfferTerms terms = kNoTerms;
     Game game = EvenGame();
+    // The game the free spins are played on; none: `game`.
+    std::optional<Game> spinGame = std::nullopt;
 
     bool operator==(const RunInputs&) const = default;
 };
@@ -81,6 +87,11 @@ constexpr bool HasDeadline(const OfferTerms& terms) { return DeadlineRounds(term
 constexpr std::int64_t RoundsAllowed(const OfferTerms& terms) {
     return HasDeadline(terms) ? static_cast<std::int64_t>(DeadlineRounds(terms)) : std::int64_t{1} << 62;
 }
+// Whether the offer's bonus is what free spins win.
+constexpr bool HasFreeSpins(const OfferTerms& terms) { return terms.freeSpins != 0; }
+
+// The game the free spins are played on.
+inline const Game& SpinGameOf(const RunInputs& inputs) { return inputs.spinGame ? *inputs.spinGame : inputs.game; }
 
 // The bet a parachute bonus's cash is played at, in dollars.
 inline std::uint32_t CashBet(const SimParams& params, const OfferTerms& terms) {

@@ -19,6 +19,10 @@ enum class Input {
     kCashback,
     kRoundsPerHour,
     kHours,
+    kBonus,
+    kFreeSpins,
+    kSpinStake,
+    kSpinGame,
 };
 
 // Why an input, or a run, is refused: the one way every part of the program says no.

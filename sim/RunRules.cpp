@@ -1,5 +1,8 @@
 #include "sim/RunRules.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace dravolin::sim {
 
 std::uint64_t RequirementDollars(const RunInputs& inputs) {
@@ -19,6 +22,45 @@ std::uint64_t WageringRounds(const RunInputs& inputs) {
     if (params.wagerOnBonus != 0) total = params.wagerMultiple * params.bonus;
     if (params.wagerOnDeposit != 0) total += params.wagerMultiple * params.deposit;
     return std::uint64_t{total} * 100u / (std::uint64_t{params.bet} * terms.contributionPercent);
+}
+
+std::int64_t MostSpinCents(const RunInputs& inputs) {
+    std::int64_t most = 0;
+    const RunInputs played = PlayedInCents(inputs);
+    for (const Outcome& outcome : played.spinGame->outcomes) {
+        most = std::max(most, SpinCents(inputs.terms.spinStakeCents, outcome.returnsCents));
+    }
+    return most;
+}
+
+std::uint64_t SpinWageringRounds(const RunInputs& inputs, std::int64_t winningsCents) {
+    const SimParams& params = inputs.params;
+    const std::uint32_t contribution = inputs.terms.contributionPercent;
+    if (params.bet == 0 || contribution == 0) return 0;
+    unsigned __int128 cents = 0;
+    if (params.wagerOnDeposit != 0) cents += std::uint64_t{params.deposit} * 100u;
+    if (params.wagerOnBonus != 0) cents += static_cast<std::uint64_t>(winningsCents);
+    const unsigned __int128 rounds = cents * params.wagerMultiple / (std::uint64_t{params.bet} * contribution);
+    return rounds > std::numeric_limits<std::uint64_t>::max() ? std::numeric_limits<std::uint64_t>::max()
+                                                              : static_cast<std::uint64_t>(rounds);
+}
+
+namespace {
+
+Game AsPaytable(const Game& game, double houseEdge) {
+    if (!IsEven(game)) return game;
+    const double win = WinThreshold(WinProbability(houseEdge)) / static_cast<double>(kDrawCount);
+    return Game{game.name, {{200, win, std::nullopt}, {0, 1.0 - win, std::nullopt}}};
+}
+
+}  // namespace
+
+RunInputs PlayedInCents(const RunInputs& inputs) {
+    if (!HasFreeSpins(inputs.terms)) return inputs;
+    RunInputs played = inputs;
+    played.spinGame = AsPaytable(SpinGameOf(inputs), inputs.params.houseEdge);
+    played.game = AsPaytable(inputs.game, inputs.params.houseEdge);
+    return played;
 }
 
 GameStats StatsOf(const Game& game, double houseEdge) {

@@ -165,11 +165,12 @@ constexpr std::int64_t PaytableFurther(std::uint32_t bet, std::int32_t newBet, s
 // player lost below the bet in force (or at or below a sticky bonus), the cap on what is kept.
 class PaytableJudge {
 public:
-    PaytableJudge(const SimParams& p, const OfferTerms& terms)
+    PaytableJudge(const SimParams& p, const OfferTerms& terms) : PaytableJudge(p, terms, std::int64_t{p.bonus} * 100) {}
+    // A bonus of `bonusCents`, as free spins win one.
+    PaytableJudge(const SimParams& p, const OfferTerms& terms, std::int64_t bonusCents)
         : m_rangeStart(std::int64_t{p.rangeStart} * 100), m_rangeEnd(std::int64_t{p.rangeEnd} * 100),
-          m_gap(std::int64_t{p.histogramGap} * 100), m_bonus(std::int64_t{p.bonus} * 100),
-          m_sticky(InfoOf(ModeOf(p, terms)).sticky), m_maxCashout(std::int64_t{terms.maxCashout} * 100),
-          m_deposit(std::int64_t{p.deposit} * 100) {}
+          m_gap(std::int64_t{p.histogramGap} * 100), m_bonus(bonusCents), m_sticky(InfoOf(ModeOf(p, terms)).sticky),
+          m_maxCashout(std::int64_t{terms.maxCashout} * 100), m_deposit(std::int64_t{p.deposit} * 100) {}
 
     bool InRange(std::int64_t balance) const { return m_rangeStart <= balance && balance <= m_rangeEnd; }
 
@@ -241,6 +242,27 @@ std::uint64_t RequirementDollars(const RunInputs& inputs);
 // The rounds the wagering takes under the terms: the 32-bit wagering total x 100 / (bet x
 // contribution), truncating, without overflow. 0 for a bet of 0.
 std::uint64_t WageringRounds(const RunInputs& inputs);
+
+// Most free spins an offer may give.
+inline constexpr std::uint32_t kMostFreeSpins = 10000;
+
+// What a free spin of `stakeCents` brings on an outcome returning `returnsCents` hundredths of the
+// stake: stake x return, rounded down to a whole cent.
+constexpr std::int64_t SpinCents(std::uint32_t stakeCents, std::int64_t returnsCents) {
+    return static_cast<std::int64_t>(static_cast<__int128>(stakeCents) * returnsCents / 100);
+}
+
+// The most one free spin of the terms can bring, in cents.
+std::int64_t MostSpinCents(const RunInputs& inputs);
+
+// The rounds the wagering takes when free spins won `winningsCents`: the WR x (the deposit where
+// it applies + the winnings where the bonus applies) over the bet x contribution, rounded down,
+// without wrapping.
+std::uint64_t SpinWageringRounds(const RunInputs& inputs, std::int64_t winningsCents);
+
+// The inputs as free spins are played: every amount in cents, so the even game becomes its
+// paytable, two outcomes at the chance its draw plays. Other inputs come back as they are.
+RunInputs PlayedInCents(const RunInputs& inputs);
 
 // The figures of `game` per unit bet, the even game's at `houseEdge`.
 GameStats StatsOf(const Game& game, double houseEdge);

@@ -11,6 +11,50 @@ namespace {
 
 constexpr std::uint64_t kMostRounds = std::numeric_limits<std::int32_t>::max();
 
+// Free spins' own terms, and what their largest winnings would ask of a run.
+std::optional<Refusal> CheckFreeSpins(const RunInputs& inputs) {
+    const SimParams& params = inputs.params;
+    const OfferTerms& terms = inputs.terms;
+    if (terms.freeSpins > kMostFreeSpins) {
+        return Refusal{Input::kFreeSpins, "Please enter from 1 to 10000 spins, or 0 for none."};
+    }
+    if (!HasFreeSpins(terms)) return std::nullopt;
+    if (params.bonus != 0) {
+        return Refusal{Input::kBonus, kFreeSpinsBonusReason};
+    }
+    if (HasCashPhase(terms)) {
+        return Refusal{Input::kParachute, "A parachute bonus has no free spins: leave out --parachute."};
+    }
+    if (HasDeadline(terms)) {
+        return Refusal{Input::kHours, "Free spins are not yet played against a deadline: leave out --hours."};
+    }
+    if (terms.spinStakeCents == 0) {
+        return Refusal{Input::kSpinStake, "Please enter the stake of each spin, 0.01 or more."};
+    }
+    const RunInputs played = PlayedInCents(inputs);
+    __int128 mostSpin = 0;
+    for (const Outcome& outcome : played.spinGame->outcomes) {
+        mostSpin = std::max(mostSpin, static_cast<__int128>(terms.spinStakeCents) * outcome.returnsCents / 100);
+    }
+    const __int128 mostWinnings = mostSpin * terms.freeSpins;
+    if (mostWinnings > kMaxPaytableCents) {
+        return Refusal{Input::kSpinStake, "The spins could win more than 2^62 cents, more than a run can count."};
+    }
+    const std::uint64_t rounds = SpinWageringRounds(inputs, static_cast<std::int64_t>(mostWinnings));
+    if (rounds > kMostRounds) {
+        return Refusal{Input::kFreeSpins, "The wagering of the most the spins can win takes " + std::to_string(rounds) +
+                                              " rounds, more than the 2147483647 a run can count."};
+    }
+    std::int64_t mostWon = 0;
+    for (const Outcome& outcome : played.game.outcomes) mostWon = std::max(mostWon, outcome.returnsCents - 100);
+    const auto most = static_cast<unsigned __int128>(std::int64_t{params.deposit} * 100 + mostWinnings) +
+                      static_cast<unsigned __int128>(mostWon) * rounds * params.bet;
+    if (most > static_cast<unsigned __int128>(kMaxPaytableCents)) {
+        return Refusal{Input::kRun, "A player's balance could pass 2^62 cents, more than a run can count."};
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<Refusal> CheckTerms(const RunInputs& inputs) {
@@ -22,6 +66,7 @@ std::optional<Refusal> CheckTerms(const RunInputs& inputs) {
     if (HasCashPhase(terms) && params.stickyBonus != 0) {
         return Refusal{Input::kParachute, "A parachute bonus is not sticky: leave out --sticky."};
     }
+    if (std::optional<Refusal> refusal = CheckFreeSpins(inputs)) return refusal;
     if (terms.cashbackPercent > 100) {
         return Refusal{Input::kCashback, "Please enter a whole percent from 0 to 100."};
     }

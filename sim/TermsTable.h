@@ -23,6 +23,7 @@ struct Term {
     Input input;     // what its own refusals point at; kRun when none do
     bool cashPhase;  // read only with a cash phase
     bool planner;    // also a field of the planner's window
+    bool cents = false;  // dollars to two decimals, kept in cents
 };
 
 // Every term, in the order the command line's help and the Offer window list them.
@@ -55,6 +56,12 @@ inline constexpr Term kTerms[] = {
      "Hours to meet the wagering in; a player short of it then forfeits the bonus and its winnings, and keeps the "
      "smaller of the balance and the deposit. 0: no deadline.",
      &OfferTerms::hours, Input::kHours, false, true},
+    {"freeSpins", "--free-spins", "free spins whose winnings are the bonus (1 to 10000); 0: none",
+     "Free Spins:", "Free spins whose winnings are the bonus, wagered as any bonus; 0: none.", &OfferTerms::freeSpins,
+     Input::kFreeSpins, false, false},
+    {"spinStake", "--spin-stake", "with --free-spins: the stake of each spin ($, at most two decimals)",
+     "Spin Stake ($):", "The stake of each free spin, to the cent.", &OfferTerms::spinStakeCents, Input::kSpinStake,
+     false, false, true},
 };
 
 // The term whose own refusals point at `input`, or nullptr.

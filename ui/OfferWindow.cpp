@@ -229,7 +229,9 @@ QLayout* OfferWindow::BuildInputs() {
     inputs->addWidget(m_modeMessage, row++, 1, 1, 2);
     // The terms.
     for (const sim::Term& f : sim::kTerms) {
-        auto* edit = new QLineEdit(QString::fromStdString(field_text::WriteUnsigned(OfferTerms{}.*f.member)), this);
+        const std::uint32_t value = OfferTerms{}.*f.member;
+        auto* edit = new QLineEdit(
+            QString::fromStdString(f.cents ? field_text::WriteCents(value) : field_text::WriteUnsigned(value)), this);
         edit->setObjectName(f.key);
         edit->setToolTip(QString::fromUtf8(f.tip));
         edit->setMaximumWidth(edit->fontMetrics().horizontalAdvance("0000000000") + 12);
@@ -654,14 +656,20 @@ void OfferWindow::Recompute() {
     for (std::size_t i = 0; i < std::size(sim::kTerms); ++i) {
         const sim::Term& f = sim::kTerms[i];
         if (f.cashPhase && !sim::HasCashPhase(inputs.terms)) continue;
-        const std::optional<std::uint32_t> value = field_text::ReadUnsigned(m_termsEdits[i]->text().toStdString());
+        const std::string text = m_termsEdits[i]->text().toStdString();
+        const std::optional<std::uint32_t> value =
+            f.cents ? field_text::ReadCents(text) : field_text::ReadUnsigned(text);
         if (!value) {
-            Mark(m_termsEdits[i], m_termsMessages[i], FieldFailureMessage(field_text::FieldKind::Unsigned));
+            Mark(m_termsEdits[i], m_termsMessages[i],
+                 f.cents ? Q(std::string(field_text::kCentsFailureMessage))
+                         : FieldFailureMessage(field_text::FieldKind::Unsigned));
             refused = true;
             continue;
         }
         inputs.terms.*f.member = *value;
     }
+    // Free spins' winnings stand in for the calculator's bonus.
+    if (sim::HasFreeSpins(inputs.terms)) inputs.params.bonus = 0;
     // Every refused term is marked at once: each one found is set aside, its default in its
     // place, and the terms judged again.
     if (!refused) {

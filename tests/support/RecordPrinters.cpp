@@ -69,12 +69,13 @@ void PlanFigureFields(Fields& fields, const exact::ExactPlanFigures& f) {
     // Every member of the offer's figures: one added there must be printed here.
     const sim::OfferFigures& offer = f;
     const auto& [profitPercent, cappedPercent, averageWagered, withdrawnPercent, bonusPlayedPercent, averageCashback,
-                 hoursPlayed, expiredPercent] = offer;
+                 hoursPlayed, expiredPercent, spinWinnings, noSpinWinPercent] = offer;
     fields("rounds", f.rounds)("averageWin", f.averageWin)("lostPercent", f.lostPercent)(
         "profitPercent", profitPercent)("cappedPercent", cappedPercent)("averageWagered", averageWagered)(
         "newBetPercent", f.newBetPercent)("netWinPercentiles", f.netWinPercentiles)(
         "withdrawnPercent", withdrawnPercent)("bonusPlayedPercent", bonusPlayedPercent)(
-        "averageCashback", averageCashback)("hoursPlayed", hoursPlayed)("expiredPercent", expiredPercent);
+        "averageCashback", averageCashback)("hoursPlayed", hoursPlayed)("expiredPercent", expiredPercent)(
+        "spinWinnings", spinWinnings)("noSpinWinPercent", noSpinWinPercent);
 }
 
 }  // namespace
@@ -112,10 +113,11 @@ void PrintTo(const SimResults& r, std::ostream* os) {
 
 void PrintTo(const OfferTerms& t, std::ostream* os) {
     const auto& [contributionPercent, maxCashout, maxBet, parachute, cashBet, cashOutAt, cashbackPercent, cashbackMax,
-                 roundsPerHour, hours] = t;
+                 roundsPerHour, hours, freeSpins, spinStakeCents] = t;
     Fields{os}("contributionPercent", contributionPercent)("maxCashout", maxCashout)("maxBet", maxBet)(
         "parachute", parachute)("cashBet", cashBet)("cashOutAt", cashOutAt)("cashbackPercent", cashbackPercent)(
-        "cashbackMax", cashbackMax)("roundsPerHour", roundsPerHour)("hours", hours);
+        "cashbackMax", cashbackMax)("roundsPerHour", roundsPerHour)("hours", hours)(
+        "freeSpins", freeSpins)("spinStakeCents", spinStakeCents);
 }
 
 void PrintTo(const FigureErrors& e, std::ostream* os) {
@@ -126,16 +128,18 @@ void PrintTo(const FigureErrors& e, std::ostream* os) {
 
 void PrintTo(const OfferFigures& f, std::ostream* os) {
     const auto& [profitPercent, cappedPercent, averageWagered, withdrawnPercent, bonusPlayedPercent, averageCashback,
-                 hoursPlayed, expiredPercent] = f;
+                 hoursPlayed, expiredPercent, spinWinnings, noSpinWinPercent] = f;
     Fields{os}("profitPercent", profitPercent)("cappedPercent", cappedPercent)("averageWagered", averageWagered)(
         "withdrawnPercent", withdrawnPercent)("bonusPlayedPercent", bonusPlayedPercent)(
-        "averageCashback", averageCashback)("hoursPlayed", hoursPlayed)("expiredPercent", expiredPercent);
+        "averageCashback", averageCashback)("hoursPlayed", hoursPlayed)("expiredPercent", expiredPercent)(
+        "spinWinnings", spinWinnings)("noSpinWinPercent", noSpinWinPercent);
 }
 
 void PrintTo(const OfferFigureErrors& e, std::ostream* os) {
-    const auto& [profitPercent, cappedPercent, withdrawnPercent, bonusPlayedPercent, expiredPercent] = e;
+    const auto& [profitPercent, cappedPercent, withdrawnPercent, bonusPlayedPercent, expiredPercent, noSpinWinPercent] = e;
     Fields{os}("profitPercent", profitPercent)("cappedPercent", cappedPercent)("withdrawnPercent", withdrawnPercent)(
-        "bonusPlayedPercent", bonusPlayedPercent)("expiredPercent", expiredPercent);
+        "bonusPlayedPercent", bonusPlayedPercent)("expiredPercent", expiredPercent)(
+        "noSpinWinPercent", noSpinWinPercent);
 }
 
 void PrintTo(const Refusal& r, std::ostream* os) {
@@ -170,11 +174,12 @@ namespace dravolin::engine {
 
 void PrintTo(const RunStats& s, std::ostream* os) {
     const auto& [roundsPlayed, drawsPerRound, keptSum, keptSquareSum, keptMean, keptSpread, keptInCents, withdrawnCount,
-                 bonusPlayedCount, cashbackSum, profitCount, cappedCount, wageredSum, expiredCount] = s;
+                 bonusPlayedCount, cashbackSum, profitCount, cappedCount, wageredSum, expiredCount, spinCentsSum, noSpinWinCount] = s;
     test::Fields{os}("roundsPlayed", roundsPlayed)("drawsPerRound", drawsPerRound)("keptSum", keptSum)(
         "keptSquareSum", keptSquareSum)("keptMean", keptMean)("keptSpread", keptSpread)("keptInCents", keptInCents)(
         "withdrawnCount", withdrawnCount)("bonusPlayedCount", bonusPlayedCount)("cashbackSum", cashbackSum)(
-        "profitCount", profitCount)("cappedCount", cappedCount)("wageredSum", wageredSum)("expiredCount", expiredCount);
+        "profitCount", profitCount)("cappedCount", cappedCount)("wageredSum", wageredSum)("expiredCount", expiredCount)(
+        "spinCentsSum", spinCentsSum)("noSpinWinCount", noSpinWinCount);
 }
 
 }  // namespace dravolin::engine

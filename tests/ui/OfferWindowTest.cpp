@@ -254,6 +254,12 @@ private slots:
             r.terms.roundsPerHour = 300;
             r.terms.hours = 2;
         });
+        // The spins' winnings stand in for the calculator's bonus.
+        QTest::newRow("free_spins") << QStringList{"freeSpins=5", "spinStake=0.20"} << With([](sim::RunInputs& r) {
+            r.terms.freeSpins = 5;
+            r.terms.spinStakeCents = 20;
+            r.params.bonus = 0;
+        });
         QTest::newRow("calculator_fields")
             << QStringList{"IDC_BONUS=200", "IDC_WR=35",          "IDC_BET=2",
                            "IDC_NEW_BET=5", "IDC_ON_BALANCE=250", "IDC_NUM_SIMULATIONS=3000"}
@@ -299,9 +305,12 @@ private slots:
         QTest::newRow("parachute") << QStringList{"mode=parachute"} << QStringList{"Withdrawn (%)", "Bonus Played (%)"}
                                    << QStringList{"Cashback ($)"};
         QTest::newRow("cashback") << QStringList{"cashback=10"} << QStringList{"Cashback ($)"}
-                                  << QStringList{"Withdrawn (%)", "Bonus Played (%)"};
+                                  << QStringList{"Withdrawn (%)", "Bonus Played (%)", "Spin Winnings ($)"};
         QTest::newRow("deadline") << QStringList{"roundsPerHour=500", "hours=3"}
                                   << QStringList{"Hours Played", "Expired (%)"} << QStringList{"Cashback ($)"};
+        QTest::newRow("free_spins") << QStringList{"freeSpins=5", "spinStake=0.20"}
+                                    << QStringList{"Spin Winnings ($)", "No Spin Win (%)"}
+                                    << QStringList{"Withdrawn (%)", "Cashback ($)"};
     }
 
     void rowsFollowTheOffer() {
