@@ -1,10 +1,15 @@
 #pragma once
 
+#include "cli/Environment.h"
+#include "cli/Errors.h"
+#include "cli/ExitStatus.h"
 #include "cli/OfferOptions.h"
 #include "game/OfferFile.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -51,5 +56,29 @@ std::string EveryOption(const OfferOptions& offer, const RunInputs& inputs, cons
 
 // What --save-offer writes: the offer of `inputs` as `offer` read it, named `name` when not empty.
 std::string SavedOffer(const OfferOptions& offer, const RunInputs& inputs, const std::string& name);
+
+// `line`, a command's line read by `parse`, read again over the offer file it names, if it names
+// one: the exit status to stop with, or nullopt. Errors of a value the file gave name the file.
+template <class Line, class Parse>
+std::optional<int> ReadOverOffer(std::unique_ptr<Line>& line, const std::vector<std::string>& args, Command command,
+                                 Parse parse, std::ostream& out, std::ostream& err, const Environment& environment) {
+    if (line->app.count(kOfferOption) == 0) return std::nullopt;
+    OfferSource source;
+    if (const std::optional<std::string> error = source.Read(line->a.offerPath, command)) {
+        PrintError(err, *error);
+        return kExitUsage;
+    }
+    auto over = std::make_unique<Line>(err, environment);
+    if (const std::optional<int> status = parse(*over, source.Before(args), out, err, environment)) return status;
+    source.Apply(over->offer, over->app);
+    over->a.offerFile = std::move(source);
+    std::shared_ptr<Line> given = std::move(line);
+    const OfferSource& file = over->a.offerFile;
+    over->a.named = [given, &file](const std::string& error) {
+        return file.Named(error, [&](const std::string& option) { return GivenOn(given->app, given->offer, option); });
+    };
+    line = std::move(over);
+    return std::nullopt;
+}
 
 }  // namespace dravolin::cli

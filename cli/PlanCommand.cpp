@@ -378,36 +378,15 @@ std::optional<int> ParsePlan(PlanCommandLine& line, const std::vector<std::strin
     return ParseCommandLine(line.app, std::move(rest), args, line.a.flags, "plan", out, err, environment);
 }
 
-// The command line read again over the offer file it names, if it names one: the exit status to
-// stop with, or nullopt.
-std::optional<int> ReadOverOffer(std::unique_ptr<PlanCommandLine>& line, const std::vector<std::string>& args,
-                                 std::ostream& out, std::ostream& err, const Environment& environment) {
-    if (line->app.count(kOfferOption) == 0) return std::nullopt;
-    OfferSource source;
-    if (const std::optional<std::string> error = source.Read(line->a.offerPath, Command::kPlan)) {
-        PrintError(err, *error);
-        return kExitUsage;
-    }
-    auto over = std::make_unique<PlanCommandLine>(err, environment);
-    if (const std::optional<int> status = ParsePlan(*over, source.Before(args), out, err, environment)) return status;
-    source.Apply(over->offer, over->app);
-    over->a.offerFile = std::move(source);
-    std::shared_ptr<PlanCommandLine> given = std::move(line);
-    const OfferSource& file = over->a.offerFile;
-    over->a.named = [given, &file](const std::string& error) {
-        return file.Named(error, [&](const std::string& option) { return GivenOn(given->app, given->offer, option); });
-    };
-    line = std::move(over);
-    return std::nullopt;
-}
-
 }  // namespace
 
 int RunPlanner(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                const Environment& environment) {
     auto line = std::make_unique<PlanCommandLine>(err, environment);
     if (const std::optional<int> status = ParsePlan(*line, args, out, err, environment)) return *status;
-    if (const std::optional<int> status = ReadOverOffer(line, args, out, err, environment)) return *status;
+    if (const std::optional<int> status = ReadOverOffer(line, args, Command::kPlan, ParsePlan, out, err, environment)) {
+        return *status;
+    }
     OfferOptions& offer = line->offer;
     CLI::App& app = line->app;
     PlanArguments& a = line->a;
