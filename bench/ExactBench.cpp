@@ -22,11 +22,10 @@ std::uint64_t Checksum(const ExactResults& e) {
         auto v = std::bit_cast<std::uint64_t>(value);
         for (int i = 0; i < 8; ++i, v >>= 8) h = (h ^ (v & 0xFF)) * 1099511628211ull;
     };
-    for (double v : {e.averageWin, e.lostPercent, e.inRangePercent, e.newBetPercent, e.netWinSD,
-                     e.droppedMass, e.standardErrors.averageWin, e.standardErrors.lostPercent,
-                     e.standardErrors.inRangePercent, e.standardErrors.newBetPercent, e.profitPercent,
-                     e.cappedPercent, e.averageWagered, e.netWinPercentiles.p10, e.netWinPercentiles.p50,
-                     e.netWinPercentiles.p90}) {
+    for (double v : {e.averageWin, e.lostPercent, e.inRangePercent, e.newBetPercent, e.netWinSD, e.droppedMass,
+                     e.standardErrors.averageWin, e.standardErrors.lostPercent, e.standardErrors.inRangePercent,
+                     e.standardErrors.newBetPercent, e.profitPercent, e.cappedPercent, e.averageWagered,
+                     e.netWinPercentiles.p10, e.netWinPercentiles.p50, e.netWinPercentiles.p90}) {
         mix(v);
     }
     for (double v : e.histogramPercent) mix(v);
@@ -80,7 +79,9 @@ void RunBenchmark(benchmark::State& state, const SimParams& params, std::uint64_
 void BM_ExactDefaults(benchmark::State& state) { RunBenchmark(state, Defaults(), 7681657322007654050ull); }
 void BM_ExactBigBonus(benchmark::State& state) { RunBenchmark(state, BigBonus(), 4682709942565449786ull); }
 void BM_ExactBigBonusSwitch(benchmark::State& state) { RunBenchmark(state, BigBonusSwitch(), 12181917784223725122ull); }
-void BM_ExactBigBonusLongSwitch(benchmark::State& state) { RunBenchmark(state, BigBonusLongSwitch(), 12634154235188390869ull); }
+void BM_ExactBigBonusLongSwitch(benchmark::State& state) {
+    RunBenchmark(state, BigBonusLongSwitch(), 12634154235188390869ull);
+}
 // A tenth of each bet counting: ten times the rounds of BM_ExactDefaults.
 void BM_ExactDefaultsContribution10(benchmark::State& state) {
     RunBenchmark(state, Defaults(), 6944551226670012210ull, {.contributionPercent = 10});

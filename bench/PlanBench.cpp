@@ -1,7 +1,7 @@
 #include "HeapCounter.h"
+#include "exact/ExactModel.h"
 #include "plan/BetPlanner.h"
 #include "plan/PlanList.h"
-#include "exact/ExactModel.h"
 
 #include <benchmark/benchmark.h>
 
@@ -46,8 +46,7 @@ std::uint64_t Checksum(const std::vector<PlanFigures>& plans) {
         mix(static_cast<std::uint64_t>(f.plan.bet) << 32 | static_cast<std::uint32_t>(f.plan.newBet));
         mix(static_cast<std::uint32_t>(f.plan.onBalance));
         for (double v : {f.averageWin, f.lostPercent, f.profitPercent, f.cappedPercent, f.averageWagered,
-                         f.newBetPercent, f.netWinPercentiles.p10, f.netWinPercentiles.p50,
-                         f.netWinPercentiles.p90}) {
+                         f.newBetPercent, f.netWinPercentiles.p10, f.netWinPercentiles.p50, f.netWinPercentiles.p90}) {
             mix(std::bit_cast<std::uint64_t>(v));
         }
     }

@@ -5,8 +5,8 @@
 #include <benchmark/benchmark.h>
 
 #include <bit>
-#include <ctime>
 #include <cstdint>
+#include <ctime>
 #include <map>
 #include <string>
 #include <variant>
@@ -102,8 +102,7 @@ void RunBenchmark(benchmark::State& state, const BenchRun& run, bool reference, 
     }
     // Processor time, as the rate above: other work on the machine weighs on it less.
     const double seconds = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
-    state.counters["rounds/s"] =
-        benchmark::Counter(static_cast<double>(rounds), benchmark::Counter::kIsRate);
+    state.counters["rounds/s"] = benchmark::Counter(static_cast<double>(rounds), benchmark::Counter::kIsRate);
     Pace& pace = g_referencePace[run.name];
     if (reference) {
         pace.rounds += static_cast<double>(rounds);
@@ -123,12 +122,11 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     for (const BenchRun& run : kRuns) {
         const std::string name = run.name;
-        benchmark::RegisterBenchmark((name + "/reference").c_str(), RunBenchmark, run, true,
-                                     EnginePath::kPortable)
+        benchmark::RegisterBenchmark((name + "/reference").c_str(), RunBenchmark, run, true, EnginePath::kPortable)
             ->Unit(benchmark::kMillisecond);
         for (EnginePath path : dravolin::engine::SupportedEnginePaths()) {
-            benchmark::RegisterBenchmark((name + "/" + dravolin::engine::EnginePathName(path)).c_str(),
-                                         RunBenchmark, run, false, path)
+            benchmark::RegisterBenchmark((name + "/" + dravolin::engine::EnginePathName(path)).c_str(), RunBenchmark,
+                                         run, false, path)
                 ->Unit(benchmark::kMillisecond);
         }
     }

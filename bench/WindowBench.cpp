@@ -1,10 +1,10 @@
 // A default run in the calculator window against the engine alone, side by side in one
 // process, offscreen. The window's share is its refreshes: 100 writes of all fields and
 // the paints between them.
-#include "text/FieldText.h"
-#include "sim/Report.h"
 #include "engine/Engine.h"
+#include "sim/Report.h"
 #include "sim/RunRules.h"
+#include "text/FieldText.h"
 #include "ui/SimulatorDlg.h"
 
 #include <QApplication>
@@ -66,7 +66,7 @@ void BM_WindowDefaultRun(benchmark::State& state) {
             break;
         }
         state.PauseTiming();
-        QApplication::processEvents();   // what the window does between runs
+        QApplication::processEvents();  // what the window does between runs
         state.ResumeTiming();
     }
 }

@@ -138,8 +138,8 @@ std::string RoundLabels(const Plot& plot, const sim::SimParams& params) {
     for (int i = 0; i * step <= end + 1e-9; ++i) {
         ticks.push_back({plot.frame.left + i * step / gap * plot.Slot(), field_text::WriteDollars(i * step, decimals)});
     }
-    return "<g class=\"grid\" stroke=\"#d8d8d8\">\n" + ColumnLines(plot.frame, std::span(ticks).subspan(1)) +
-           "</g>\n" + ColumnLabels(plot.frame, ticks);
+    return "<g class=\"grid\" stroke=\"#d8d8d8\">\n" + ColumnLines(plot.frame, std::span(ticks).subspan(1)) + "</g>\n" +
+           ColumnLabels(plot.frame, ticks);
 }
 
 // Top right: an entry for each of the bars, the exact line and the whiskers drawn, one under
@@ -158,8 +158,9 @@ std::string Legend(const Plot& plot, const exact::ExactResults* exact, const His
     }
     if (exact != nullptr) {
         const std::string y = std::to_string(static_cast<int>(legendY));
-        svg += "<line x1=\"" + left + "\" y1=\"" + y + "\" x2=\"" + mark + "\" y2=\"" + y + "\" stroke=\"" + kExactColour +
-               "\" stroke-width=\"2\"/>\n<text x=\"" + text + "\" y=\"" + std::to_string(static_cast<int>(legendY) + 4) + "\">" +
+        svg += "<line x1=\"" + left + "\" y1=\"" + y + "\" x2=\"" + mark + "\" y2=\"" + y + "\" stroke=\"" +
+               kExactColour + "\" stroke-width=\"2\"/>\n<text x=\"" + text + "\" y=\"" +
+               std::to_string(static_cast<int>(legendY) + 4) + "\">" +
                (options.gameName.empty() ? "Exact, p = " + std::to_string(exact->winThreshold) + "/32768"
                                          : "Exact, " + XmlText(options.gameName)) +
                "</text>\n";
@@ -167,8 +168,9 @@ std::string Legend(const Plot& plot, const exact::ExactResults* exact, const His
     }
     if (options.standardErrors) {
         const std::string top = Coord(legendY - 6), bottom = Coord(legendY + 6);
-        svg += "<path d=\"M" + whisker + " " + top + "V" + bottom + "M" + whiskerLeft + " " + top + "H" + whiskerRight + "M" + whiskerLeft + " " + bottom + "H" + whiskerRight + "\" stroke=\"" +
-               kErrorColour + "\" stroke-width=\"1.2\"/>\n<text x=\"" + text + "\" y=\"" + Coord(legendY + 4) +
+        svg += "<path d=\"M" + whisker + " " + top + "V" + bottom + "M" + whiskerLeft + " " + top + "H" + whiskerRight +
+               "M" + whiskerLeft + " " + bottom + "H" + whiskerRight + "\" stroke=\"" + kErrorColour +
+               "\" stroke-width=\"1.2\"/>\n<text x=\"" + text + "\" y=\"" + Coord(legendY + 4) +
                "\">\u00B1 1 standard error</text>\n";
     }
     return svg + "</g>\n";
@@ -194,7 +196,8 @@ std::string HistogramSvg(const sim::SimParams& params, const sim::SimResults& re
     const std::string title =
         !options.title.empty() ? options.title
                                : "Final balances of " + std::to_string(params.simulationCount) + " simulated players";
-    std::string svg = SvgOpening(options.size.width, options.size.height, title, options.size.width / 2, options.caption);
+    std::string svg =
+        SvgOpening(options.size.width, options.size.height, title, options.size.width / 2, options.caption);
     svg += PercentGrid(plot);
     svg += Bars(params, plot, shares, options.bars);
     if (options.standardErrors) svg += Whiskers(plot, shares);
@@ -202,9 +205,10 @@ std::string HistogramSvg(const sim::SimParams& params, const sim::SimResults& re
     svg += AxisLines(plot.frame);
     svg += options.roundLabels ? RoundLabels(plot, params) : BandLabels(plot, params);
     const int middle = static_cast<int>((plot.frame.left + plot.frame.right) / 2);
-    svg += AxisTitles({middle, options.size.height - 35,
-                       options.roundLabels ? "Final balance ($)" : "Final balance ($), from the lower bound of each band"},
-                      {24, static_cast<int>((plot.frame.top + plot.frame.bottom) / 2), "Share of players (%)"});
+    svg +=
+        AxisTitles({middle, options.size.height - 35,
+                    options.roundLabels ? "Final balance ($)" : "Final balance ($), from the lower bound of each band"},
+                   {24, static_cast<int>((plot.frame.top + plot.frame.bottom) / 2), "Share of players (%)"});
     svg += Legend(plot, exact, options);
     return svg + "</svg>\n";
 }

@@ -29,8 +29,8 @@ struct HistogramChartOptions {
 
 // A self-contained SVG bar chart of a run's histogram shares, with the exact shares drawn as
 // a line over the bars when `exact` is given. Opens in any browser.
-std::string HistogramSvg(const sim::SimParams& params, const sim::SimResults& results,
-                         const exact::ExactResults* exact, const HistogramChartOptions& options = {});
+std::string HistogramSvg(const sim::SimParams& params, const sim::SimResults& results, const exact::ExactResults* exact,
+                         const HistogramChartOptions& options = {});
 
 // The share of bucket k the chart draws: count x 100 / simulationCount, as the report.
 double BucketPercent(const sim::SimParams& params, const sim::SimResults& results, int k);

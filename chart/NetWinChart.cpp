@@ -65,7 +65,8 @@ Axis NetWinAxis(const exact::ExactResults& exact) {
 // Grid: every 20 % up, every step across; none drawn over the axes.
 std::string Grid(const PlotFrame& frame, const Axis& x) {
     std::vector<Tick> rows, columns;
-    for (int percent = 0; percent <= 100; percent += 20) rows.push_back({Y(frame, percent), std::to_string(percent) + "%"});
+    for (int percent = 0; percent <= 100; percent += 20)
+        rows.push_back({Y(frame, percent), std::to_string(percent) + "%"});
     const int count = static_cast<int>(std::lround((x.high - x.low) / x.step));
     const int decimals = StepDecimals(x.step);
     for (int i = 0; i <= count; ++i) {
@@ -106,8 +107,8 @@ std::string PercentileDots(const PlotFrame& frame, const exact::ExactResults& ex
     for (const Percentile& q : kPercentiles) {
         const double v = exact.netWinPercentiles.*q.value;
         if (!std::isfinite(v)) continue;
-        svg += "<circle cx=\"" + Coord(X(frame, x, v)) + "\" cy=\"" + Coord(Y(frame, q.share)) + "\" r=\"4\"><title>" + q.label +
-               ": " + field_text::WriteDollars(v, 2) + "</title></circle>\n";
+        svg += "<circle cx=\"" + Coord(X(frame, x, v)) + "\" cy=\"" + Coord(Y(frame, q.share)) + "\" r=\"4\"><title>" +
+               q.label + ": " + field_text::WriteDollars(v, 2) + "</title></circle>\n";
     }
     return svg + "</g>\n";
 }
@@ -177,8 +178,9 @@ std::string NetWinComparisonSvg(const std::vector<NamedNetWin>& offers, const st
     const Axis x = ComparisonAxis(offers);
     std::string svg = SvgOpening(960, 560, "Chance to end with a net win of at most x", 480, caption);
     svg += Grid(kFrame, x);
-    svg += "<line class=\"break-even\" x1=\"" + Coord(X(kFrame, x, 0.0)) + "\" x2=\"" + Coord(X(kFrame, x, 0.0)) + "\" y1=\"" +
-           Coord(kFrame.top) + "\" y2=\"" + Coord(kFrame.bottom) + "\" stroke=\"#606060\" stroke-dasharray=\"6 4\"/>\n";
+    svg += "<line class=\"break-even\" x1=\"" + Coord(X(kFrame, x, 0.0)) + "\" x2=\"" + Coord(X(kFrame, x, 0.0)) +
+           "\" y1=\"" + Coord(kFrame.top) + "\" y2=\"" + Coord(kFrame.bottom) +
+           "\" stroke=\"#606060\" stroke-dasharray=\"6 4\"/>\n";
     std::string legend = "<g class=\"legend\">\n";
     for (std::size_t i = 0; i < offers.size(); ++i) {
         const char* colour = kOfferColours[i % std::size(kOfferColours)];
@@ -205,10 +207,12 @@ std::string NetWinSvg(const exact::ExactResults& exact, const std::string& capti
     // The plot takes what the size gives beyond the margins for the title, labels and axis titles.
     const PlotFrame frame{80, size.width - 30.0, 80, size.height - 120.0};
     const Axis x = NetWinAxis(exact);
-    std::string svg = SvgOpening(size.width, size.height, "Chance to end with a net win of at most x", size.width / 2, caption);
+    std::string svg =
+        SvgOpening(size.width, size.height, "Chance to end with a net win of at most x", size.width / 2, caption);
     svg += Grid(frame, x);
-    svg += "<line class=\"break-even\" x1=\"" + Coord(X(frame, x, 0.0)) + "\" x2=\"" + Coord(X(frame, x, 0.0)) + "\" y1=\"" +
-           Coord(frame.top) + "\" y2=\"" + Coord(frame.bottom) + "\" stroke=\"#606060\" stroke-dasharray=\"6 4\"/>\n";
+    svg += "<line class=\"break-even\" x1=\"" + Coord(X(frame, x, 0.0)) + "\" x2=\"" + Coord(X(frame, x, 0.0)) +
+           "\" y1=\"" + Coord(frame.top) + "\" y2=\"" + Coord(frame.bottom) +
+           "\" stroke=\"#606060\" stroke-dasharray=\"6 4\"/>\n";
     svg += Steps(frame, exact, x);
     svg += PercentileDots(frame, exact, x);
     svg += AheadMark(frame, exact, x);

@@ -107,7 +107,9 @@ int RunProcess(std::vector<std::string> args) {
     Environment environment;
     environment.terminal = ::isatty(STDERR_FILENO) == 1;
     environment.catchSignals = true;
-    environment.outputError = [&buffer] { return buffer.Error() != 0 ? std::string(std::strerror(buffer.Error())) : ""; };
+    environment.outputError = [&buffer] {
+        return buffer.Error() != 0 ? std::string(std::strerror(buffer.Error())) : "";
+    };
     const int status = Dispatch(std::move(args), out, std::cerr, environment);
     // What the commands leave unflushed, such as --help, goes out here.
     if (buffer.pubsync() != 0 && status == kExitOk) {

@@ -1,7 +1,7 @@
 #include "cli/CommandLine.h"
 
-#include "cli/ExitStatus.h"
 #include "cli/Errors.h"
+#include "cli/ExitStatus.h"
 #include "exact/ExactProgress.h"
 #include "text/FieldText.h"
 

@@ -1,7 +1,7 @@
 #include "cli/Errors.h"
 
-#include "cli/ExitStatus.h"
 #include "cli/Environment.h"
+#include "cli/ExitStatus.h"
 #include "text/Utf8.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "cli/Exports.h"
 
-#include "cli/ExitStatus.h"
 #include "cli/Errors.h"
+#include "cli/ExitStatus.h"
 
 #include <ostream>
 

@@ -20,7 +20,7 @@ struct ExportTarget {
 
     const char* option;
     std::string path;
-    bool given = false;  // the option was given, even with an empty name
+    bool given = false;       // the option was given, even with an empty name
     std::string shown = "-";  // how the option named standard output: "-", or "/dev/stdout"
     OutputFile file;
     std::string content;

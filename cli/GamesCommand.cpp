@@ -1,7 +1,7 @@
-#include "cli/ExitStatus.h"
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
 #include "cli/Errors.h"
+#include "cli/ExitStatus.h"
 #include "cli/GameLoading.h"
 #include "cli/OfferOptions.h"
 #include "game/BuiltInGames.h"

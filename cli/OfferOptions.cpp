@@ -110,9 +110,9 @@ constexpr const char* kFreeSpinsOption = "--free-spins";
 const std::vector<std::string_view>& ScreenOrder() {
     static const std::vector<std::string_view> order = [] {
         std::vector<std::string_view> all = {
-            "--deposit", "--bonus",       "--sticky",      "--house-edge",  "--wr",      "--wr-deposit",
-            "--wr-bonus", "--bet",        "--simulations", "--histogram-gap", "--range-start", "--range-end",
-            "--new-bet", "--on-balance", kGameOption,
+            "--deposit",     "--bonus",     "--sticky",  "--house-edge",  "--wr",
+            "--wr-deposit",  "--wr-bonus",  "--bet",     "--simulations", "--histogram-gap",
+            "--range-start", "--range-end", "--new-bet", "--on-balance",  kGameOption,
         };
         bool mode = false;
         for (const sim::Term& term : sim::kTerms) {
@@ -256,11 +256,12 @@ void OfferOptions::AddTo(CLI::App& app, Flags& flags, RunInputs& inputs) {
                                    ->group(kTermsGroup);
         }
         if (name == kGameOption) {
-            m_gameOption = app.add_option(kGameOption, m_game,
-                           "the game the rounds are played on: a built-in game's name (dravolin-cli games lists "
-                           "them), a slot such as slot:return=96.5,sd=8,hit=25,max=5000, or a game file, JSON or "
-                           "CSV [even]")
-                ->type_name("NAME|SLOT|FILE");
+            m_gameOption =
+                app.add_option(kGameOption, m_game,
+                               "the game the rounds are played on: a built-in game's name (dravolin-cli games lists "
+                               "them), a slot such as slot:return=96.5,sd=8,hit=25,max=5000, or a game file, JSON or "
+                               "CSV [even]")
+                    ->type_name("NAME|SLOT|FILE");
         }
         for (const CheckOption& c : kCheckOptions) {
             if (name != c.on) continue;
@@ -290,7 +291,8 @@ std::optional<std::string> OfferOptions::Read(RunInputs& inputs) const {
     }
     if (!m_game.empty()) {
         const sim::Checked<sim::Game> game = LoadGame(m_game);
-        if (const auto* refusal = std::get_if<sim::Refusal>(&game)) return std::string(kGameOption) + ": " + refusal->reason;
+        if (const auto* refusal = std::get_if<sim::Refusal>(&game))
+            return std::string(kGameOption) + ": " + refusal->reason;
         inputs.game = std::get<sim::Game>(game);
         if (!sim::IsEven(inputs.game) && Given("--house-edge")) {
             return "--house-edge: the paytable of " + inputs.game.name + " sets the game's return; leave it out";

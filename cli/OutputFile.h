@@ -47,9 +47,9 @@ private:
     Temporary m_temporaryKind = Temporary::Unnamed;
     std::string m_path;
     bool m_inPlace = false;
-    int m_directory = -1;       // where the replaced file lives
-    std::string m_name;         // its name there
-    std::string m_temporary;    // the temporary file's name there, once it has one
+    int m_directory = -1;     // where the replaced file lives
+    std::string m_name;       // its name there
+    std::string m_temporary;  // the temporary file's name there, once it has one
 };
 
 // Whether `path` leads to what this process's standard output writes to: /dev/stdout, say.

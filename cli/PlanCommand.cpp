@@ -354,9 +354,9 @@ std::string BestCommand(const plan::PlanRequest& request, const plan::Ranking& r
         return std::string(kProgramName) + " " + kOfferOption + " " + ShellWord(a.offerFile.Path()) + " " +
                EveryOption(offer, a.inputs, {"--bet", "--new-bet", "--on-balance"}) + " --new-bet 0 --on-balance 0";
     }
-    const std::string offerOptions = OfferOptionsOf(request.offer, request.terms,
-                                                    ranking.plans.empty() ? std::string() : gameTexts[best],
-                                                    sim::IsEven(request.games[best]));
+    const std::string offerOptions =
+        OfferOptionsOf(request.offer, request.terms, ranking.plans.empty() ? std::string() : gameTexts[best],
+                       sim::IsEven(request.games[best]));
     return std::string(kProgramName) + (offerOptions.empty() ? "" : " " + offerOptions);
 }
 

@@ -207,8 +207,9 @@ std::optional<int> RunUnlessStopped(const RunArguments& a, bool plannedBeyond, s
         return kExitUsage;
     } catch (const std::bad_alloc&) {
         progress.Clear();
-        PrintError(err, "--exact: the computer has less free memory than the walk needs; lower --exact-memory, "
-                        "or the wagering requirement; nothing was written");
+        PrintError(err,
+                   "--exact: the computer has less free memory than the walk needs; lower --exact-memory, "
+                   "or the wagering requirement; nothing was written");
         return kExitFailure;
     }
     return std::nullopt;

@@ -39,7 +39,8 @@ std::string FormatFixedHalfUp(double value, int decimals) {
     decimals = std::clamp(decimals, 0, kExactDecimals - 1);
     std::array<char, 1 + 310 + 1 + kExactDecimals> buffer;
     const auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), std::fabs(value),
-                                   std::chars_format::fixed, kExactDecimals).ptr;
+                                   std::chars_format::fixed, kExactDecimals)
+                         .ptr;
     const std::string exact(buffer.data(), end);
     const std::size_t point = exact.find('.');
 
@@ -64,7 +65,8 @@ std::string FormatGeneralHalfUp(double value, int precision) {
 
     std::array<char, 2 + kExactSignificant + 8> buffer;
     const auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), std::fabs(value),
-                                   std::chars_format::scientific, kExactSignificant).ptr;
+                                   std::chars_format::scientific, kExactSignificant)
+                         .ptr;
     const std::string exact(buffer.data(), end);  // "d.ddd…e±x"
     const std::size_t e = exact.find('e');
     const std::string all = exact.substr(0, 1) + exact.substr(2, e - 2);

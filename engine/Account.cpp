@@ -51,8 +51,7 @@ void FinishShares(const sim::SimParams& params, sim::SimResults& r) {
 
 template <class Kind>
 Account<Kind>::Account(const RunRequest& request, sim::SimResults& results)
-    : m_params(request.inputs.params), m_progress(request.progress), m_checkStop(request.checkStop),
-      m_results(results),
+    : m_params(request.inputs.params), m_progress(request.progress), m_checkStop(request.checkStop), m_results(results),
       m_judge(request.inputs.params, request.inputs.terms), m_halfway(m_params.simulationCount / 2),
       m_firstLimit(results.rounds),
       // Every player of a parachute bonus wagers the requirement: no halfway rule.

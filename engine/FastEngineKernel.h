@@ -17,8 +17,8 @@
 namespace dravolin::engine::fast {
 namespace {
 
-using sim::SimRandom;
 using sim::kDrawMax;
+using sim::SimRandom;
 
 constexpr std::int64_t kInt32Max = 2147483647;
 
@@ -160,9 +160,10 @@ public:
     static constexpr std::uint32_t kRefillAt = (kWords - 1) * 64;
 
     WinBits(std::uint32_t seed, std::int32_t threshold)
-        : m_generator(seed, threshold < 1 ? 1 : threshold > kDrawMax ? kDrawMax : threshold),
-          m_drawn(threshold > 0 && threshold <= kDrawMax),
-          m_fill(threshold > kDrawMax ? ~0ull : 0) {}
+        : m_generator(seed, threshold < 1          ? 1
+                            : threshold > kDrawMax ? kDrawMax
+                                                   : threshold),
+          m_drawn(threshold > 0 && threshold <= kDrawMax), m_fill(threshold > kDrawMax ? ~0ull : 0) {}
 
     const std::uint64_t* Words() const { return m_words; }
 
@@ -226,8 +227,8 @@ struct Player {
 };
 
 template <class Generator>
-Player PlayRounds(WinBits<Generator>& bits, std::uint32_t& position, const RunInput& in,
-                  const Stake& firstStake, const Stake& newStake, std::int32_t rounds) {
+Player PlayRounds(WinBits<Generator>& bits, std::uint32_t& position, const RunInput& in, const Stake& firstStake,
+                  const Stake& newStake, std::int32_t rounds) {
     using Bits = WinBits<Generator>;
     Player p{in.start, in.bet, rounds, 0, false, 0};
     if (p.balance <= 0) return p;
@@ -289,10 +290,10 @@ Player PlayRounds(WinBits<Generator>& bits, std::uint32_t& position, const RunIn
             // balance by the bet read signed, so a negative bet turns the bounds around.
             const auto levels = [&](std::int64_t amount) {
                 // floor(amount / size) or one less, at most 64
-                return stake->size == 0
-                           ? 64
-                           : static_cast<int>(Min(64, static_cast<std::int64_t>(
-                                                          (static_cast<std::uint64_t>(amount) * stake->inverse) >> 32)));
+                return stake->size == 0 ? 64
+                                        : static_cast<int>(Min(
+                                              64, static_cast<std::int64_t>(
+                                                      (static_cast<std::uint64_t>(amount) * stake->inverse) >> 32)));
             };
             const auto lowest = [&](std::int64_t b) { return -levels(step < 0 ? ceiling - b : b - floor); };
             const auto highest = [&](std::int64_t b) { return levels(step < 0 ? b - floor : ceiling - b); };

@@ -9,8 +9,7 @@ namespace {
 // 64 lanes in plain C++: lane l holds the draw l of the next word.
 class PortableGenerator {
 public:
-    PortableGenerator(std::uint32_t seed, std::int32_t threshold)
-        : m_threshold(LaneThreshold(threshold)) {
+    PortableGenerator(std::uint32_t seed, std::int32_t threshold) : m_threshold(LaneThreshold(threshold)) {
         FirstLaneValues(seed, m_lanes, 64);
     }
 

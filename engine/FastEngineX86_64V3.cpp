@@ -10,11 +10,11 @@ namespace {
 // in draw order after them: in a group of four vectors, vector v holds draws 4v..4v+3 in its
 // low half and 16+4v..16+4v+3 in its high half.
 // The win bits of 32 draws held by four vectors, which then step 64 draws on.
-inline std::uint32_t Bits32(__m256i& a, __m256i& b, __m256i& c, __m256i& d, __m256i multiplier,
-                            __m256i increment, __m256i threshold) {
-    const __m256i packed = _mm256_packs_epi16(
-        _mm256_packs_epi32(_mm256_cmpgt_epi32(threshold, a), _mm256_cmpgt_epi32(threshold, b)),
-        _mm256_packs_epi32(_mm256_cmpgt_epi32(threshold, c), _mm256_cmpgt_epi32(threshold, d)));
+inline std::uint32_t Bits32(__m256i& a, __m256i& b, __m256i& c, __m256i& d, __m256i multiplier, __m256i increment,
+                            __m256i threshold) {
+    const __m256i packed =
+        _mm256_packs_epi16(_mm256_packs_epi32(_mm256_cmpgt_epi32(threshold, a), _mm256_cmpgt_epi32(threshold, b)),
+                           _mm256_packs_epi32(_mm256_cmpgt_epi32(threshold, c), _mm256_cmpgt_epi32(threshold, d)));
     a = _mm256_add_epi32(_mm256_mullo_epi32(a, multiplier), increment);
     b = _mm256_add_epi32(_mm256_mullo_epi32(b, multiplier), increment);
     c = _mm256_add_epi32(_mm256_mullo_epi32(c, multiplier), increment);
@@ -24,8 +24,7 @@ inline std::uint32_t Bits32(__m256i& a, __m256i& b, __m256i& c, __m256i& d, __m2
 
 class Avx2Generator {
 public:
-    Avx2Generator(std::uint32_t seed, std::int32_t threshold)
-        : m_threshold(LaneThreshold(threshold)) {
+    Avx2Generator(std::uint32_t seed, std::int32_t threshold) : m_threshold(LaneThreshold(threshold)) {
         std::uint32_t first[64];
         FirstLaneValues(seed, first, 64);
         for (int group = 0; group < 2; ++group) {

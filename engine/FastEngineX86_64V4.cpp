@@ -9,8 +9,7 @@ namespace {
 // compare writes its sixteen bits straight into a mask.
 class Avx512Generator {
 public:
-    Avx512Generator(std::uint32_t seed, std::int32_t threshold)
-        : m_threshold(LaneThreshold(threshold)) {
+    Avx512Generator(std::uint32_t seed, std::int32_t threshold) : m_threshold(LaneThreshold(threshold)) {
         alignas(64) std::uint32_t first[64];
         FirstLaneValues(seed, first, 64);
         for (int v = 0; v < 4; ++v) m_lanes[v] = _mm512_load_si512(first + 16 * v);
@@ -31,8 +30,8 @@ public:
                 lanes[v] = _mm512_add_epi32(_mm512_mullo_epi32(lanes[v], multiplier), increment);
             }
             // Joined in the mask registers: one move out per word.
-            words[w] = _cvtmask64_u64(_mm512_kunpackd(_mm512_kunpackw(wins[3], wins[2]),
-                                                      _mm512_kunpackw(wins[1], wins[0])));
+            words[w] =
+                _cvtmask64_u64(_mm512_kunpackd(_mm512_kunpackw(wins[3], wins[2]), _mm512_kunpackw(wins[1], wins[0])));
         }
         for (int v = 0; v < 4; ++v) m_lanes[v] = lanes[v];
     }

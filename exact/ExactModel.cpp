@@ -27,8 +27,7 @@ const Model kModels[] = {
      },
      &CheckEvenExact, &ComputeEvenExact, nullptr},
     // Every other: a paytable game, and a cash phase or a deadline on either game.
-    {[](const sim::RunInputs&) { return true; }, &CheckLatticeExact, &ComputeLatticeExact,
-     &CheckLatticeMemory},
+    {[](const sim::RunInputs&) { return true; }, &CheckLatticeExact, &ComputeLatticeExact, &CheckLatticeMemory},
 };
 
 const Model& ModelOf(const sim::RunInputs& inputs) {

@@ -378,11 +378,13 @@ std::optional<sim::Refusal> CheckLatticeMemory(const sim::RunInputs& inputs, std
         std::int64_t tops = 1;
         if (plain && moves.back().cells > 0 && moves.back().chance < 1.0) {
             const double kept = std::floor(std::log(kExactDropThreshold) / std::log(moves.back().chance));
-            tops = std::clamp<std::int64_t>(static_cast<std::int64_t>(std::min(kept, 1e9)), 1, std::max<std::int64_t>(rounds, 1));
+            tops = std::clamp<std::int64_t>(static_cast<std::int64_t>(std::min(kept, 1e9)), 1,
+                                            std::max<std::int64_t>(rounds, 1));
         }
         const std::int64_t top = std::max<std::int64_t>(moves.back().cells, 0);
         // At most 2^63 bytes: a top prize times a count of rounds can overflow no further.
-        const double bytes = 24.0 * (static_cast<double>(tops) * static_cast<double>(top) + 2.0 * static_cast<double>(spread));
+        const double bytes =
+            24.0 * (static_cast<double>(tops) * static_cast<double>(top) + 2.0 * static_cast<double>(spread));
         least += static_cast<std::uint64_t>(std::min(bytes, 0x1p62));
     }
     if (least <= memory) return std::nullopt;

@@ -75,7 +75,9 @@ public:
         Play(poll);
         StopBelowCover();
     }
-    void Step() { Step([] {}); }
+    void Step() {
+        Step([] {});
+    }
 
     // One round, the players still where it left them: a switch to a smaller bet looks at them
     // before those who cannot cover the bet stop.
@@ -102,7 +104,9 @@ public:
         m_lowest = low;
         m_count = count;
     }
-    void Play() { Play([] {}); }
+    void Play() {
+        Play([] {});
+    }
 
     // Those below the cover stop where they are.
     void StopBelowCover() {
@@ -253,7 +257,7 @@ private:
 
     std::vector<double> m_cells;
     std::vector<double> m_next;
-    MemoryCharge m_charge;  // both buffers
+    MemoryCharge m_charge;    // both buffers
     std::int64_t m_base = 0;  // the cell at position 0 of both buffers
     std::int64_t m_lowest = 0;
     std::size_t m_count = 0;

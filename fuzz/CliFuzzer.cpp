@@ -17,10 +17,10 @@
 #include "cli/Cli.h"
 #include "exact/ExactModel.h"
 #include "plan/PlanList.h"
-#include "text/FieldText.h"
 #include "sim/Clock.h"
 #include "sim/RunRules.h"
 #include "sim/TermsCheck.h"
+#include "text/FieldText.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -64,8 +64,8 @@ constexpr std::string_view kErrorStart = "dravolin-cli: ";
 constexpr std::string_view kWarningStart = "dravolin-cli: warning: ";
 constexpr std::string_view kUsageHint = "Run with --help for more information.";
 
-std::string folder;  // the private temporary folder the runs write in
-int home = -1;       // the working directory between runs
+std::string folder;       // the private temporary folder the runs write in
+int home = -1;            // the working directory between runs
 std::uint64_t drawn = 0;  // random words handed out during this input
 
 // What a command line asks the tool to play.
@@ -91,8 +91,7 @@ const Field kFields[] = {
     {"--house-edge", Kind::Number, [](Inputs& in, double v) { in.params.houseEdge = v; }},
     {"--bonus", Kind::Unsigned, [](Inputs& in, double v) { in.params.bonus = static_cast<std::uint32_t>(v); }},
     {"--deposit", Kind::Unsigned, [](Inputs& in, double v) { in.params.deposit = static_cast<std::uint32_t>(v); }},
-    {"--wr", Kind::Unsigned,
-     [](Inputs& in, double v) { in.params.wagerMultiple = static_cast<std::uint32_t>(v); }},
+    {"--wr", Kind::Unsigned, [](Inputs& in, double v) { in.params.wagerMultiple = static_cast<std::uint32_t>(v); }},
     {"--range-start", Kind::Unsigned, [](Inputs&, double) {}},
     {"--range-end", Kind::Unsigned, [](Inputs&, double) {}},
     {"--simulations", Kind::Signed,
@@ -120,8 +119,8 @@ std::optional<Inputs> PlannedInputs(const Args& args) {
     for (std::size_t i = 0; i < args.size() && args[i] != "--"; ++i) {
         const std::size_t eq = args[i].find('=');
         const std::string_view name = std::string_view(args[i]).substr(0, eq);
-        const auto field = std::find_if(std::begin(kFields), std::end(kFields),
-                                        [&](const Field& f) { return f.name == name; });
+        const auto field =
+            std::find_if(std::begin(kFields), std::end(kFields), [&](const Field& f) { return f.name == name; });
         if (field == std::end(kFields)) continue;
         if (eq != std::string::npos) {
             texts[field] = std::string_view(args[i]).substr(eq + 1);
@@ -141,7 +140,7 @@ std::optional<Inputs> PlannedInputs(const Args& args) {
 struct Work {
     std::uint64_t perPlayer = 1;  // the most rounds one player plays; one even when he plays none
     std::int32_t players = 0;
-    bool exactTooLong = false;    // --exact would take far longer than the budget
+    bool exactTooLong = false;  // --exact would take far longer than the budget
 };
 
 // What a run of `args` would take, over every setting of the wager options, whatever they
@@ -151,9 +150,8 @@ std::optional<Work> PlannedWork(const Args& args) {
     if (!inputs) return std::nullopt;
     SimParams* p = &inputs->params;
     const sim::OfferTerms& terms = inputs->terms;
-    const bool exact = std::any_of(args.begin(), args.end(), [](const std::string& a) {
-        return a.find("exact") != std::string::npos;
-    });
+    const bool exact = std::any_of(args.begin(), args.end(),
+                                   [](const std::string& a) { return a.find("exact") != std::string::npos; });
     Work work;
     work.players = p->simulationCount;
     for (const int onDeposit : {0, 1}) {
@@ -174,8 +172,7 @@ std::optional<Work> PlannedWork(const Args& args) {
 }
 
 bool WithinBudget(const Work& work) {
-    return !work.exactTooLong &&
-           work.perPlayer * static_cast<std::uint64_t>(std::max(work.players, 0)) <= kRoundBudget;
+    return !work.exactTooLong && work.perPlayer * static_cast<std::uint64_t>(std::max(work.players, 0)) <= kRoundBudget;
 }
 
 // Keeps the run within the budget by lowering --simulations, given last among the field
@@ -194,8 +191,10 @@ bool KeepWithinBudget(Args& args) {
 std::optional<std::string> ListText(const Args& args, std::string_view name) {
     std::optional<std::string> text;
     for (std::size_t i = 0; i < args.size() && args[i] != "--"; ++i) {
-        if (args[i] == name && i + 1 < args.size()) text = args[++i];
-        else if (args[i].starts_with(std::string(name) + "=")) text = args[i].substr(name.size() + 1);
+        if (args[i] == name && i + 1 < args.size())
+            text = args[++i];
+        else if (args[i].starts_with(std::string(name) + "="))
+            text = args[i].substr(name.size() + 1);
     }
     return text;
 }
@@ -358,8 +357,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // A command's usage errors name the command and point to its own help.
     const bool command = !args.empty() && (plan || args.front() == "games" || args.front() == "compare");
     const std::string usageStart = command ? std::string(kErrorStart) + args.front() + ": " : std::string(kErrorStart);
-    const std::string usageHint = command ? "Run with " + args.front() + " --help for more information."
-                                          : std::string(kUsageHint);
+    const std::string usageHint =
+        command ? "Run with " + args.front() + " --help for more information." : std::string(kUsageHint);
     const bool hinted = lines.size() == 2 && status == 2 && lines[0].starts_with(usageStart) && lines[1] == usageHint;
     if (lines.size() != 1 && !hinted) fail("an error exit without exactly one error line");
     return 0;

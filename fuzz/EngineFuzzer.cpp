@@ -89,8 +89,8 @@ RunOutcome Play(const Case& c, Engine engine) {
 
 std::string Show(const Snapshot& s) {
     std::string text = "index " + std::to_string(s.index) + ", rounds " + std::to_string(s.rounds);
-    for (const std::uint64_t bits : {s.averageWin, s.winProbability, s.inRangePercent, s.newBetPercent,
-                                     s.lostPercent}) {
+    for (const std::uint64_t bits :
+         {s.averageWin, s.winProbability, s.inRangePercent, s.newBetPercent, s.lostPercent}) {
         char number[40];
         std::snprintf(number, sizeof number, ", %.17g", std::bit_cast<double>(bits));
         text += number;
@@ -103,10 +103,12 @@ std::string Show(const Snapshot& s) {
 std::string Difference(const RunOutcome& got, const RunOutcome& expected) {
     if (!(got.stats == expected.stats)) {
         return "stats: rounds " + std::to_string(got.stats.roundsPlayed) + " vs " +
-               std::to_string(expected.stats.roundsPlayed) + ", kept " + std::to_string(static_cast<double>(got.stats.keptSum)) +
-               " vs " + std::to_string(static_cast<double>(expected.stats.keptSum)) + ", profit " + std::to_string(got.stats.profitCount) +
-               " vs " + std::to_string(expected.stats.profitCount) + ", capped " +
-               std::to_string(got.stats.cappedCount) + " vs " + std::to_string(expected.stats.cappedCount);
+               std::to_string(expected.stats.roundsPlayed) + ", kept " +
+               std::to_string(static_cast<double>(got.stats.keptSum)) + " vs " +
+               std::to_string(static_cast<double>(expected.stats.keptSum)) + ", profit " +
+               std::to_string(got.stats.profitCount) + " vs " + std::to_string(expected.stats.profitCount) +
+               ", capped " + std::to_string(got.stats.cappedCount) + " vs " +
+               std::to_string(expected.stats.cappedCount);
     }
     if (got.progress.size() != expected.progress.size()) {
         return "progress calls: " + std::to_string(got.progress.size()) + " vs " +
@@ -125,8 +127,8 @@ std::string Difference(const RunOutcome& got, const RunOutcome& expected) {
 double PickHouseEdge(FuzzedDataProvider& in) {
     switch (in.ConsumeIntegralInRange(0, 3)) {
     case 0:
-        return in.PickValueInArray({0.5, 0.0, 1.0, 2.7, -1.5, 5.0, -200.0, 200.0, -100.0, 100.0, 99.99,
-                                    -99.99, 60.0, kNaN, kInf, -kInf, -0.0});
+        return in.PickValueInArray({0.5, 0.0, 1.0, 2.7, -1.5, 5.0, -200.0, 200.0, -100.0, 100.0, 99.99, -99.99, 60.0,
+                                    kNaN, kInf, -kInf, -0.0});
     case 1: {
         // Win probability on or beside a draw's value r / 32767, where the threshold moves by one.
         const double atDraw = 100.0 - in.ConsumeIntegralInRange(0, 32767) / 32767.0 / 0.005;
@@ -154,8 +156,8 @@ Case MakeCase(FuzzedDataProvider& in) {
     p.rangeStart = Pick<std::uint32_t>(in, {0, start, kTwo31, kMax32}, 0, 1000);
     p.rangeEnd = Pick<std::uint32_t>(in, {0, start, kTwo31 - 1, kMax32}, 0, 1000);
     // A switch balance on the start's lattice, so that walks reach it.
-    const auto lattice = static_cast<std::int32_t>(start + p.bet * static_cast<std::uint32_t>(
-                                                               in.ConsumeIntegralInRange(-8, 8)));
+    const auto lattice =
+        static_cast<std::int32_t>(start + p.bet * static_cast<std::uint32_t>(in.ConsumeIntegralInRange(-8, 8)));
     p.newBetBalance = Pick<std::int32_t>(in, {lattice, -1, 0, lattice, kInt32Max}, 1, 2000);
     const auto aboveBalance = static_cast<std::int32_t>(static_cast<std::uint32_t>(p.newBetBalance) + 1u);
     p.newBet = Pick<std::int32_t>(in, {2, -1, 0, 1, p.newBetBalance, aboveBalance, kInt32Max}, 1, 50);
@@ -187,7 +189,8 @@ Case MakeCase(FuzzedDataProvider& in) {
             c.game = EvenGame();  // no paytable weighs nothing
             return c;
         }
-        for (std::size_t k = 0; k < weights.size(); ++k) c.game.outcomes[k].probability = WeightShare(weights[k], total);
+        for (std::size_t k = 0; k < weights.size(); ++k)
+            c.game.outcomes[k].probability = WeightShare(weights[k], total);
         // A run the terms refuse is never played.
         if (CheckTerms({p, c.terms, c.game}) || c.betAfterPrepare) c.game = EvenGame();
     }
@@ -209,9 +212,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         static_cast<std::uint64_t>(std::max(prepared.rounds, 0)) *
         (BetSwitchOn(c.params) ? 1 + c.params.bet / static_cast<std::uint32_t>(c.params.newBet) : 1);
     const std::uint64_t perPlayer = std::max<std::uint64_t>(
-        IsEven(c.game) ? dravolin::fuzz::PlayerRoundBound(c.params, prepared.rounds,
-                                                          c.betAfterPrepare.value_or(c.params.bet))
-                       : paytableRounds,
+        IsEven(c.game)
+            ? dravolin::fuzz::PlayerRoundBound(c.params, prepared.rounds, c.betAfterPrepare.value_or(c.params.bet))
+            : paytableRounds,
         1);
     if (perPlayer > kRoundBudget) return -1;
     const auto players = static_cast<std::uint64_t>(std::max(c.params.simulationCount, 0));
@@ -228,8 +231,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         });
         if (!(got == expected)) {
             std::string bet = c.betAfterPrepare ? ", then bet " + std::to_string(*c.betAfterPrepare) : "";
-            Fail(std::string(EnginePathName(path)) + " differs from the reference: " +
-                 dravolin::fuzz::Describe(c.params) + bet + ", contribution " +
+            Fail(std::string(EnginePathName(path)) +
+                 " differs from the reference: " + dravolin::fuzz::Describe(c.params) + bet + ", contribution " +
                  std::to_string(c.terms.contributionPercent) + ", cap " + std::to_string(c.terms.maxCashout) +
                  ", seed " + std::to_string(c.seed) + ", game " + c.game.name + " of " +
                  std::to_string(c.game.outcomes.size()) + " outcomes\n" + Difference(got, expected));

@@ -38,7 +38,6 @@ constexpr std::uint32_t kTwo31 = 0x80000000u;
 constexpr std::uint32_t kMax32 = 0xFFFFFFFFu;
 constexpr std::int32_t kInt32Max = std::numeric_limits<std::int32_t>::max();
 
-
 // One player between rounds: all that decides how he goes on.
 struct Player {
     std::int32_t balance;
@@ -72,7 +71,8 @@ std::optional<Finals> FinalStates(const SimParams& p, std::int32_t rounds, doubl
             if (player.balance <= 0 || j >= player.limit) {
                 finals.states[player] += mass;
                 const std::int32_t atBet = player.switched ? player.atBet : j;
-                finals.wagered += mass * (double(p.bet) * atBet + (player.switched ? double(p.newBet) : 0.0) * (j - atBet));
+                finals.wagered +=
+                    mass * (double(p.bet) * atBet + (player.switched ? double(p.newBet) : 0.0) * (j - atBet));
                 continue;
             }
             for (const bool won : {true, false}) {
@@ -81,8 +81,7 @@ std::optional<Finals> FinalStates(const SimParams& p, std::int32_t rounds, doubl
                 Player after = player;
                 const std::uint32_t bits = AsUnsigned(player.balance);
                 after.balance = AsSigned(won ? bits + player.bet : bits - player.bet);
-                if (switchRule && !player.switched && after.balance == p.newBetBalance &&
-                    after.balance >= p.newBet) {
+                if (switchRule && !player.switched && after.balance == p.newBetBalance && after.balance >= p.newBet) {
                     after.switched = true;
                     after.atBet = j + 1;
                     after.bet = AsUnsigned(p.newBet);
@@ -223,8 +222,8 @@ std::optional<Brute> BruteForce(const SimParams& p, const OfferTerms& terms, std
 double PickHouseEdge(FuzzedDataProvider& in) {
     switch (in.ConsumeIntegralInRange(0, 2)) {
     case 0:
-        return in.PickValueInArray({0.5, 0.0, 2.7, 10.0, -20.0, -99.99, 99.99, -200.0, 200.0, -100.0,
-                                    100.0, std::numeric_limits<double>::quiet_NaN()});
+        return in.PickValueInArray({0.5, 0.0, 2.7, 10.0, -20.0, -99.99, 99.99, -200.0, 200.0, -100.0, 100.0,
+                                    std::numeric_limits<double>::quiet_NaN()});
     case 1: return in.ConsumeFloatingPointInRange(-110.0, 110.0);
     default: return std::bit_cast<double>(in.ConsumeIntegral<std::uint64_t>());
     }
@@ -277,13 +276,11 @@ void CheckWithoutPlayers(const SimParams& p, const OfferTerms& terms, const Exac
     SimResults run;
     PrepareRun({p, terms}, run);
     RunSimulationsReference({.inputs = {p, terms}, .seed = 1}, run);
-    const bool same = SameOrBothNaN(e.averageWin, run.averageWin) &&
-                      SameOrBothNaN(e.lostPercent, run.lostPercent) &&
+    const bool same = SameOrBothNaN(e.averageWin, run.averageWin) && SameOrBothNaN(e.lostPercent, run.lostPercent) &&
                       SameOrBothNaN(e.inRangePercent, run.inRangePercent) &&
                       SameOrBothNaN(e.newBetPercent, run.newBetPercent) &&
                       SameOrBothNaN(e.histogramPercent[0], run.histogram[0] * 100.0 / p.simulationCount) &&
-                      std::isnan(e.netWinSD) && std::isnan(e.standardErrors.averageWin) &&
-                      e.droppedMass == 0.0;
+                      std::isnan(e.netWinSD) && std::isnan(e.standardErrors.averageWin) && e.droppedMass == 0.0;
     if (!same) Fail("without players the model differs from a run\n" + context);
 }
 
@@ -354,8 +351,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const ExactResults e = ComputeExact({p, terms});
     const std::int32_t threshold = WinThreshold(prepared.winProbability);
-    if (e.winThreshold != threshold || e.winProbability != threshold / 32768.0 ||
-        e.rounds != prepared.rounds) {
+    if (e.winThreshold != threshold || e.winProbability != threshold / 32768.0 || e.rounds != prepared.rounds) {
         Fail("the model names another game\n" + context);
     }
     if (p.simulationCount <= 0) {
@@ -383,17 +379,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const double percentSquared = 100.0 * 100.0 / n;
     ExpectClose(square(e.standardErrors.lostPercent), square(b.standardErrors.lostPercent), percentSquared,
                 "SE lostPercent squared", context);
-    ExpectClose(square(e.standardErrors.inRangePercent), square(b.standardErrors.inRangePercent),
-                percentSquared, "SE inRangePercent squared", context);
-    ExpectClose(square(e.standardErrors.newBetPercent), square(b.standardErrors.newBetPercent),
-                percentSquared, "SE newBetPercent squared", context);
+    ExpectClose(square(e.standardErrors.inRangePercent), square(b.standardErrors.inRangePercent), percentSquared,
+                "SE inRangePercent squared", context);
+    ExpectClose(square(e.standardErrors.newBetPercent), square(b.standardErrors.newBetPercent), percentSquared,
+                "SE newBetPercent squared", context);
     ExpectClose(e.profitPercent, b.profitPercent, 1.0, "profitPercent", context);
     ExpectClose(e.cappedPercent, b.cappedPercent, 1.0, "cappedPercent", context);
     const double wagered = std::max(1.0, b.averageWagered);
     ExpectClose(e.averageWagered, b.averageWagered, wagered, "averageWagered", context);
     ExpectClose(e.wageringCost, (1 - 2 * win) * b.averageWagered, wagered, "wageringCost", context);
-    ExpectClose(e.averageFinalBalance, b.averageFinalBalance, std::max(money, std::abs(double(AsSigned(p.deposit + p.bonus)))),
-                "averageFinalBalance", context);
+    ExpectClose(e.averageFinalBalance, b.averageFinalBalance,
+                std::max(money, std::abs(double(AsSigned(p.deposit + p.bonus)))), "averageFinalBalance", context);
     if (!SamePercentiles(e.netWinPercentiles, b.netWinPercentiles)) Fail("percentiles differ\n" + context);
     if (!(e.droppedMass < 1e-20)) Fail("dropped " + std::to_string(e.droppedMass) + "\n" + context);
     CheckPlannerPath(p, terms, e, context);

@@ -35,9 +35,8 @@ inline std::string Describe(const sim::SimParams& p) {
     std::snprintf(text, sizeof text,
                   "deposit %u, bonus %u, sticky %d, edge %.17g, WR %u D %d B %d, bet %u, count %d, "
                   "gap %u, range %u..%u, new bet %d on %d",
-                  p.deposit, p.bonus, p.stickyBonus, p.houseEdge, p.wagerMultiple, p.wagerOnDeposit,
-                  p.wagerOnBonus, p.bet, p.simulationCount, p.histogramGap, p.rangeStart, p.rangeEnd,
-                  p.newBet, p.newBetBalance);
+                  p.deposit, p.bonus, p.stickyBonus, p.houseEdge, p.wagerMultiple, p.wagerOnDeposit, p.wagerOnBonus,
+                  p.bet, p.simulationCount, p.histogramGap, p.rangeStart, p.rangeEnd, p.newBet, p.newBetBalance);
     return text;
 }
 

@@ -58,8 +58,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const std::string written = game::GameFileJson(description);
     const sim::Checked<game::GameDescription> again = game::ParseGameDescriptionJson(written, kSource);
-    if (const auto* refusal = std::get_if<sim::Refusal>(&again)) Fail("written, refused: " + refusal->reason + "\n" + written);
-    if (!(std::get<game::GameDescription>(again) == AsWritten(description))) Fail("written, read as another:\n" + written);
+    if (const auto* refusal = std::get_if<sim::Refusal>(&again))
+        Fail("written, refused: " + refusal->reason + "\n" + written);
+    if (!(std::get<game::GameDescription>(again) == AsWritten(description)))
+        Fail("written, read as another:\n" + written);
     if (std::holds_alternative<game::SlotMachine>(description)) {
         const sim::Checked<sim::Game> made = game::MakeGame(description, kSource);
         if (const auto* refusal = std::get_if<sim::Refusal>(&made)) CheckRefusal(*refusal, "the slot");

@@ -67,9 +67,12 @@ public:
         // nlohmann writes the locale's decimal point into the text it hands on; the text is
         // otherwise JSON's, so the one character that is no digit, sign or exponent is the point.
         std::string written = text;
-        std::replace_if(written.begin(), written.end(), [](char c) {
-            return !(std::isdigit(static_cast<unsigned char>(c)) || c == '-' || c == '+' || c == 'e' || c == 'E');
-        }, '.');
+        std::replace_if(
+            written.begin(), written.end(),
+            [](char c) {
+                return !(std::isdigit(static_cast<unsigned char>(c)) || c == '-' || c == '+' || c == 'e' || c == 'E');
+            },
+            '.');
         return Number(written);
     }
 

@@ -14,7 +14,6 @@
 namespace dravolin::output {
 namespace {
 
-
 // A field quoted when it holds a comma, quote or line break, as a game's name from a file may.
 std::string CsvText(const std::string& text) {
     if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
@@ -35,7 +34,8 @@ std::string ShortestText(double value) {
     return text;
 }
 
-std::string HistogramCsv(const sim::SimParams& params, const sim::SimResults& results, const exact::ExactResults* exact) {
+std::string HistogramCsv(const sim::SimParams& params, const sim::SimResults& results,
+                         const exact::ExactResults* exact) {
     // No field ever holds a comma, quote or line break, so none needs quoting.
     std::string csv = exact != nullptr ? "lower,upper,count,percent,exactPercent\r\n" : "lower,upper,count,percent\r\n";
     for (int k = 0; k < sim::kHistogramBuckets; ++k) {
@@ -60,7 +60,8 @@ std::string PlansCsv(const plan::PlanRequest& request, const std::vector<plan::P
                                 f.applies != FigureApplies::kDeadline;
         if (!everyOffer && AppliesTo(f, inputs)) figures.push_back(&f);
     }
-    for (const auto& keys : {std::span<const std::string_view>(kPlanFigures), std::span<const std::string_view>(kPercentileFigures)}) {
+    for (const auto& keys :
+         {std::span<const std::string_view>(kPlanFigures), std::span<const std::string_view>(kPercentileFigures)}) {
         for (const std::string_view key : keys) figures.push_back(&FigureOf(key));
     }
     std::string csv = named ? "rank,game,bet,newBet,onBalance,rounds" : "rank,bet,newBet,onBalance,rounds";

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "plan/BetPlanner.h"
 #include "exact/ExactResults.h"
+#include "plan/BetPlanner.h"
 #include "sim/SimRecords.h"
 
 #include <string>
@@ -16,7 +16,8 @@ std::string ShortestText(double value);
 // The run's histogram as CSV (RFC 4180, CRLF line ends): the header
 // "lower,upper,count,percent" (",exactPercent" with `exact`), then one row per bucket.
 // The last bucket has no upper bound; a share that is not a number is left empty.
-std::string HistogramCsv(const sim::SimParams& params, const sim::SimResults& results, const exact::ExactResults* exact);
+std::string HistogramCsv(const sim::SimParams& params, const sim::SimResults& results,
+                         const exact::ExactResults* exact);
 
 // Plans as CSV, one row each in the order given: rank, the plan (new bet and on balance empty
 // for a flat bet), its figures and whether it is on the frontier.

@@ -51,10 +51,9 @@ const Figure& FigureOf(std::string_view key);
 inline constexpr std::string_view kCalculatorFigures[] = {"winProbability", "rounds",         "averageWin",
                                                           "lostPercent",    "inRangePercent", "newBetPercent"};
 // An offer's figures beyond them, as the text and JSON list them.
-inline constexpr std::string_view kOfferFigures[] = {"profitPercent",    "cappedPercent",      "averageWagered",
-                                                     "withdrawnPercent", "bonusPlayedPercent", "averageCashback",
-                                                     "hoursPlayed",      "expiredPercent",
-                                                     "spinWinnings",     "noSpinWinPercent"};
+inline constexpr std::string_view kOfferFigures[] = {
+    "profitPercent",   "cappedPercent", "averageWagered", "withdrawnPercent", "bonusPlayedPercent",
+    "averageCashback", "hoursPlayed",   "expiredPercent", "spinWinnings",     "noSpinWinPercent"};
 // The net win's percentiles.
 inline constexpr std::string_view kPercentileFigures[] = {"p10", "p25", "p50", "p75", "p90"};
 // A plan's figures beside its rounds and percentiles, in the order CSV and JSON list them.

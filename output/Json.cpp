@@ -129,10 +129,9 @@ void AddFigures(std::span<const std::string_view> keys, const sim::RunInputs& in
                 FigureReader<Record> Figure::*value, bool always, Json& json) {
     for (const std::string_view key : keys) {
         const Figure& figure = FigureOf(key);
-        const bool everyOffer = figure.applies != FigureApplies::kCashPhase &&
-                                figure.applies != FigureApplies::kCashback &&
-                                figure.applies != FigureApplies::kDeadline &&
-                                figure.applies != FigureApplies::kFreeSpins;
+        const bool everyOffer =
+            figure.applies != FigureApplies::kCashPhase && figure.applies != FigureApplies::kCashback &&
+            figure.applies != FigureApplies::kDeadline && figure.applies != FigureApplies::kFreeSpins;
         if (everyOffer != always || !AppliesTo(figure, inputs)) continue;
         if (const std::optional<double> v = (figure.*value)(record)) json[figure.key] = *v;
     }

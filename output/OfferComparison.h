@@ -27,8 +27,8 @@ struct ComparedOffer {
 // The figures offers are compared by, in the rows' order; a figure shows where it applies to
 // some offer.
 inline constexpr std::string_view kComparedFigures[] = {
-    "averageWin", "profitPercent", "lostPercent", "averageWagered", "wageringCost", "p10", "p50", "p90",
-    "hoursPlayed", "expiredPercent"};
+    "averageWin", "profitPercent", "lostPercent", "averageWagered", "wageringCost",
+    "p10",        "p50",           "p90",         "hoursPlayed",    "expiredPercent"};
 
 // The figures of kComparedFigures that apply to at least one of `offers`.
 std::vector<const Figure*> ComparedFigures(const std::vector<ComparedOffer>& offers);

@@ -37,9 +37,10 @@ std::vector<PlanColumn> PlanColumns(const plan::PlanRequest& request) {
                            [](const PlanFigures& f) { return static_cast<double>(f.plan.game); }});
     }
     if (sim::HasCashPhase(request.terms)) {
-        columns.push_back({"cash bet",
-                           [&request](const PlanFigures& f) { return std::to_string(plan::PlanCashBet(request, f.plan)); },
-                           [&request](const PlanFigures& f) { return static_cast<double>(plan::PlanCashBet(request, f.plan)); }});
+        columns.push_back(
+            {"cash bet",
+             [&request](const PlanFigures& f) { return std::to_string(plan::PlanCashBet(request, f.plan)); },
+             [&request](const PlanFigures& f) { return static_cast<double>(plan::PlanCashBet(request, f.plan)); }});
         columns.push_back({"cash out",
                            [&request](const PlanFigures& f) {
                                const std::uint32_t at = plan::PlanCashOutAt(request, f.plan);
@@ -122,8 +123,9 @@ std::string PlanOptions(const plan::Plan& p) {
 
 std::string PlanOfferCaption(const plan::PlanRequest& request) {
     std::string caption = OfferCaption(request.offer, request.terms, request.games);
-    const bool halfway = !sim::HasCashPhase(request.terms) && std::any_of(request.games.begin(), request.games.end(),
-                                                                 [](const sim::Game& g) { return sim::IsEven(g); });
+    const bool halfway =
+        !sim::HasCashPhase(request.terms) &&
+        std::any_of(request.games.begin(), request.games.end(), [](const sim::Game& g) { return sim::IsEven(g); });
     if (halfway) caption += "; halfway groups of " + std::to_string(request.offer.simulationCount) + " players";
     return caption;
 }
@@ -165,8 +167,8 @@ std::string PlanText(const PlanReport& report, std::size_t top, const std::strin
         out << "Your plan (" << DescribePlan(*report.own) << "): ";
         if (const std::optional<std::size_t> rank = RankOf(*report.ranking, report.own)) {
             const PlanFigures& f = plans[*rank];
-            out << "rank " << *rank + 1 << " of " << plans.size() << ", average win " << field_text::WriteDollars(f.averageWin, 2)
-                << ", bust " << Hundredths(f.lostPercent) << "%\n";
+            out << "rank " << *rank + 1 << " of " << plans.size() << ", average win "
+                << field_text::WriteDollars(f.averageWin, 2) << ", bust " << Hundredths(f.lostPercent) << "%\n";
         } else {
             out << report.ownNote << '\n';
         }
@@ -177,12 +179,14 @@ std::string PlanText(const PlanReport& report, std::size_t top, const std::strin
 std::string RiskRewardChartSvg(const plan::PlanRequest& request, const plan::Ranking& ranking,
                                std::string_view objectiveWords, std::optional<std::size_t> own) {
     chart::RiskRewardChartData data;
-    data.caption = OfferCaption(request.offer, request.terms, request.games) + "; ranked by " + std::string(objectiveWords);
+    data.caption =
+        OfferCaption(request.offer, request.terms, request.games) + "; ranked by " + std::string(objectiveWords);
     const bool named = plan::NamesGames(request);
     for (const PlanFigures& f : ranking.plans) {
         data.points.push_back({f.lostPercent, f.averageWin, f.frontier,
                                (named ? request.games[f.plan.game].name + ", " : std::string()) + DescribePlan(f.plan) +
-                                   ": average win " + field_text::WriteDollars(f.averageWin, 2) + ", bust " + Hundredths(f.lostPercent) + "%"});
+                                   ": average win " + field_text::WriteDollars(f.averageWin, 2) + ", bust " +
+                                   Hundredths(f.lostPercent) + "%"});
     }
     if (!data.points.empty()) data.best = 0;
     data.own = own;

@@ -2,16 +2,16 @@
 
 #include "decimal/DecimalText.h"
 #include "output/FigureTable.h"
-#include "text/FieldText.h"
 #include "sim/Report.h"
 #include "sim/RunRules.h"
+#include "text/FieldText.h"
 #include "text/MoneyText.h"
 
 #include <locale>
 #include <optional>
 #include <span>
-#include <string_view>
 #include <sstream>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -69,7 +69,10 @@ std::string OfferCaption(const sim::SimParams& p, const sim::OfferTerms& terms, 
     std::string text = "deposit " + Dollars(p.deposit) + ", bonus " + Dollars(p.bonus) +
                        (sim::InfoOf(sim::ModeOf(p, terms)).sticky ? " (sticky)" : "") + ", " + played + ", WR " +
                        field_text::WriteUnsigned(p.wagerMultiple) + "x ";
-    text += p.wagerOnDeposit != 0 && p.wagerOnBonus != 0 ? "D+B" : p.wagerOnDeposit != 0 ? "D" : p.wagerOnBonus != 0 ? "B" : "none";
+    text += p.wagerOnDeposit != 0 && p.wagerOnBonus != 0 ? "D+B"
+            : p.wagerOnDeposit != 0                      ? "D"
+            : p.wagerOnBonus != 0                        ? "B"
+                                                         : "none";
     if (terms.contributionPercent != sim::kFullContribution) {
         text += ", " + field_text::WriteUnsigned(terms.contributionPercent) + "% contribution";
     }

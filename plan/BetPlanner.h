@@ -140,7 +140,7 @@ struct SearchResult {
     std::size_t total = 0;           // plans in the set
     std::size_t leftOut = 0;         // the set's, and those too long or too large to answer exactly
     std::map<std::string, std::size_t> leftOutBy;
-    bool partial = false;            // stopped before every plan was evaluated
+    bool partial = false;  // stopped before every plan was evaluated
 };
 
 // Evaluates every plan of `set` exactly. Plans that share a bet and a switch balance share the

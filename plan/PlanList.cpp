@@ -17,8 +17,7 @@ bool ReadNumber(std::string_view text, std::int64_t& value) {
     text = Trimmed(text);
     if (text.empty() || text.size() > 18) return false;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return error == std::errc{} && end == text.data() + text.size() && text.front() != '-' &&
-           text.front() != '+';
+    return error == std::errc{} && end == text.data() + text.size() && text.front() != '-' && text.front() != '+';
 }
 
 }  // namespace
@@ -48,15 +47,18 @@ sim::Checked<std::vector<std::int32_t>> ParsePlanList(std::string_view list) {
             read = slash == std::string_view::npos && ReadNumber(item, first);
             last = first;
         } else {
-            const std::string_view to = item.substr(dash + 1, slash == std::string_view::npos ? item.npos : slash - dash - 1);
+            const std::string_view to =
+                item.substr(dash + 1, slash == std::string_view::npos ? item.npos : slash - dash - 1);
             read = ReadNumber(item.substr(0, dash), first) && ReadNumber(to, last) &&
                    (slash == std::string_view::npos || (slash > dash && ReadNumber(item.substr(slash + 1), step)));
         }
         if (!read) return refuse(usage + std::string(Trimmed(item)) + "'");
         const std::string shown(Trimmed(item));
         for (const std::int64_t v : {first, last}) {
-            if (v < kListMin) return refuse(std::to_string(v) + " in '" + shown + "' is below " + std::to_string(kListMin));
-            if (v > kListMax) return refuse(std::to_string(v) + " in '" + shown + "' is above " + std::to_string(kListMax));
+            if (v < kListMin)
+                return refuse(std::to_string(v) + " in '" + shown + "' is below " + std::to_string(kListMin));
+            if (v > kListMax)
+                return refuse(std::to_string(v) + " in '" + shown + "' is above " + std::to_string(kListMax));
         }
         if (last < first) return refuse("the range '" + shown + "' runs backwards");
         if (step < 1) return refuse("the step of '" + shown + "' must be at least 1");

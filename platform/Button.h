@@ -16,7 +16,7 @@ struct DRAWITEMSTRUCT {
     UINT itemState;
     HWND hwndItem;
     HDC hDC;
-    RECT rcItem;   // the whole client area, origin 0, 0
+    RECT rcItem;  // the whole client area, origin 0, 0
 };
 using LPDRAWITEMSTRUCT = DRAWITEMSTRUCT*;
 

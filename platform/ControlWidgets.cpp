@@ -5,16 +5,16 @@
 #include "platform/Latin1.h"
 
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 
 namespace dravolin::platform {
 namespace {
 
 // Colours the platform draws with itself, where the dialog has no say.
-const QColor kBorder(0, 0, 0);             // WS_BORDER: one pixel in the window-frame colour
-const QColor kEdgeShadow(160, 160, 160);   // SS_SUNKEN: shadow above and left,
-const QColor kEdgeLight(255, 255, 255);    // highlight below and right
+const QColor kBorder(0, 0, 0);            // WS_BORDER: one pixel in the window-frame colour
+const QColor kEdgeShadow(160, 160, 160);  // SS_SUNKEN: shadow above and left,
+const QColor kEdgeLight(255, 255, 255);   // highlight below and right
 const QColor kCheckFrame(51, 51, 51);
 const QColor kCheckGround(255, 255, 255);
 const QColor kCheckPressed(204, 228, 247);
@@ -43,9 +43,7 @@ QColor ControlWidget::askColors(CDC& dc, UINT kind) {
     return ToQColor(brush != nullptr ? brush->color : dc.GetBkColor());
 }
 
-void ControlWidget::command(int code) {
-    WindowMessages::Command(m_owner, static_cast<UINT>(m_id), code);
-}
+void ControlWidget::command(int code) { WindowMessages::Command(m_owner, static_cast<UINT>(m_id), code); }
 
 // Edit ------------------------------------------------------------------------------------
 
@@ -79,8 +77,8 @@ void EditControl::paintEvent(QPaintEvent* event) {
 
         QPalette colours = palette();
         colours.setColor(QPalette::Text, ToQColor(dc.GetTextColor()));
-        colours.setBrush(QPalette::Base, dc.GetBkMode() == OPAQUE ? QBrush(ToQColor(dc.GetBkColor()))
-                                                                  : QBrush(Qt::transparent));
+        colours.setBrush(QPalette::Base,
+                         dc.GetBkMode() == OPAQUE ? QBrush(ToQColor(dc.GetBkColor())) : QBrush(Qt::transparent));
         if (colours != palette()) setPalette(colours);
     }
     QLineEdit::paintEvent(event);
@@ -163,8 +161,8 @@ void CheckBoxControl::paintEvent(QPaintEvent* event) {
     if (isChecked()) {
         QPen pen(kCheckMark, 2);
         painter.setPen(pen);
-        painter.drawPolyline(QPolygon({box.topLeft() + QPoint(3, 6), box.topLeft() + QPoint(5, 9),
-                                       box.topLeft() + QPoint(10, 3)}));
+        painter.drawPolyline(
+            QPolygon({box.topLeft() + QPoint(3, 6), box.topLeft() + QPoint(5, 9), box.topLeft() + QPoint(10, 3)}));
     }
 
     RECT textRect{kCheckBoxSize + kCheckTextGap, 0, width(), height()};
@@ -204,14 +202,14 @@ void ButtonControl::paintEvent(QPaintEvent* event) {
     CDC dc(&painter, event->rect(), font());
     askColors(dc, CTLCOLOR_BTN);
     auto* button = dynamic_cast<CButton*>(CWnd::FromHandlePermanent(this));
-    if (button == nullptr) return;   // nobody to draw it yet
+    if (button == nullptr) return;  // nobody to draw it yet
 
     UINT state = 0;
     if (isDown()) state |= ODS_SELECTED;
     if (hasFocus()) state |= ODS_FOCUS;
     if (!isEnabled()) state |= ODS_DISABLED;
-    DRAWITEMSTRUCT item{ODT_BUTTON, static_cast<UINT>(id()), 0, ODA_DRAWENTIRE, state, this, &dc,
-                        RECT{0, 0, width(), height()}};
+    DRAWITEMSTRUCT item{ODT_BUTTON, static_cast<UINT>(id()),      0, ODA_DRAWENTIRE, state, this,
+                        &dc,        RECT{0, 0, width(), height()}};
     button->DrawItem(&item);
 }
 

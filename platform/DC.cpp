@@ -18,9 +18,8 @@ CBrush* CDC::SelectObject(CBrush* brush) {
 
 BOOL CDC::PatBlt(int x, int y, int width, int height, DWORD rop) {
     if (rop != PATCOPY) return FALSE;
-    const HBRUSH brush = m_brush != nullptr && m_brush->m_hObject != nullptr
-                             ? m_brush->m_hObject
-                             : GetSysColorBrush(RGB(255, 255, 255));
+    const HBRUSH brush =
+        m_brush != nullptr && m_brush->m_hObject != nullptr ? m_brush->m_hObject : GetSysColorBrush(RGB(255, 255, 255));
     if (m_painter != nullptr) m_painter->fillRect(QRect(x, y, width, height), ToQColor(brush->color));
     return TRUE;
 }
@@ -73,9 +72,9 @@ int CDC::DrawText(std::string_view text, LPRECT rect, UINT format) {
     m_painter->setFont(m_font);
     if (m_bkMode == OPAQUE) {
         for (int line = 0; line < lines; ++line) {
-            m_painter->fillRect(QRect(lineLeft(line), top + line * measure.lineHeight,
-                                      layout.lineWidths[line], measure.lineHeight),
-                                ToQColor(m_bkColor));
+            m_painter->fillRect(
+                QRect(lineLeft(line), top + line * measure.lineHeight, layout.lineWidths[line], measure.lineHeight),
+                ToQColor(m_bkColor));
         }
     }
     m_painter->setPen(ToQColor(m_textColor));

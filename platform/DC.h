@@ -20,7 +20,7 @@ public:
     CDC() = default;
     CDC(QPainter* painter, const QRect& clipBox, const QFont& font);
 
-    CBrush* SelectObject(CBrush* brush);   // returns the brush selected before
+    CBrush* SelectObject(CBrush* brush);  // returns the brush selected before
     BOOL PatBlt(int x, int y, int width, int height, DWORD rop);
     COLORREF SetTextColor(COLORREF color);  // each setter returns the previous value
     COLORREF GetTextColor() const { return m_textColor; }
@@ -39,7 +39,7 @@ private:
     QPainter* m_painter = nullptr;
     QRect m_clipBox;
     QFont m_font;
-    CBrush* m_brush = nullptr;   // none: the stock white brush
+    CBrush* m_brush = nullptr;  // none: the stock white brush
     COLORREF m_textColor = RGB(0, 0, 0);
     COLORREF m_bkColor = RGB(255, 255, 255);
     int m_bkMode = OPAQUE;

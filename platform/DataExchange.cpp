@@ -1,7 +1,7 @@
 #include "platform/DataExchange.h"
 
-#include "text/FieldText.h"
 #include "platform/WinApp.h"
+#include "text/FieldText.h"
 
 #include <QAbstractButton>
 

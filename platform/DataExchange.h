@@ -11,8 +11,7 @@ namespace dravolin::platform {
 // One run of a dialog's data exchange, in one direction.
 class CDataExchange {
 public:
-    CDataExchange(CWnd* pDlgWnd, BOOL bSaveAndValidate)
-        : m_bSaveAndValidate(bSaveAndValidate), m_pDlgWnd(pDlgWnd) {}
+    CDataExchange(CWnd* pDlgWnd, BOOL bSaveAndValidate) : m_bSaveAndValidate(bSaveAndValidate), m_pDlgWnd(pDlgWnd) {}
 
     // The control with this id, noted as the one a failure points at.
     HWND PrepareCtrl(int nIDC);
@@ -21,7 +20,7 @@ public:
     // the exchange (UpdateData returns FALSE).
     [[noreturn]] void Fail();
 
-    BOOL m_bSaveAndValidate;   // TRUE: controls into fields; FALSE: fields into controls
+    BOOL m_bSaveAndValidate;  // TRUE: controls into fields; FALSE: fields into controls
     CWnd* m_pDlgWnd;
     int m_idLastControl = 0;
     BOOL m_bEditLastControl = FALSE;

@@ -90,7 +90,7 @@ void DialogWindow::placeCentred() {
     const QMargins frame = windowHandle() != nullptr ? windowHandle()->frameMargins() : QMargins();
     const QRect placed = CentredFrame(screen->availableGeometry(), size(), frame);
     if (frame.isNull()) {
-        move(placed.topLeft());   // the corner of whatever frame the window system adds
+        move(placed.topLeft());  // the corner of whatever frame the window system adds
     } else {
         m_centreWhenFramed = false;
         setGeometry(placed.marginsRemoved(frame));
@@ -118,20 +118,14 @@ void DialogWindow::keyPressEvent(QKeyEvent* event) {
     const bool modified = (event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) != 0;
     switch (event->key()) {
     case Qt::Key_Return:
-    case Qt::Key_Enter:
-        WindowMessages::Command(m_owner, m_owner.GetDefID(), BN_CLICKED);
-        return;
-    case Qt::Key_Escape:
-        WindowMessages::Command(m_owner, IDCANCEL, BN_CLICKED);
-        return;
+    case Qt::Key_Enter: WindowMessages::Command(m_owner, m_owner.GetDefID(), BN_CLICKED); return;
+    case Qt::Key_Escape: WindowMessages::Command(m_owner, IDCANCEL, BN_CLICKED); return;
     case Qt::Key_F1:
         if (!modified) WindowMessages::Command(m_owner, ID_HELP, 0);
         return;
-    default:
-        QDialog::keyPressEvent(event);
+    default: QDialog::keyPressEvent(event);
     }
 }
-
 
 CDialog::CDialog(const DialogTemplate& dlgTemplate, CWnd* pParentWnd)
     : m_template(dlgTemplate), m_pParentWnd(pParentWnd) {}

@@ -28,8 +28,8 @@ int BigEndian16(const QByteArray& table, int offset) {
 // 13 px); the Wine face's own table averages every glyph and says 8, which would push the
 // report's last column out of the panel.
 int WeightedAverageWidth(const QFontMetrics& fm) {
-    static constexpr int kWeights[27] = {64, 14, 27, 35, 100, 20, 14, 42, 63, 3, 6, 35, 20, 56,
-                                         56, 17, 4, 49, 56, 71, 31, 10, 18, 3, 18, 2, 166};
+    static constexpr int kWeights[27] = {64, 14, 27, 35, 100, 20, 14, 42, 63, 3, 6,  35, 20, 56,
+                                         56, 17, 4,  49, 56,  71, 31, 10, 18, 3, 18, 2,  166};
     int sum = 0;
     for (int i = 0; i < 26; ++i) sum += kWeights[i] * fm.horizontalAdvance(QChar(u'a' + i));
     sum += kWeights[26] * fm.horizontalAdvance(QChar(u' '));
@@ -38,8 +38,8 @@ int WeightedAverageWidth(const QFontMetrics& fm) {
 
 void LoadWineFace(const QString& family) {
     if (QFontDatabase::hasFamily(family)) return;
-    const QString file = QStandardPaths::locate(QStandardPaths::GenericDataLocation,
-                                                "wine/fonts/" + family.toLower() + ".ttf");
+    const QString file =
+        QStandardPaths::locate(QStandardPaths::GenericDataLocation, "wine/fonts/" + family.toLower() + ".ttf");
     if (!file.isEmpty()) QFontDatabase::addApplicationFont(file);
 }
 
@@ -88,19 +88,15 @@ TextMeasure MakeTextMeasure(const QFont& font) {
     TextMeasure measure;
     measure.lineHeight = gdi.height;
     measure.aveCharWidth = gdi.aveCharWidth;
-    measure.charWidth = [fm = QFontMetrics(font)](char c) {
-        return fm.horizontalAdvance(QChar::fromLatin1(c));
-    };
+    measure.charWidth = [fm = QFontMetrics(font)](char c) { return fm.horizontalAdvance(QChar::fromLatin1(c)); };
     return measure;
 }
 
 QRect DialogUnitsToPixels(int x, int y, int cx, int cy, const GdiFontMetrics& metrics) {
-    return {MulDiv(x, metrics.baseUnitX, 4), MulDiv(y, metrics.baseUnitY, 8),
-            MulDiv(cx, metrics.baseUnitX, 4), MulDiv(cy, metrics.baseUnitY, 8)};
+    return {MulDiv(x, metrics.baseUnitX, 4), MulDiv(y, metrics.baseUnitY, 8), MulDiv(cx, metrics.baseUnitX, 4),
+            MulDiv(cy, metrics.baseUnitY, 8)};
 }
 
-QColor ToQColor(unsigned int colorref) {
-    return QColor(GetRValue(colorref), GetGValue(colorref), GetBValue(colorref));
-}
+QColor ToQColor(unsigned int colorref) { return QColor(GetRValue(colorref), GetGValue(colorref), GetBValue(colorref)); }
 
 }  // namespace dravolin::platform

@@ -12,11 +12,11 @@ namespace dravolin::platform {
 
 // A font's measures as the Windows graphics interface states them, in pixels.
 struct GdiFontMetrics {
-    int height = 0;         // win ascent + win descent: the line height of DrawText
+    int height = 0;  // win ascent + win descent: the line height of DrawText
     int ascent = 0;
-    int aveCharWidth = 0;   // average letter width: tab stops fall every 8 of these
-    int baseUnitX = 0;      // dialog base units: average width of A-Z a-z, halved and rounded
-    int baseUnitY = 0;      // the line height
+    int aveCharWidth = 0;  // average letter width: tab stops fall every 8 of these
+    int baseUnitX = 0;     // dialog base units: average width of A-Z a-z, halved and rounded
+    int baseUnitY = 0;     // the line height
 };
 
 // The face of a dialog template at 96 dots per inch. A face missing from the system is looked

@@ -14,10 +14,10 @@ enum class ControlClass { Button, Edit, Static };
 // One control of a dialog template; position and size in dialog units.
 struct ControlTemplate {
     int id;
-    const char* name;                       // the control's object name, e.g. "IDC_BET"
+    const char* name;  // the control's object name, e.g. "IDC_BET"
     ControlClass windowClass;
-    const char* text;                       // caption, or nullptr
-    const ImageResource* image;             // the bitmap of an SS_BITMAP picture, or nullptr
+    const char* text;            // caption, or nullptr
+    const ImageResource* image;  // the bitmap of an SS_BITMAP picture, or nullptr
     short x, y, cx, cy;
     DWORD style;
     DWORD exStyle;

@@ -10,9 +10,7 @@ bool IsBreakBlank(char c) { return c == ' ' || c == '\t'; }
 class Layouter {
 public:
     Layouter(UINT format, const TextMeasure& measure)
-        : m_expandTabs((format & DT_EXPANDTABS) != 0),
-          m_tabWidth(8 * measure.aveCharWidth),
-          m_measure(measure) {}
+        : m_expandTabs((format & DT_EXPANDTABS) != 0), m_tabWidth(8 * measure.aveCharWidth), m_measure(measure) {}
 
     // The x after `c` when it starts at `x`.
     int Advance(int x, char c) const {
@@ -111,10 +109,11 @@ int MulDiv(int number, int numerator, int denominator) {
     if (denominator == 0) return -1;
     const std::int64_t product = static_cast<std::int64_t>(number) * numerator;
     const bool negative = (product < 0) != (denominator < 0);
-    const std::uint64_t magnitude = product < 0 ? 0 - static_cast<std::uint64_t>(product)
-                                                : static_cast<std::uint64_t>(product);
-    const std::uint64_t divisor = denominator < 0 ? 0 - static_cast<std::uint64_t>(static_cast<std::int64_t>(denominator))
-                                                  : static_cast<std::uint64_t>(denominator);
+    const std::uint64_t magnitude =
+        product < 0 ? 0 - static_cast<std::uint64_t>(product) : static_cast<std::uint64_t>(product);
+    const std::uint64_t divisor = denominator < 0
+                                      ? 0 - static_cast<std::uint64_t>(static_cast<std::int64_t>(denominator))
+                                      : static_cast<std::uint64_t>(denominator);
     const auto quotient = static_cast<std::int64_t>((magnitude + divisor / 2) / divisor);
     return static_cast<int>(negative ? -quotient : quotient);
 }

@@ -11,8 +11,8 @@ namespace dravolin::platform {
 // What laying out text needs to know of a font, in pixels.
 struct TextMeasure {
     int lineHeight = 0;
-    int aveCharWidth = 0;                 // tab stops fall every 8 of these
-    std::function<int(char)> charWidth;   // advance of one character
+    int aveCharWidth = 0;                // tab stops fall every 8 of these
+    std::function<int(char)> charWidth;  // advance of one character
 };
 
 // A piece of one line without tabs, at x pixels from the left of the rectangle.
@@ -24,7 +24,7 @@ struct TextRun {
 
 struct TextLayout {
     std::vector<TextRun> runs;
-    std::vector<int> lineWidths;   // one per line
+    std::vector<int> lineWidths;  // one per line
 };
 
 // Lays out `text` for a rectangle `width` pixels wide as DrawText does with DT_SINGLELINE,

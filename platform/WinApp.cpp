@@ -1,7 +1,7 @@
 #include "platform/WinApp.h"
 
-#include "platform/Shell.h"
 #include "platform/Latin1.h"
+#include "platform/Shell.h"
 
 #include <QApplication>
 #include <QDir>
@@ -19,7 +19,7 @@ QMessageBox::Icon IconOf(UINT nType) {
     case MB_ICONHAND: return QMessageBox::Critical;
     case MB_ICONQUESTION: return QMessageBox::Question;
     case MB_ICONASTERISK: return QMessageBox::Information;
-    default: return QMessageBox::Warning;   // also when no icon is asked for
+    default: return QMessageBox::Warning;  // also when no icon is asked for
     }
 }
 
@@ -27,8 +27,8 @@ QString HelpFile(const CWinApp& app) {
     if (!app.m_pszHelpFilePath.empty()) return QString::fromStdString(app.m_pszHelpFilePath);
     const QString name = QString::fromStdString(AfxGetAppName());
     const QDir programDir(QCoreApplication::applicationDirPath());
-    for (const QString& candidate : {programDir.filePath(name + ".html"),
-                                     programDir.filePath("../share/" + name + "/" + name + ".html")}) {
+    for (const QString& candidate :
+         {programDir.filePath(name + ".html"), programDir.filePath("../share/" + name + "/" + name + ".html")}) {
         if (QFileInfo::exists(candidate)) return QDir::cleanPath(candidate);
     }
     return {};
@@ -77,8 +77,7 @@ int AfxMessageBox(std::string_view text, UINT nType) {
 
 int AfxMessageBox(CWnd* pOwner, std::string_view text, UINT nType) {
     QWidget* parent = pOwner != nullptr ? pOwner->m_hWnd : nullptr;
-    QMessageBox box(IconOf(nType), QString::fromStdString(AfxGetAppName()), FromLatin1(text),
-                    QMessageBox::Ok, parent);
+    QMessageBox box(IconOf(nType), QString::fromStdString(AfxGetAppName()), FromLatin1(text), QMessageBox::Ok, parent);
     box.setWindowModality(parent != nullptr ? Qt::WindowModal : Qt::ApplicationModal);
     box.exec();
     return IDOK;

@@ -28,8 +28,7 @@ std::string FormatPercentField(double percent) {
     return text;
 }
 
-std::string FormatHistogramReport(std::uint32_t histogramGap,
-                                  const std::array<double, kHistogramBuckets>& percent) {
+std::string FormatHistogramReport(std::uint32_t histogramGap, const std::array<double, kHistogramBuckets>& percent) {
     std::string report;
     report.reserve(kHistogramBuckets * 48);
     for (int k = 0; k < kHistogramBuckets; ++k) {

@@ -14,8 +14,7 @@ std::string FormatProgressLine(std::int32_t index, std::int32_t simulationCount)
 void BuildHistogramReport(const SimParams& params, SimResults& results);
 
 // The report's text for 39 shares in percent, bucket labels from `histogramGap`.
-std::string FormatHistogramReport(std::uint32_t histogramGap,
-                                  const std::array<double, kHistogramBuckets>& percent);
+std::string FormatHistogramReport(std::uint32_t histogramGap, const std::array<double, kHistogramBuckets>& percent);
 
 // printf's "%5.3f" with halves rounded up on the exact value; "  nan" for not-a-number.
 std::string FormatPercentField(double percent);

@@ -43,7 +43,9 @@ constexpr std::int32_t SecondHalfRounds(std::int32_t rounds) {
 
 // The bounds of histogram counter `k` as every form of the histogram labels them, k x gap + 1
 // to (k + 1) x gap, wrapping modulo 2^32 for gaps whose products leave the signed range.
-constexpr std::int32_t BucketLower(std::uint32_t gap, int k) { return AsSigned(static_cast<std::uint32_t>(k) * gap + 1u); }
+constexpr std::int32_t BucketLower(std::uint32_t gap, int k) {
+    return AsSigned(static_cast<std::uint32_t>(k) * gap + 1u);
+}
 constexpr std::int32_t BucketUpper(std::uint32_t gap, int k) {
     return AsSigned((static_cast<std::uint32_t>(k) + 1u) * gap);
 }

@@ -15,9 +15,9 @@ using CheckState = int;
 struct SimParams {
     std::uint32_t bet = 0;
     std::uint32_t histogramGap = kDefaultHistogramGap;
-    std::int32_t newBet = 0;         // with newBetBalance: the switch rule is off unless both are above 0
+    std::int32_t newBet = 0;  // with newBetBalance: the switch rule is off unless both are above 0
     std::int32_t newBetBalance = 0;
-    double houseEdge = 0.0;          // percent
+    double houseEdge = 0.0;  // percent
     std::uint32_t bonus = 0;
     std::uint32_t deposit = 0;
     std::uint32_t wagerMultiple = 0;
@@ -33,8 +33,8 @@ struct SimParams {
 
 // What a run derives and produces. During a run the three percentages are counts.
 struct SimResults {
-    double averageWin = 0.0;       // dollars
-    double winProbability = 0.0;   // fraction
+    double averageWin = 0.0;      // dollars
+    double winProbability = 0.0;  // fraction
     double inRangePercent = 0.0;
     double newBetPercent = 0.0;
     std::int32_t rounds = 0;

@@ -20,9 +20,9 @@ struct Term {
     const char* label;   // "Contribution (%):"
     const char* tip;     // the field's tooltip
     std::uint32_t OfferTerms::*member;
-    Input input;     // what its own refusals point at; kRun when none do
-    bool cashPhase;  // read only with a cash phase
-    bool planner;    // also a field of the planner's window
+    Input input;         // what its own refusals point at; kRun when none do
+    bool cashPhase;      // read only with a cash phase
+    bool planner;        // also a field of the planner's window
     bool cents = false;  // dollars to two decimals, kept in cents
 };
 

@@ -87,13 +87,9 @@ std::string_view FailureMessage(FieldKind kind) {
     return {};
 }
 
-std::optional<std::int32_t> ReadSigned(std::string_view text) {
-    return ReadInteger<std::int32_t>(text, true);
-}
+std::optional<std::int32_t> ReadSigned(std::string_view text) { return ReadInteger<std::int32_t>(text, true); }
 
-std::optional<std::uint32_t> ReadUnsigned(std::string_view text) {
-    return ReadInteger<std::uint32_t>(text, false);
-}
+std::optional<std::uint32_t> ReadUnsigned(std::string_view text) { return ReadInteger<std::uint32_t>(text, false); }
 
 std::optional<double> ReadNumber(std::string_view text) {
     Cursor c = Judged(text);

@@ -21,8 +21,8 @@ std::optional<std::uint32_t> ReadUnsigned(std::string_view text);
 // Decimal notation only; a magnitude beyond double's range reads as infinity.
 std::optional<double> ReadNumber(std::string_view text);
 
-std::string WriteSigned(std::int32_t value);      // "%d"
-std::string WriteUnsigned(std::uint32_t value);   // "%u"
+std::string WriteSigned(std::int32_t value);     // "%d"
+std::string WriteUnsigned(std::uint32_t value);  // "%u"
 // "%.15g" with halves rounded up and three exponent digits; zero of either sign is "0";
 // not-finite values give "nan", "inf", "-inf", which ReadNumber rejects. The largest
 // magnitudes, which would round up past double's range, give +-1.79769313486231e+308.

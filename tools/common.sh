@@ -9,7 +9,7 @@ DRAVOLIN_PACKAGES=(
     g++ cmake ninja-build pkg-config
     libgtest-dev libbenchmark-dev nlohmann-json3-dev libcli11-dev
     qt6-base-dev qt6-svg-dev fonts-wine help2man
-    locales ccache
+    locales ccache clang-format
     clang-15 libfuzzer-15-dev
 )
 
@@ -84,6 +84,11 @@ declare -A DRAVOLIN_FUZZ_RUNS=(
 DRAVOLIN_FUZZ_FAILURES=$DRAVOLIN_SANITIZE/fuzz/failures
 
 # The time now, in microseconds; bash writes EPOCHREALTIME with the locale's decimal sign.
+# Checks every tracked C++ source against .clang-format; lists what differs.
+check_format() {
+    git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
+}
+
 now_us() { local t=${EPOCHREALTIME/[.,]/}; echo $((10#$t)); }
 
 # since <microseconds>: how long ago that was, as "12.3 s".

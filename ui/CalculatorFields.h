@@ -1,8 +1,8 @@
 #pragma once
 
 #include "game/OfferFile.h"
-#include "text/FieldText.h"
 #include "sim/SimRecords.h"
+#include "text/FieldText.h"
 
 #include <QString>
 

@@ -22,8 +22,7 @@ QString NoteFor(const output::RunOutput* run, const ExactAnswer& exact) {
     switch (exact.GetState()) {
     case ExactAnswer::State::kReady:
         return QStringLiteral("The blue line shows the exact shares for independent rounds.");
-    case ExactAnswer::State::kRefused:
-        return QString::fromStdString("No exact line: " + exact.Refusal() + ".");
+    case ExactAnswer::State::kRefused: return QString::fromStdString("No exact line: " + exact.Refusal() + ".");
     case ExactAnswer::State::kComputing:
         return QString::fromUtf8("Working out the exact shares\u2026 %1 %").arg(exact.Percent());
     case ExactAnswer::State::kNone: break;
@@ -52,7 +51,7 @@ ChartWindow::ChartWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
         if (onSave) onSave();
     });
     connect(close, &QPushButton::clicked, this, &QWidget::close);
-    auto* escape = new QAction(this);   // Escape closes it, as it closes the calculator
+    auto* escape = new QAction(this);  // Escape closes it, as it closes the calculator
     escape->setShortcut(QKeySequence::Cancel);
     connect(escape, &QAction::triggered, this, &QWidget::close);
     addAction(escape);
@@ -73,9 +72,9 @@ std::string ChartWindow::ChartSvg(const output::RunOutput* run, const exact::Exa
         none.simulationCount = 0;
         return chart::HistogramSvg(none, sim::SimResults{}, nullptr, {.caption = kEmptyNote, .title = "No run yet"});
     }
-    return chart::HistogramSvg(run->params, run->results, exact,
-                               {.standardErrors = true,
-                                .caption = output::RunCaption(run->params, sim::kNoTerms, run->seed)});
+    return chart::HistogramSvg(
+        run->params, run->results, exact,
+        {.standardErrors = true, .caption = output::RunCaption(run->params, sim::kNoTerms, run->seed)});
 }
 
 void ChartWindow::Show(const output::RunOutput* run, const ExactAnswer& exact) {

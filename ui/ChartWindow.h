@@ -1,7 +1,7 @@
 #pragma once
 
-#include "output/RunText.h"
 #include "exact/ExactResults.h"
+#include "output/RunText.h"
 
 #include <QWidget>
 

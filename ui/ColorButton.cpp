@@ -11,7 +11,7 @@ using namespace platform;
 void CColorButton::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) {
     CDC* pDC = lpDrawItemStruct->hDC;
     std::string caption;
-    GetWindowText(caption);   // at every drawing: a changed caption shows at once
+    GetWindowText(caption);  // at every drawing: a changed caption shows at once
 
     CBrush face;
     face.CreateSolidBrush(m_faceColor);

@@ -13,7 +13,7 @@ public:
 
     void DrawItem(platform::LPDRAWITEMSTRUCT lpDrawItemStruct) override;
 
-    platform::COLORREF m_faceColor = 0;   // set by the owner before the first drawing
+    platform::COLORREF m_faceColor = 0;  // set by the owner before the first drawing
 };
 
 }  // namespace dravolin::ui

@@ -63,8 +63,8 @@ void ExactAnswer::Start(const sim::RunInputs& inputs) {
 }
 
 int ExactAnswer::Running() const {
-    return static_cast<int>(std::count_if(m_jobs.begin(), m_jobs.end(),
-                                          [](const Job& job) { return !job.future.isFinished(); }));
+    return static_cast<int>(
+        std::count_if(m_jobs.begin(), m_jobs.end(), [](const Job& job) { return !job.future.isFinished(); }));
 }
 
 void ExactAnswer::Drop() {

@@ -72,7 +72,7 @@ private:
     std::string m_refusal;
     int m_percent = 0;
     QFutureWatcher<Outcome>* m_watcher = nullptr;  // of the current job
-    std::vector<Job> m_jobs;                        // every job that may still run
+    std::vector<Job> m_jobs;                       // every job that may still run
 };
 
 }  // namespace dravolin::ui

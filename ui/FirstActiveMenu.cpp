@@ -22,8 +22,8 @@ void FirstActiveMenu::Open(const QPoint& globalPos) {
 void FirstActiveMenu::keyPressEvent(QKeyEvent* event) {
     const bool fresh = m_fresh;
     m_fresh = false;
-    if (fresh && event->key() == Qt::Key_Down && event->modifiers() == Qt::NoModifier &&
-        activeAction() != nullptr && activeAction() == firstEnabled()) {
+    if (fresh && event->key() == Qt::Key_Down && event->modifiers() == Qt::NoModifier && activeAction() != nullptr &&
+        activeAction() == firstEnabled()) {
         event->accept();
         return;
     }

@@ -11,8 +11,8 @@
 namespace dravolin::ui {
 namespace {
 
-using output::FigureUnit;
 using output::Figure;
+using output::FigureUnit;
 
 const Figure& FigureAt(int row) { return output::Figures()[static_cast<std::size_t>(row)]; }
 

@@ -74,9 +74,7 @@ constexpr const char* kGameKey = "game";
 constexpr const char* kParachuteKey = "parachute";
 
 // A chart as large as the widget, but never so small that its type would crowd its plot.
-chart::ChartSize ChartSizeOf(const QSize& size) {
-    return {std::max(size.width(), 640), std::max(size.height(), 400)};
-}
+chart::ChartSize ChartSizeOf(const QSize& size) { return {std::max(size.width(), 640), std::max(size.height(), 400)}; }
 
 void KeepAspect(QSvgWidget* widget, const std::string& svg) {
     widget->load(QByteArray::fromStdString(svg));

@@ -1,15 +1,15 @@
 #include "ui/PlanBetsWindow.h"
 
 #include "output/PlanOutput.h"
+#include "output/ProgressText.h"
 #include "output/RunText.h"
 #include "plan/PlanList.h"
 #include "platform/Wnd.h"
-#include "text/FieldText.h"
 #include "sim/OfferTerms.h"
 #include "sim/TermsCheck.h"
 #include "sim/TermsTable.h"
+#include "text/FieldText.h"
 #include "ui/CalculatorFields.h"
-#include "output/ProgressText.h"
 #include "ui/PlanTableModel.h"
 #include "ui/Warning.h"
 #include "ui/resource.h"
@@ -76,7 +76,8 @@ PlanBetsWindow::PlanBetsWindow(platform::CWnd& calculator, QWidget* parent)
     // The terms the planner reads itself; the others come from the Offer window.
     for (const sim::Term& term : sim::kTerms) {
         if (!term.planner) continue;
-        m_terms.push_back({&term, edit(term.key, field_text::WriteUnsigned(sim::kNoTerms.*term.member).c_str(), term.tip)});
+        m_terms.push_back(
+            {&term, edit(term.key, field_text::WriteUnsigned(sim::kNoTerms.*term.member).c_str(), term.tip)});
     }
     m_bets = edit("bets", "1-10", "The bets to try.");
     m_newBets = edit("newBets", "", "Bets to switch to, with On Balances; empty for flat bets only.");
@@ -98,7 +99,8 @@ PlanBetsWindow::PlanBetsWindow(platform::CWnd& calculator, QWidget* parent)
         form->addWidget(l, r, 2 * c);
         form->addWidget(field, r, 2 * c + 1);
     };
-    for (std::size_t i = 0; i < m_terms.size(); ++i) row(0, static_cast<int>(i), m_terms[i].term->label, m_terms[i].edit);
+    for (std::size_t i = 0; i < m_terms.size(); ++i)
+        row(0, static_cast<int>(i), m_terms[i].term->label, m_terms[i].edit);
     row(1, 0, "Bets ($):", m_bets);
     row(1, 1, "New Bets ($):", m_newBets);
     row(1, 2, "On Balances ($):", m_onBalances);
@@ -270,7 +272,8 @@ std::optional<plan::PlanRequest> PlanBetsWindow::ReadOffer(bool quiet) {
         // A term of this window is marked here; one from the Offer window says so, a cash phase's
         // at the list that can mend its line.
         const sim::Term* term = sim::TermRefusedAs(refusal->input);
-        const auto own = std::find_if(m_terms.begin(), m_terms.end(), [&](const TermsEdit& t) { return t.term == term; });
+        const auto own =
+            std::find_if(m_terms.begin(), m_terms.end(), [&](const TermsEdit& t) { return t.term == term; });
         const QString reason = QString::fromStdString(refusal->reason);
         if (own != m_terms.end()) return fail(own->edit, reason);
         return fail(term != nullptr && term->cashPhase ? m_cashOutAts : m_terms.front().edit,
@@ -308,7 +311,8 @@ bool PlanBetsWindow::ReadLists(plan::PlanRequest& request) {
 
 std::optional<plan::Plan> PlanBetsWindow::CalculatorPlan() const {
     std::string bet, newBet, onBalance;
-    const std::pair<int, std::string*> fields[] = {{IDC_BET, &bet}, {IDC_NEW_BET, &newBet}, {IDC_ON_BALANCE, &onBalance}};
+    const std::pair<int, std::string*> fields[] = {
+        {IDC_BET, &bet}, {IDC_NEW_BET, &newBet}, {IDC_ON_BALANCE, &onBalance}};
     for (const auto& [id, text] : fields) {
         const platform::CWnd* control = m_calculator.GetDlgItem(id);
         if (control == nullptr) return std::nullopt;
@@ -383,7 +387,8 @@ void PlanBetsWindow::Search() {
             control.stop = stop;
             control.progress = [&promise](const plan::SearchProgress& p) {
                 const double at = (static_cast<double>(p.done) + p.inFlight) * kPlanSteps;
-                promise.setProgressValueAndText(static_cast<int>(at), QString::fromStdString(output::SearchProgressText(p)));
+                promise.setProgressValueAndText(static_cast<int>(at),
+                                                QString::fromStdString(output::SearchProgressText(p)));
             };
             // Each plan's own failure is its left-out reason; what is left would end the program.
             try {
@@ -484,7 +489,8 @@ void PlanBetsWindow::UseThisPlan() {
                                                    {IDC_NEW_BET, p.Flat() ? sim::kBetSwitchOff : p.newBet},
                                                    {IDC_ON_BALANCE, p.Flat() ? sim::kBetSwitchOff : p.onBalance}};
     for (const auto& [id, value] : fields) {
-        if (platform::CWnd* control = m_calculator.GetDlgItem(id)) control->SetWindowText(field_text::WriteSigned(value));
+        if (platform::CWnd* control = m_calculator.GetDlgItem(id))
+            control->SetWindowText(field_text::WriteSigned(value));
     }
 }
 

@@ -16,8 +16,7 @@ using plan::PlanFigures;
 // The columns before the plan table's own: the rank and the frontier mark.
 constexpr int kFrontier = 1;
 
-const char* const kFrontierTip =
-    "On the frontier: no other plan has both a higher average win and a lower bust rate.";
+const char* const kFrontierTip = "On the frontier: no other plan has both a higher average win and a lower bust rate.";
 
 // The columns of plans on the even game, shown before the first search.
 const std::vector<output::PlanColumn>& PlainColumns() {
@@ -52,11 +51,10 @@ void PlanTableModel::SetRanking(plan::Ranking ranking, const plan::PlanRequest& 
                          [](const PlanFigures& f, std::size_t) { return f.frontier ? 1.0 : 0.0; }});
     // As the command line's table.
     for (output::PlanColumn& c : output::PlanColumns(m_request)) {
-        m_columns.push_back({QString::fromStdString(c.heading),
-                             [cell = std::move(c.cell)](const PlanFigures& f, std::size_t) {
-                                 return QString::fromStdString(cell(f));
-                             },
-                             [value = std::move(c.value)](const PlanFigures& f, std::size_t) { return value(f); }});
+        m_columns.push_back(
+            {QString::fromStdString(c.heading),
+             [cell = std::move(c.cell)](const PlanFigures& f, std::size_t) { return QString::fromStdString(cell(f)); },
+             [value = std::move(c.value)](const PlanFigures& f, std::size_t) { return value(f); }});
         if (c.heading == "game") m_gameColumn = static_cast<int>(m_columns.size()) - 1;
     }
     endResetModel();

@@ -67,13 +67,8 @@ const ReportMenu::Entry ReportMenu::kEntries[] = {
 };
 
 ReportMenu::ReportMenu(platform::CWnd& dlg, RunSource& runs)
-    : QObject(dlg.m_hWnd),
-      m_dlg(dlg),
-      m_runs(runs),
-      m_window(dlg.m_hWnd),
-      m_panel(dlg.GetDlgItem(IDC_REPORT)->m_hWnd),
-      m_menu(new FirstActiveMenu(dlg.m_hWnd)),
-      m_chooseFile(&ChooseSaveFile) {
+    : QObject(dlg.m_hWnd), m_dlg(dlg), m_runs(runs), m_window(dlg.m_hWnd), m_panel(dlg.GetDlgItem(IDC_REPORT)->m_hWnd),
+      m_menu(new FirstActiveMenu(dlg.m_hWnd)), m_chooseFile(&ChooseSaveFile) {
     setObjectName("ReportMenu");
     m_menu->setObjectName("ReportMenuPopup");
     for (const Entry& entry : kEntries) {
@@ -88,7 +83,7 @@ ReportMenu::ReportMenu(platform::CWnd& dlg, RunSource& runs)
         action->setProperty("needsRun", entry.needsRun);
         connect(action, &QAction::triggered, this, [this, handler = entry.handler] { (this->*handler)(); });
         m_menu->addAction(action);
-        m_window->addAction(action);   // the shortcuts work anywhere in the calculator
+        m_window->addAction(action);  // the shortcuts work anywhere in the calculator
         m_actions << action;
     }
     m_panel->installEventFilter(this);

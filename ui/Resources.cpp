@@ -22,7 +22,8 @@ constexpr DWORD kLabel = WS_CHILD | WS_VISIBLE | WS_GROUP | SS_LEFT;
 constexpr DWORD kPanel = kLabel | SS_SUNKEN;
 constexpr DWORD kPicture = WS_CHILD | WS_VISIBLE | SS_BITMAP | SS_NOTIFY;
 constexpr DWORD kOwnerDrawButton = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW | BS_CENTER | BS_VCENTER;
-constexpr DWORD kDialogStyle = WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | DS_MODALFRAME | DS_SETFONT;
+constexpr DWORD kDialogStyle =
+    WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | DS_MODALFRAME | DS_SETFONT;
 static_assert(kInput == 0x50810080 && kResult == 0x50800880 && kCheck == 0x50010003 && kLabel == 0x50020000 &&
               kPanel == 0x50021000 && kPicture == 0x5000010E && kOwnerDrawButton == 0x50010F0B &&
               kDialogStyle == 0x90CA00C0);
@@ -33,7 +34,7 @@ constexpr auto B = ControlClass::Button;
 
 const QColor kIconGround(1, 44, 97);
 const QColor kIconSigma(255, 255, 255);
-const QColor kLinkGround(255, 165, 74);   // the window's orange
+const QColor kLinkGround(255, 165, 74);  // the window's orange
 const QColor kLinkText(0, 0, 255);
 constexpr QSize kLinkSize(212, 19);
 constexpr int kLinkFontPoints = 8;
@@ -80,7 +81,8 @@ const ControlTemplate kSimulatorControls[] = {
     {IDC_ROUNDS, "IDC_ROUNDS", E, nullptr, nullptr, 219, 140, 40, 10, kResult, 0},
     {IDC_AVERAGE_WINS, "IDC_AVERAGE_WINS", E, nullptr, nullptr, 219, 152, 40, 10, kResult, 0},
     {IDC_LOST, "IDC_LOST", E, nullptr, nullptr, 219, 164, 40, 10, kResult, 0},
-    {IDC_MORE_INFO, "IDC_MORE_INFO", S, "More information and upgrades available at", nullptr, 2, 321, 148, 8, kLabel, 0},
+    {IDC_MORE_INFO, "IDC_MORE_INFO", S, "More information and upgrades available at", nullptr, 2, 321, 148, 8, kLabel,
+     0},
     {IDC_COPYRIGHT, "IDC_COPYRIGHT", S, DRAVOLIN_COPYRIGHT, nullptr, 3, 330, 148, 8, kLabel, 0},
     {IDC_IN_RANGE, "IDC_IN_RANGE", E, nullptr, nullptr, 218, 216, 40, 10, kResult, 0},
     {IDC_REPORT, "IDC_REPORT", S, "Static", nullptr, 7, 5, 128, 314, kPanel, 0},
@@ -93,9 +95,14 @@ static_assert(std::size(kSimulatorControls) == 42);
 const DialogTemplate kSimulatorDialog{
     IDD_SIMULATOR_DIALOG,
     "Dravolin " DRAVOLIN_VERSION "   " DRAVOLIN_WEB_ADDRESS,
-    "Tahoma", 10,
-    0, 0, 270, 339,
-    kDialogStyle, WS_EX_APPWINDOW,
+    "Tahoma",
+    10,
+    0,
+    0,
+    270,
+    339,
+    kDialogStyle,
+    WS_EX_APPWINDOW,
     kSimulatorControls,
 };
 
@@ -108,8 +115,22 @@ QImage DrawMainFrameIcon() {
     QImage icon(32, 32, QImage::Format_RGB32);
     icon.fill(kIconGround);
     // A sigma of straight strokes: top bar with a serif, the two diagonals, bottom bar.
-    const QPolygon sigma({{7, 5}, {25, 5}, {25, 10}, {23, 10}, {22, 8}, {12, 8}, {19, 16}, {12, 24},
-                          {22, 24}, {23, 22}, {25, 22}, {25, 27}, {7, 27}, {7, 25}, {15, 16}, {7, 7}});
+    const QPolygon sigma({{7, 5},
+                          {25, 5},
+                          {25, 10},
+                          {23, 10},
+                          {22, 8},
+                          {12, 8},
+                          {19, 16},
+                          {12, 24},
+                          {22, 24},
+                          {23, 22},
+                          {25, 22},
+                          {25, 27},
+                          {7, 27},
+                          {7, 25},
+                          {15, 16},
+                          {7, 7}});
     QPainter painter(&icon);
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setPen(Qt::NoPen);

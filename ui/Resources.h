@@ -18,8 +18,8 @@ QImage DrawMainFrameIcon();
 // The link picture: the web address in underlined blue on the window's orange, two colours.
 QImage DrawLinkBitmap();
 
-extern const platform::ImageResource kMainFrameIcon;   // IDR_MAINFRAME
-extern const platform::ImageResource kLinkBitmap;      // IDB_LINK
-extern const platform::DialogTemplate kSimulatorDialog;   // IDD_SIMULATOR_DIALOG
+extern const platform::ImageResource kMainFrameIcon;     // IDR_MAINFRAME
+extern const platform::ImageResource kLinkBitmap;        // IDB_LINK
+extern const platform::DialogTemplate kSimulatorDialog;  // IDD_SIMULATOR_DIALOG
 
 }  // namespace dravolin::ui

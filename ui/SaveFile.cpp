@@ -47,7 +47,7 @@ std::optional<QString> SaveWhole(const QString& path, const QByteArray& data) {
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return file.errorString();
     errno = 0;
     if (file.write(data) != data.size()) {
-        const int error = errno;   // Qt keeps no reason for a short write
+        const int error = errno;  // Qt keeps no reason for a short write
         file.cancelWriting();
         return error != 0 ? qt_error_string(error) : file.errorString();
     }

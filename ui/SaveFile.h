@@ -13,8 +13,8 @@ namespace dravolin::ui {
 
 // Asks where to save: returns the chosen path, empty when the user cancels. `filter` lists
 // the kinds of file as QFileDialog takes them; `suffix` goes on a name without one.
-using FileChooser = std::function<QString(QWidget* parent, const QString& caption, const QString& filter,
-                                          const QString& suffix)>;
+using FileChooser =
+    std::function<QString(QWidget* parent, const QString& caption, const QString& filter, const QString& suffix)>;
 
 // The save dialog of the platform.
 QString ChooseSaveFile(QWidget* parent, const QString& caption, const QString& filter, const QString& suffix);

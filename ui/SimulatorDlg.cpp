@@ -5,10 +5,10 @@
 #include "engine/StandardErrors.h"
 #include "platform/DC.h"
 #include "platform/Shell.h"
-#include "text/FieldText.h"
 #include "sim/Clock.h"
 #include "sim/Report.h"
 #include "sim/RunRules.h"
+#include "text/FieldText.h"
 #include "ui/ReportMenu.h"
 #include "ui/Resources.h"
 #include "ui/resource.h"
@@ -27,7 +27,7 @@ using sim::SimResults;
 
 namespace {
 
-constexpr COLORREF kGrey = RGB(232, 232, 232);   // results and the report panel
+constexpr COLORREF kGrey = RGB(232, 232, 232);  // results and the report panel
 
 // Progress stays visible without costing the run much: at most one paint in this time.
 constexpr std::chrono::milliseconds kPaintInterval{30};
@@ -36,8 +36,8 @@ enum class Kind { Control, Number, Unsigned, Signed, SignedLong, Check, Text };
 
 template <typename T>
 using Accessor = T& (*)(SimParams&, SimResults&);
-using Field = std::variant<std::monostate, Accessor<double>, Accessor<std::uint32_t>,
-                           Accessor<std::int32_t>, Accessor<std::string>>;
+using Field = std::variant<std::monostate, Accessor<double>, Accessor<std::uint32_t>, Accessor<std::int32_t>,
+                           Accessor<std::string>>;
 
 template <typename T>
 T& FieldOf(const Field& field, SimParams& params, SimResults& results) {
@@ -46,11 +46,11 @@ T& FieldOf(const Field& field, SimParams& params, SimResults& results) {
 
 template <auto Member>
 constexpr Field Param() {
-    return +[](SimParams& p, SimResults&) -> auto& { return p.*Member; };
+    return +[](SimParams & p, SimResults&) -> auto& { return p.*Member; };
 }
 template <auto Member>
 constexpr Field Result() {
-    return +[](SimParams&, SimResults& r) -> auto& { return r.*Member; };
+    return +[](SimParams&, SimResults & r) -> auto& { return r.*Member; };
 }
 
 }  // namespace
@@ -98,8 +98,7 @@ const CSimulatorDlg::CommandEntry CSimulatorDlg::kCommandMap[] = {
     {IDC_LINK, STN_CLICKED, &CSimulatorDlg::OnLinkClicked},
 };
 
-CSimulatorDlg::CSimulatorDlg(CWnd* pParent)
-    : CDialog(kSimulatorDialog, pParent), m_seedSource(&sim::ClockSeed) {
+CSimulatorDlg::CSimulatorDlg(CWnd* pParent) : CDialog(kSimulatorDialog, pParent), m_seedSource(&sim::ClockSeed) {
     // The records start with their construction values: all zero but the gap, 25.
     m_hIcon = LoadIcon(kMainFrameIcon);
 }
@@ -107,7 +106,7 @@ CSimulatorDlg::CSimulatorDlg(CWnd* pParent)
 CSimulatorDlg::~CSimulatorDlg() = default;
 
 BOOL CSimulatorDlg::OnInitDialog() {
-    CDialog::OnInitDialog();   // the first write attaches Start and empties the panel
+    CDialog::OnInitDialog();  // the first write attaches Start and empties the panel
     SetDefID(IDC_START);
 
     m_fieldBackColor = RGB(255, 255, 255);
@@ -125,7 +124,7 @@ BOOL CSimulatorDlg::OnInitDialog() {
     sim::ApplyDialogDefaults(m_params, m_results);
     UpdateData(FALSE);
 
-    new ReportMenu(*this, *this);   // the report panel's menu and shortcuts; the window owns it
+    new ReportMenu(*this, *this);  // the report panel's menu and shortcuts; the window owns it
     return TRUE;
 }
 
@@ -159,7 +158,7 @@ void CSimulatorDlg::DoDataExchange(CDataExchange* pDX) {
             std::int32_t& value = FieldOf<std::int32_t>(b.field, m_params, m_results);
             long wide = value;
             DDX_Text(pDX, b.id, wide);
-            value = static_cast<std::int32_t>(wide);   // reads clamp to 32 bits
+            value = static_cast<std::int32_t>(wide);  // reads clamp to 32 bits
             break;
         }
         case Kind::Check: DDX_Check(pDX, b.id, FieldOf<std::int32_t>(b.field, m_params, m_results)); break;
@@ -206,7 +205,7 @@ BOOL CSimulatorDlg::OnCmdMsg(UINT nID, int nCode) {
 
 void CSimulatorDlg::OnStartSimulation() {
     emit m_runNotifier.runStarting();
-    UpdateData(TRUE);   // a failed read has had its message; the run goes on with what was read
+    UpdateData(TRUE);  // a failed read has had its message; the run goes on with what was read
     sim::PrepareRun(m_params, m_results);
     UpdateData(FALSE);
 
@@ -214,8 +213,8 @@ void CSimulatorDlg::OnStartSimulation() {
     m_lastProgressIndex = count > 0 ? (count - 1) / sim::kProgressInterval * sim::kProgressInterval : 0;
     m_lastPaint = std::chrono::steady_clock::now() - kPaintInterval;
     const std::uint32_t seed = m_seedSource();
-    const engine::RunStats stats =
-        engine::RunSimulations(m_params, m_results, [this](std::int32_t index) { OnProgress(index); }, seed);
+    const engine::RunStats stats = engine::RunSimulations(
+        m_params, m_results, [this](std::int32_t index) { OnProgress(index); }, seed);
 
     sim::BuildHistogramReport(m_params, m_results);
     UpdateData(FALSE);
@@ -248,7 +247,7 @@ void CSimulatorDlg::OnProgress(std::int32_t index) {
 }
 
 void CSimulatorDlg::OnLinkClicked() {
-    OpenUrl(WebAddressUrl());   // a failure shows nothing
+    OpenUrl(WebAddressUrl());  // a failure shows nothing
 }
 
 }  // namespace dravolin::ui

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "engine/Engine.h"
 #include "output/RunText.h"
 #include "platform/Dialog.h"
 #include "platform/Resource.h"
-#include "engine/Engine.h"
 #include "sim/SimRecords.h"
 #include "ui/ColorButton.h"
 #include "ui/RunNotifier.h"

@@ -78,8 +78,7 @@ private slots:
         QVERIFY(dlg.Create());
         QVERIFY(QTest::qWaitForWindowActive(dlg.m_hWnd));
         MessageBoxAnswerer answerer;
-        QTest::keyClick(dlg.m_hWnd->findChild<QLineEdit*>("IDC_DEPOSIT"), Qt::Key_F1,
-                        Qt::KeyboardModifiers(modifiers));
+        QTest::keyClick(dlg.m_hWnd->findChild<QLineEdit*>("IDC_DEPOSIT"), Qt::Key_F1, Qt::KeyboardModifiers(modifiers));
 
         QCOMPARE(urls.size(), opened);
         if (opened > 0) QCOMPARE(urls.front(), QUrl::fromLocalFile(page));

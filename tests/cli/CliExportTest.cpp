@@ -87,7 +87,8 @@ ChildEnd RunInChild(const std::function<int(std::string& report)>& body) {
     ::close(channel[1]);
     std::string report;
     char buffer[4096];
-    for (ssize_t n; (n = ::read(channel[0], buffer, sizeof buffer)) > 0;) report.append(buffer, static_cast<std::size_t>(n));
+    for (ssize_t n; (n = ::read(channel[0], buffer, sizeof buffer)) > 0;)
+        report.append(buffer, static_cast<std::size_t>(n));
     ::close(channel[0]);
     int status = -1;
     if (child < 0 || ::waitpid(child, &status, 0) != child) return {-1, "no child"};
@@ -355,9 +356,9 @@ TEST_F(CliFiles, RefusesTwoNamesOfOneFile) {
         EXPECT_EQ(ReadFile(Path("old.csv")), "old");
     }
     // One name in two directories is two files.
-    EXPECT_EQ(RunCli({"--seed", "1", "--simulations", "10", "--csv", Path("new.csv"), "--svg", Path("sub/new.csv")})
-                  .status,
-              0);
+    EXPECT_EQ(
+        RunCli({"--seed", "1", "--simulations", "10", "--csv", Path("new.csv"), "--svg", Path("sub/new.csv")}).status,
+        0);
 }
 
 // OutputFile on its own, with either kind of temporary file: the unnamed one and the named one
@@ -365,7 +366,7 @@ TEST_F(CliFiles, RefusesTwoNamesOfOneFile) {
 class OutputFiles : public CliFiles {
 protected:
     static constexpr OutputFile::Temporary kTemporaries[] = {OutputFile::Temporary::Unnamed,
-                                                              OutputFile::Temporary::Named};
+                                                             OutputFile::Temporary::Named};
 };
 
 TEST_F(OutputFiles, CreateNothingBeforeTheWrite) {

@@ -30,13 +30,29 @@ using test::RunCli;
 using test::RunCliJson;
 using test::With;
 
-constexpr const char* kBuiltInNames[] = {
-    "even",                     "roulette-eu-straight",    "roulette-eu-dozen",       "roulette-eu-red",
-    "roulette-us-straight",     "roulette-us-red",         "jacks-or-better-9-6",     "jacks-or-better-9-5",
-    "jacks-or-better-8-5",      "jacks-or-better-7-5",     "tens-or-better-6-5",      "bonus-poker-8-5",
-    "bonus-poker-7-5",          "bonus-poker-deluxe-9-6",  "double-bonus-10-7",       "double-double-bonus-10-6",
-    "double-double-bonus-9-6",  "triple-double-bonus-9-7", "deuces-wild-full-pay",    "not-so-ugly-deuces",
-    "loose-deuces",             "slot-example-steady",     "slot-example-jackpot"};
+constexpr const char* kBuiltInNames[] = {"even",
+                                         "roulette-eu-straight",
+                                         "roulette-eu-dozen",
+                                         "roulette-eu-red",
+                                         "roulette-us-straight",
+                                         "roulette-us-red",
+                                         "jacks-or-better-9-6",
+                                         "jacks-or-better-9-5",
+                                         "jacks-or-better-8-5",
+                                         "jacks-or-better-7-5",
+                                         "tens-or-better-6-5",
+                                         "bonus-poker-8-5",
+                                         "bonus-poker-7-5",
+                                         "bonus-poker-deluxe-9-6",
+                                         "double-bonus-10-7",
+                                         "double-double-bonus-10-6",
+                                         "double-double-bonus-9-6",
+                                         "triple-double-bonus-9-7",
+                                         "deuces-wild-full-pay",
+                                         "not-so-ugly-deuces",
+                                         "loose-deuces",
+                                         "slot-example-steady",
+                                         "slot-example-jackpot"};
 
 // Game files in a folder of their own, removed after each test.
 class CliGames : public ::testing::Test, protected test::TempFolder {};

@@ -54,7 +54,8 @@ TEST_F(CliHostileInput, RefusesToExportOntoTheGameFile) {
         {"svg", {"--game", file, "--svg", Root().string() + "/./g.csv"}, "--svg and --game name the same file"},
         {"link", {"--game", Path("link.csv"), "--csv", file}, "--csv and --game name the same file"},
         {"plan_csv", {"plan", "--bets", "1", "--game", file, "--csv", file}, "--csv and --game name the same file"},
-        {"plan_games", {"plan", "--bets", "1", "--games", "even," + file, "--svg", Path("link.csv")},
+        {"plan_games",
+         {"plan", "--bets", "1", "--games", "even," + file, "--svg", Path("link.csv")},
          "--svg and --games name the same file"},
     };
     for (const Case& c : cases) {
@@ -95,8 +96,9 @@ TEST_F(CliHostileInput, PlansTellGamesOfOneNameApart) {
 
 // A name with a character XML has no place for leaves every chart well-formed.
 TEST_F(CliHostileInput, ChartsStayWellFormedXml) {
-    const std::string odd = Write("odd.json", "{\"name\": \"a\\u0001b\", \"outcomes\": [{\"returns\": 2, \"weight\": 1},"
-                                              " {\"returns\": 0, \"weight\": 1}]}");
+    const std::string odd = Write("odd.json",
+                                  "{\"name\": \"a\\u0001b\", \"outcomes\": [{\"returns\": 2, \"weight\": 1},"
+                                  " {\"returns\": 0, \"weight\": 1}]}");
     const Args charts[] = {
         {"plan", "--game", odd, "--bets", "1-3", "--svg", "-"},
         {"--game", odd, "--seed", "1", "--simulations", "20", "--exact", "--annotate", "--svg", "-"},
@@ -106,7 +108,9 @@ TEST_F(CliHostileInput, ChartsStayWellFormedXml) {
         const test::CliResult r = RunCli(args);
         ASSERT_EQ(r.status, kExitOk) << r.err;
         EXPECT_EQ(r.out.find('\x01'), std::string::npos);
-        EXPECT_NE(r.out.find("a\xEF\xBF\xBD" "b"), std::string::npos);
+        EXPECT_NE(r.out.find("a\xEF\xBF\xBD"
+                             "b"),
+                  std::string::npos);
     }
 }
 
@@ -119,12 +123,17 @@ TEST_F(CliHostileInput, RefusesOptionsThatWouldDoNothing) {
     };
     const Case cases[] = {
         {"empty_game", {"--game", ""}, "--game: give a built-in game's name, a slot or a game file"},
-        {"empty_game_plan", {"plan", "--bets", "1", "--game", ""}, "--game: give a built-in game's name, a slot or a game file"},
-        {"cash_bet_without_parachute", {"--cash-bet", "10"},
+        {"empty_game_plan",
+         {"plan", "--bets", "1", "--game", ""},
+         "--game: give a built-in game's name, a slot or a game file"},
+        {"cash_bet_without_parachute",
+         {"--cash-bet", "10"},
          "--cash-bet: give --parachute too: cash bets and lines are a parachute bonus's"},
-        {"cash_out_without_parachute", {"--cash-out-at", "300"},
+        {"cash_out_without_parachute",
+         {"--cash-out-at", "300"},
          "--cash-out-at: give --parachute too: cash bets and lines are a parachute bonus's"},
-        {"cash_out_without_parachute_plan", {"plan", "--bets", "1", "--cash-out-at", "0"},
+        {"cash_out_without_parachute_plan",
+         {"plan", "--bets", "1", "--cash-out-at", "0"},
          "--cash-out-at: give --parachute too: cash bets and lines are a parachute bonus's"},
     };
     for (const Case& c : cases) {
@@ -143,10 +152,11 @@ TEST_F(CliHostileInput, ExactAnswersTheParachutesWhoseBalancesStaySmall) {
         const test::CliResult r = RunCli(test::With(small, more));
         EXPECT_EQ(r.status, kExitOk) << r.err;
     }
-    EXPECT_TRUE(Refused(RunCli(test::With(small, {"--deposit", "2000000000", "--bonus", "0", "--wr", "1", "--bet", "1000"})),
-                        kExitUsage,
-                        "--exact: a balance or round limit could pass 2147483647, where the even game's count wraps; "
-                        "an exact answer does not follow it"));
+    EXPECT_TRUE(
+        Refused(RunCli(test::With(small, {"--deposit", "2000000000", "--bonus", "0", "--wr", "1", "--bet", "1000"})),
+                kExitUsage,
+                "--exact: a balance or round limit could pass 2147483647, where the even game's count wraps; "
+                "an exact answer does not follow it"));
 }
 
 // A top prize of 10^12 would need a walk wider than any computer holds: the exact answer refuses it
@@ -169,7 +179,8 @@ TEST_F(CliHostileInput, RefusesAWalkPastTheMemoryBudget) {
     const test::CliResult small = RunCli({"--game", six, "--exact", "--simulations", "10", "--exact-memory", "64"});
     EXPECT_EQ(small.status, kExitUsage);
     EXPECT_NE(small.err.find("more than the 64 MiB an exact answer may use"), std::string::npos) << small.err;
-    EXPECT_TRUE(Refused(RunCli({"--exact-memory", "0"}), kExitUsage, "--exact-memory: Please enter a positive number of MiB."));
+    EXPECT_TRUE(
+        Refused(RunCli({"--exact-memory", "0"}), kExitUsage, "--exact-memory: Please enter a positive number of MiB."));
 }
 
 }  // namespace

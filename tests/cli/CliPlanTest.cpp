@@ -22,8 +22,8 @@ using test::RunCliJson;
 using test::With;
 
 // A small offer: 1,000 dollars of wagering from 100.
-const Args kOffer = {"--deposit", "50", "--bonus", "50", "--wr", "10", "--house-edge", "1.35", "--sticky",
-                     "--max-cashout", "170", "--contribution", "50"};
+const Args kOffer = {"--deposit", "50",       "--bonus",       "50",  "--wr",           "10", "--house-edge",
+                     "1.35",      "--sticky", "--max-cashout", "170", "--contribution", "50"};
 
 // A plan as the JSON gives it: a flat plan's switch is null there.
 plan::PlanFigures PlanFiguresOf(const nlohmann::ordered_json& json) {
@@ -123,15 +123,17 @@ TEST(CliPlan, ThreadsChangeNothing) {
 TEST(CliPlan, TextShowsTheTopPlansAndTheBestAsACommand) {
     // 250 is off the lattices of bets 3 and 4 from 200: their switches are left out. Bet 1's switch
     // to 1 is its flat plan, listed once.
-    const auto r = RunCli({"plan", "--bets", "1-5", "--new-bets", "1", "--on-balances", "250", "--top", "3", "--bet", "2"});
+    const auto r =
+        RunCli({"plan", "--bets", "1-5", "--new-bets", "1", "--on-balances", "250", "--top", "3", "--bet", "2"});
     ASSERT_EQ(r.status, 0) << r.err;
     const std::string& out = r.out;
-    EXPECT_EQ(out.rfind("Offer: deposit $100, bonus $100, house edge 0.5%, WR 30x D+B; halfway groups of 10000 players\n"
-                        "Plans: 7 evaluated, 2 left out (switch balance off the bet's steps: 2); ranked by average win\n"
-                        "The top 3, frontier plans marked *:\n\n"
-                        "  rank  bet  new bet  on balance  avg win $  bust %  profit %  P10 $  P50 $  P90 $  wagered $\n",
-                        0),
-              0u)
+    EXPECT_EQ(
+        out.rfind("Offer: deposit $100, bonus $100, house edge 0.5%, WR 30x D+B; halfway groups of 10000 players\n"
+                  "Plans: 7 evaluated, 2 left out (switch balance off the bet's steps: 2); ranked by average win\n"
+                  "The top 3, frontier plans marked *:\n\n"
+                  "  rank  bet  new bet  on balance  avg win $  bust %  profit %  P10 $  P50 $  P90 $  wagered $\n",
+                  0),
+        0u)
         << out;
     // Three rows, then the best plan as a command that gives its figures.
     const std::size_t best = out.find("\nBest plan: dravolin-cli ");
@@ -178,15 +180,18 @@ TEST(CliPlan, UsageErrorsNameTheirOption) {
         {"list_word", {"--bets", "x"}, "--bets: expected a list such as 1,2,5 or 1-200 or 10-100/10, got 'x'"},
         {"list_backwards", {"--bets", "5-1"}, "--bets: the range '5-1' runs backwards"},
         {"list_zero", {"--bets", "1", "--new-bets", "0", "--on-balances", "200"}, "--new-bets: 0 in '0' is below 1"},
-        {"half_a_switch", {"--bets", "1", "--new-bets", "2"},
+        {"half_a_switch",
+         {"--bets", "1", "--new-bets", "2"},
          "--new-bets: give --new-bets and --on-balances together, or neither for flat bets only"},
         {"max_bust", {"--bets", "1", "--max-bust", "120"}, "--max-bust: Please enter a percent from 0 to 100."},
         {"top", {"--bets", "1", "--top", "0"}, "--top: Please enter a positive integer."},
         {"objective", {"--bets", "1", "--objective", "mean"}, "--objective: expected ev, profit or median, got 'mean'"},
         {"field", {"--bets", "1", "--deposit", "-5"}, "--deposit: Please enter a positive integer."},
-        {"no_players", {"--bets", "1", "--simulations", "0"},
+        {"no_players",
+         {"--bets", "1", "--simulations", "0"},
          "--simulations: the planner weighs its halfway groups by a count of at least 1"},
-        {"too_many", {"--bets", "1-1000", "--new-bets", "1-1000", "--on-balances", "1-1000"},
+        {"too_many",
+         {"--bets", "1-1000", "--new-bets", "1-1000", "--on-balances", "1-1000"},
          "--bets, --new-bets, --on-balances: these lists make more than the 1000000 plans a search takes"},
     };
     for (const Case& c : cases) {
@@ -215,16 +220,18 @@ TEST(CliPlan, ExportsEveryPlanAsCsvAndAChart) {
     while (!xml.atEnd()) {
         if (xml.readNext() != QXmlStreamReader::StartElement) continue;
         if (xml.name() == QStringLiteral("circle")) {
-            if (xml.attributes().value("r") == QStringLiteral("7")) ++rings;
-            else if (xml.attributes().hasAttribute("cy")) ++dots;
+            if (xml.attributes().value("r") == QStringLiteral("7"))
+                ++rings;
+            else if (xml.attributes().hasAttribute("cy"))
+                ++dots;
         }
         if (xml.name() == QStringLiteral("polyline") && xml.attributes().value("class") == QStringLiteral("frontier")) {
             ++frontiers;
         }
     }
     EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
-    EXPECT_EQ(dots, plans + 2);   // and the legend's two markers
-    EXPECT_EQ(rings, 2u + 2u);    // best and own, and their legend entries
+    EXPECT_EQ(dots, plans + 2);  // and the legend's two markers
+    EXPECT_EQ(rings, 2u + 2u);   // best and own, and their legend entries
     EXPECT_EQ(frontiers, 1u);
 }
 

@@ -81,7 +81,10 @@ TEST(CliErrorLines, ShowControlAndForeignBytesEscaped) {
         {"carriage_return", "1\r2", "1\\r2"},
         {"escape", "\x1b[31m", "\\x1b[31m"},
         {"not_utf8", "\xff\xfe", "\\xff\\xfe"},
-        {"c1_control", "\xc2\x9b" "31m", "\\xc2\\x9b31m"},
+        {"c1_control",
+         "\xc2\x9b"
+         "31m",
+         "\\xc2\\x9b31m"},
         {"utf8_kept", "\xc3\xa9", "\xc3\xa9"},
     };
     for (const Case& c : cases) {
@@ -93,8 +96,9 @@ TEST(CliErrorLines, ShowControlAndForeignBytesEscaped) {
 }
 
 TEST(CliErrorLines, ListUnexpectedArgumentsInOrder) {
-    EXPECT_EQ(RunCli({"a", "b", "c"}).err,
-              "dravolin-cli: The following arguments were not expected: a b c\nRun with --help for more information.\n");
+    EXPECT_EQ(
+        RunCli({"a", "b", "c"}).err,
+        "dravolin-cli: The following arguments were not expected: a b c\nRun with --help for more information.\n");
     EXPECT_EQ(RunCli({"--seed", "1", "stray"}).err,
               "dravolin-cli: The following argument was not expected: stray\nRun with --help for more information.\n");
 }
@@ -113,9 +117,9 @@ TEST(CliOutput, SaysWhenStandardOutputFails) {
     EXPECT_EQ(err.str(), "dravolin-cli: standard output: write error\n");
 
     // The process names the system's reason.
-    for (const Args& args : {Args{"--seed", "1", "--simulations", "10"}, Args{"--seed", "1", "--simulations", "10", "--json"},
-                             Args{"--seed", "1", "--simulations", "10", "--csv", "-"},
-                             Args{"plan", "--bets", "1-3"}}) {
+    for (const Args& args :
+         {Args{"--seed", "1", "--simulations", "10"}, Args{"--seed", "1", "--simulations", "10", "--json"},
+          Args{"--seed", "1", "--simulations", "10", "--csv", "-"}, Args{"plan", "--bets", "1-3"}}) {
         SCOPED_TRACE(args.back());
         test::ProcessOptions toFull;
         toFull.stdoutPath = "/dev/full";
@@ -159,9 +163,8 @@ TEST_F(CliSignals, StopARunAndLeaveNoFile) {
         options.directory = Root().string();
         options.signal = signal;
         options.signalAfterMs = 1500;
-        const auto r = test::RunCliProcess({"--seed", "1", "--simulations", "2000000000", "--exact", "--csv", "out.csv",
-                                            "--svg", "out.svg"},
-                                           options);
+        const auto r = test::RunCliProcess(
+            {"--seed", "1", "--simulations", "2000000000", "--exact", "--csv", "out.csv", "--svg", "out.svg"}, options);
         EXPECT_EQ(r.status, 128 + signal);
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(r.err,
@@ -186,8 +189,8 @@ TEST_F(CliSignals, StopWithinALongPlayer) {
         options.directory = Root().string();
         options.signal = SIGINT;
         options.signalAfterMs = 1500;
-        const auto r = test::RunCliProcess(test::With(run, {"--seed", "1", "--simulations", "300", "--csv", "out.csv"}),
-                                           options);
+        const auto r =
+            test::RunCliProcess(test::With(run, {"--seed", "1", "--simulations", "300", "--csv", "out.csv"}), options);
         EXPECT_EQ(r.status, 130);
         EXPECT_NE(r.err.find("dravolin-cli: stopped; nothing was written\n"), std::string::npos) << r.err;
         EXPECT_EQ(Entries(), std::vector<std::string>{"flat.csv"});
@@ -199,9 +202,8 @@ TEST_F(CliSignals, StopASearchWithWhatItHas) {
     options.directory = Root().string();
     options.signal = SIGINT;
     options.signalAfterMs = 1500;
-    const auto r = test::RunCliProcess({"plan", "--bets", "1-20", "--new-bets", "1-20", "--on-balances", "201-600",
-                                        "--csv", "plans.csv"},
-                                       options);
+    const auto r = test::RunCliProcess(
+        {"plan", "--bets", "1-20", "--new-bets", "1-20", "--on-balances", "201-600", "--csv", "plans.csv"}, options);
     EXPECT_EQ(r.status, 130);
     EXPECT_NE(r.out.find("\nPartial: stopped after "), std::string::npos) << r.out;
     EXPECT_EQ(r.err, "dravolin-cli: stopped: the plans above are those evaluated so far; no file was written\n");

@@ -1,12 +1,12 @@
 #include "CliSupport.h"
 #include "TestSupport.h"
 
-#include "text/FieldText.h"
+#include "engine/Engine.h"
+#include "engine/StandardErrors.h"
 #include "exact/ExactModel.h"
 #include "sim/Report.h"
 #include "sim/RunRules.h"
-#include "engine/Engine.h"
-#include "engine/StandardErrors.h"
+#include "text/FieldText.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -76,8 +76,8 @@ TEST(CliErrors, JsonCarriesTheRunsStandardErrors) {
 // Two players at 2,147,483,647 rounds: beyond the generator's period on paper, though both
 // are done within a round (house edge 200 loses every round; the second half's limit wraps).
 TEST(CliErrors, WarnWhenTheRunOutgrowsTheGenerator) {
-    const Args args = {"--seed", "3", "--simulations", "2", "--deposit", "1", "--bonus", "0",
-                       "--no-wr-bonus", "--wr", "2147483647", "--house-edge", "200"};
+    const Args args = {"--seed", "3",          "--simulations", "2",  "--deposit", "1", "--bonus", "0", "--no-wr-bonus",
+                       "--wr",   "2147483647", "--house-edge",  "200"};
     const auto text = RunCli(args);
     ASSERT_EQ(text.status, 0);
     EXPECT_EQ(text.err,
@@ -101,28 +101,37 @@ TEST(CliExact, PrintsItsOwnSectionAndReport) {
 
     const exact::ExactResults e = exact::ComputeExact({test::DefaultParams(1000)});
     using field_text::WriteNumber;
-    const std::string section = "\nExact (independent rounds, p = 16302/32768):\n"
-                                "P (Win): 0.49749755859375\n"
-                                "Rounds: 6000\n"
-                                "Average Wins ($): " + WriteNumber(e.averageWin) + "\n"
-                                "Lost (%): " + WriteNumber(e.lostPercent) + "\n"
-                                "In Range (%): " + WriteNumber(e.inRangePercent) + "\n"
-                                "New Bet Sets (%): 0\n"
-                                "SD of Net Win ($): " + WriteNumber(e.netWinSD) + "\n"
-                                "\n" + sim::FormatHistogramReport(25, e.histogramPercent);
+    const std::string section =
+        "\nExact (independent rounds, p = 16302/32768):\n"
+        "P (Win): 0.49749755859375\n"
+        "Rounds: 6000\n"
+        "Average Wins ($): " +
+        WriteNumber(e.averageWin) +
+        "\n"
+        "Lost (%): " +
+        WriteNumber(e.lostPercent) +
+        "\n"
+        "In Range (%): " +
+        WriteNumber(e.inRangePercent) +
+        "\n"
+        "New Bet Sets (%): 0\n"
+        "SD of Net Win ($): " +
+        WriteNumber(e.netWinSD) +
+        "\n"
+        "\n" +
+        sim::FormatHistogramReport(25, e.histogramPercent);
     EXPECT_EQ(r.out.substr(plain.out.size()), section);
     EXPECT_EQ(std::count(section.begin(), section.end(), '\n'), 1 + 1 + 7 + 1 + 39);
 
     // With --errors, the exact figures show the errors a run of this size would have.
     const auto errors = RunCli(With(kSeeded, {"--exact", "--errors"}));
-    EXPECT_NE(errors.out.find("\nLost (%): " + WriteNumber(e.lostPercent) + " \u00B1 0.5\n"),
-              std::string::npos)
+    EXPECT_NE(errors.out.find("\nLost (%): " + WriteNumber(e.lostPercent) + " \u00B1 0.5\n"), std::string::npos)
         << errors.out;
 }
 
 TEST(CliExact, JsonHoldsTheExactFigures) {
-    const Args args = {"--seed", "9", "--simulations", "333", "--new-bet", "2", "--on-balance", "250",
-                       "--sticky", "--exact", "--json"};
+    const Args args = {"--seed",       "9",   "--simulations", "333",     "--new-bet", "2",
+                       "--on-balance", "250", "--sticky",      "--exact", "--json"};
     const auto doc = RunCliJson(args);
     EXPECT_EQ(KeysOf(doc), (std::vector<std::string>{"seed", "params", "terms", "game", "results", "figures",
                                                      "standardErrors", "standardErrorsValid", "exact", "report"}));
@@ -179,9 +188,11 @@ TEST(CliExact, RefusesWhatWouldTakeHours) {
         const char* line;
     };
     const Case cases[] = {
-        {"rounds", {"--wr", "50000"},
+        {"rounds",
+         {"--wr", "50000"},
          "--exact: a player could play 10000001 rounds, more than the 10000000 an exact answer allows"},
-        {"switch", {"--bet", "1000", "--wr", "55000", "--new-bet", "1", "--on-balance", "1200"},
+        {"switch",
+         {"--bet", "1000", "--wr", "55000", "--new-bet", "1", "--on-balance", "1200"},
          "--exact: after the bet switch a player could play 11000000 more rounds, more than the "
          "10000000 an exact answer allows"},
     };

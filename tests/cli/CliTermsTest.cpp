@@ -18,7 +18,8 @@ TEST(CliTerms, AtTheirDefaultsChangeNothing) {
     const Args runs[] = {
         {"--seed", "3", "--simulations", "500"},
         {"--seed", "3", "--simulations", "500", "--exact", "--errors", "--figures"},
-        {"--seed", "9", "--simulations", "300", "--new-bet", "2", "--on-balance", "250", "--sticky", "--json", "--exact"},
+        {"--seed", "9", "--simulations", "300", "--new-bet", "2", "--on-balance", "250", "--sticky", "--json",
+         "--exact"},
         {"--seed", "4", "--simulations", "200", "--csv", "-", "--exact"},
         {"--seed", "4", "--simulations", "200", "--svg", "-"},
     };
@@ -45,9 +46,11 @@ TEST(CliTerms, RefuseWhatTheOfferForbids) {
         {"negative_cap", {"--max-cashout", "-1"}, "--max-cashout: Please enter a positive integer."},
         {"max_bet_text", {"--max-bet", "five"}, "--max-bet: Please enter a positive integer."},
         {"bet_above_max", {"--bet", "6", "--max-bet", "5"}, "--bet: The offer's max bet is 5."},
-        {"new_bet_above_max", {"--new-bet", "10", "--on-balance", "300", "--max-bet", "5"},
+        {"new_bet_above_max",
+         {"--new-bet", "10", "--on-balance", "300", "--max-bet", "5"},
          "--new-bet: The offer's max bet is 5."},
-        {"rounds_beyond_a_count", {"--wr", "4000000", "--contribution", "30"},
+        {"rounds_beyond_a_count",
+         {"--wr", "4000000", "--contribution", "30"},
          "--contribution: At 30 % the wagering takes 2666666666 rounds, more than the 2147483647 a run "
          "can count."},
         // A calculator field is judged before the terms.
@@ -62,8 +65,8 @@ TEST(CliTerms, RefuseWhatTheOfferForbids) {
 }
 
 TEST(CliTerms, FiguresFollowTheSixLinesInBothSections) {
-    const auto r = RunCli({"--seed", "2", "--simulations", "400", "--contribution", "20",
-                           "--max-cashout", "500", "--exact", "--figures"});
+    const auto r = RunCli({"--seed", "2", "--simulations", "400", "--contribution", "20", "--max-cashout", "500",
+                           "--exact", "--figures"});
     ASSERT_EQ(r.status, 0) << r.err;
     const std::string& out = r.out;
     const auto lineAfter = [&](std::size_t from, const std::string& start) {
@@ -83,9 +86,8 @@ TEST(CliTerms, FiguresFollowTheSixLinesInBothSections) {
     const std::size_t exact = out.find("Exact (independent rounds");
     ASSERT_NE(exact, std::string::npos);
     std::size_t line = lineAfter(exact, "SD of Net Win ($): ");
-    for (const char* label : {"Profit (%): ", "Capped (%): ", "Wagered ($): ", "Net Win P10 ($): ",
-                              "Net Win P25 ($): ", "Net Win P50 ($): ", "Net Win P75 ($): ",
-                              "Net Win P90 ($): ", "Wagering Cost ($): "}) {
+    for (const char* label : {"Profit (%): ", "Capped (%): ", "Wagered ($): ", "Net Win P10 ($): ", "Net Win P25 ($): ",
+                              "Net Win P50 ($): ", "Net Win P75 ($): ", "Net Win P90 ($): ", "Wagering Cost ($): "}) {
         SCOPED_TRACE(label);
         line = out.find('\n', line) + 1;
         EXPECT_EQ(out.compare(line, std::string(label).size(), label), 0);
@@ -100,8 +102,7 @@ TEST(CliTerms, JsonCarriesTermsAndFigures) {
     const auto doc = test::RunCliJson({"--seed", "2", "--simulations", "400", "--contribution", "20", "--max-cashout",
                                        "500", "--max-bet", "5", "--exact", "--json"});
     EXPECT_EQ(KeysOf(doc), (std::vector<std::string>{"seed", "params", "terms", "game", "results", "figures",
-                                                     "standardErrors", "standardErrorsValid", "exact",
-                                                     "report"}));
+                                                     "standardErrors", "standardErrorsValid", "exact", "report"}));
     EXPECT_EQ(doc["terms"], nlohmann::ordered_json::parse(R"({"contributionPercent":20,"maxCashout":500,"maxBet":5})"));
     EXPECT_EQ(KeysOf(doc["figures"]), (std::vector<std::string>{"profitPercent", "cappedPercent", "averageWagered"}));
     EXPECT_EQ(doc["results"]["rounds"], 30000);

@@ -61,8 +61,8 @@ TEST(Cli, JsonHoldsParamsResultsAndReport) {
     EXPECT_EQ(doc["results"]["winProbability"], 0.495);
     EXPECT_EQ(doc["results"]["histogram"].size(), 39u);
 
-    const auto text = RunCli({"--seed", "5", "--simulations", "200", "--new-bet", "-5", "--sticky",
-                              "--no-wr-bonus", "--house-edge", "1e0"});
+    const auto text = RunCli(
+        {"--seed", "5", "--simulations", "200", "--new-bet", "-5", "--sticky", "--no-wr-bonus", "--house-edge", "1e0"});
     EXPECT_EQ(text.out.substr(text.out.find("\n\n") + 2), doc["report"].get<std::string>());
 }
 
@@ -79,11 +79,10 @@ TEST(Cli, JsonWritesNotFiniteAsNullAndKeepsNegativeZero) {
 
     // 357 of 715 players end on 102 (the rest play one round more): nlohmann's own dump
     // would write 49.930069930069934, not the shortest text of that double.
-    const auto halves = RunCli({"--seed", "1", "--simulations", "715", "--deposit", "51", "--bonus",
-                                "0", "--wr", "1", "--no-wr-bonus", "--house-edge", "-200",
-                                "--range-start", "102", "--range-end", "102", "--json"});
-    EXPECT_NE(halves.out.find("\"inRangePercent\":49.93006993006993,"), std::string::npos)
-        << halves.out;
+    const auto halves =
+        RunCli({"--seed", "1", "--simulations", "715", "--deposit", "51", "--bonus", "0", "--wr", "1", "--no-wr-bonus",
+                "--house-edge", "-200", "--range-start", "102", "--range-end", "102", "--json"});
+    EXPECT_NE(halves.out.find("\"inRangePercent\":49.93006993006993,"), std::string::npos) << halves.out;
     EXPECT_NE(halves.out.find("\"newBetPercent\":0.0,"), std::string::npos);
 
     const auto text = RunCli({"--seed", "1", "--simulations", "0"});
@@ -136,11 +135,14 @@ TEST(Cli, BadFieldTextStopsBeforeTheRun) {
         {"number_underflow", {"--house-edge=1e-999"}, "--house-edge: Please enter a number."},
         // Several bad texts: the first in the calculator's reading order is reported.
         {"bet_before_deposit", {"--deposit", "x", "--bet", "y"}, "--bet: Please enter a positive integer."},
-        {"deposit_before_simulations", {"--simulations", "x", "--deposit", "y"},
+        {"deposit_before_simulations",
+         {"--simulations", "x", "--deposit", "y"},
          "--deposit: Please enter a positive integer."},
-        {"on_balance_before_house_edge", {"--house-edge", "x", "--on-balance", "y"},
+        {"on_balance_before_house_edge",
+         {"--house-edge", "x", "--on-balance", "y"},
          "--on-balance: Please enter an integer."},
-        {"gap_before_new_bet", {"--new-bet", "x", "--histogram-gap", "-1"},
+        {"gap_before_new_bet",
+         {"--new-bet", "x", "--histogram-gap", "-1"},
          "--histogram-gap: Please enter a positive integer."},
     };
     for (const Case& c : cases) {
@@ -178,10 +180,9 @@ TEST(Cli, UsageErrorsExitTwoWithAReason) {
 TEST(Cli, HelpAndVersion) {
     const auto help = RunCli({"--help"});
     EXPECT_EQ(help.status, 0);
-    for (const char* option : {"--deposit", "--bonus", "--house-edge", "--wr", "--bet",
-                               "--simulations", "--histogram-gap", "--range-start", "--range-end",
-                               "--new-bet", "--on-balance", "--sticky", "--no-wr-deposit",
-                               "--wr-bonus", "--seed", "--json", "--version"}) {
+    for (const char* option : {"--deposit", "--bonus", "--house-edge", "--wr", "--bet", "--simulations",
+                               "--histogram-gap", "--range-start", "--range-end", "--new-bet", "--on-balance",
+                               "--sticky", "--no-wr-deposit", "--wr-bonus", "--seed", "--json", "--version"}) {
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     }
     const auto version = RunCli({"--version"});

@@ -80,16 +80,14 @@ std::string Exact(double v) {
 
 std::string Describe(const Case& c) {
     const SimParams& p = c.params;
-    return c.name + ": deposit " + std::to_string(p.deposit) + ", bonus " + std::to_string(p.bonus) +
-           ", sticky " + std::to_string(p.stickyBonus) + ", edge " + Exact(p.houseEdge) +
-           ", WR " + std::to_string(p.wagerMultiple) + " D " + std::to_string(p.wagerOnDeposit) +
-           " B " + std::to_string(p.wagerOnBonus) + ", bet " + std::to_string(p.bet) +
-           (c.replaceBet ? " then " + std::to_string(c.betAfterPrepare) : std::string()) +
-           ", count " + std::to_string(p.simulationCount) + ", gap " + std::to_string(p.histogramGap) +
-           ", range " + std::to_string(p.rangeStart) + ".." + std::to_string(p.rangeEnd) +
-           ", new bet " + std::to_string(p.newBet) + " on " + std::to_string(p.newBetBalance) +
-           ", contribution " + std::to_string(c.terms.contributionPercent) + ", cap " +
-           std::to_string(c.terms.maxCashout) + ", seed " + std::to_string(c.seed);
+    return c.name + ": deposit " + std::to_string(p.deposit) + ", bonus " + std::to_string(p.bonus) + ", sticky " +
+           std::to_string(p.stickyBonus) + ", edge " + Exact(p.houseEdge) + ", WR " + std::to_string(p.wagerMultiple) +
+           " D " + std::to_string(p.wagerOnDeposit) + " B " + std::to_string(p.wagerOnBonus) + ", bet " +
+           std::to_string(p.bet) + (c.replaceBet ? " then " + std::to_string(c.betAfterPrepare) : std::string()) +
+           ", count " + std::to_string(p.simulationCount) + ", gap " + std::to_string(p.histogramGap) + ", range " +
+           std::to_string(p.rangeStart) + ".." + std::to_string(p.rangeEnd) + ", new bet " + std::to_string(p.newBet) +
+           " on " + std::to_string(p.newBetBalance) + ", contribution " + std::to_string(c.terms.contributionPercent) +
+           ", cap " + std::to_string(c.terms.maxCashout) + ", seed " + std::to_string(c.seed);
 }
 
 template <class Engine>
@@ -132,8 +130,8 @@ bool AllPathsAgree(const Case& c) {
         EXPECT_EQ(got.final, expected.final);
         EXPECT_EQ(got.stats, expected.stats);
         EXPECT_EQ(got.progress, expected.progress);
-        agree = agree && got.final == expected.final && got.stats == expected.stats &&
-                got.progress == expected.progress;
+        agree =
+            agree && got.final == expected.final && got.stats == expected.stats && got.progress == expected.progress;
     }
     return agree;
 }
@@ -142,8 +140,8 @@ bool AllPathsAgree(const Case& c) {
 double PickHouseEdge(CaseRandom& random) {
     // A probability on or beside a draw's value r / 32767, where the threshold moves by one.
     const double atDraw = 100.0 - static_cast<double>(random.Below(32768)) / 32767.0 / 0.005;
-    const double edges[] = {0.5, 0.0, 1.0, 2.7, -1.5, 5.0, kAlwaysWin, kAlwaysLose, -100.0, 100.0,
-                            99.99, -99.99, 60.0, atDraw};
+    const double edges[] = {0.5,         0.0,    1.0,   2.7,   -1.5,   5.0,  kAlwaysWin,
+                            kAlwaysLose, -100.0, 100.0, 99.99, -99.99, 60.0, atDraw};
     return random.Pick(edges);
 }
 
@@ -154,17 +152,32 @@ std::uint32_t PickGap(CaseRandom& random) {
 
 void PickRange(CaseRandom& random, SimParams& p) {
     switch (random.Below(5)) {
-    case 0: p.rangeStart = 0; p.rangeEnd = 100; break;
-    case 1: p.rangeStart = random.Below(400); p.rangeEnd = p.rangeStart + random.Below(400); break;
-    case 2: p.rangeStart = random.Below(400); p.rangeEnd = random.Below(400); break;
-    case 3: p.rangeStart = 0xFFFFFFFFu - random.Below(10); p.rangeEnd = random.Below(10); break;
-    default: p.rangeStart = random.Word(); p.rangeEnd = random.Word(); break;
+    case 0:
+        p.rangeStart = 0;
+        p.rangeEnd = 100;
+        break;
+    case 1:
+        p.rangeStart = random.Below(400);
+        p.rangeEnd = p.rangeStart + random.Below(400);
+        break;
+    case 2:
+        p.rangeStart = random.Below(400);
+        p.rangeEnd = random.Below(400);
+        break;
+    case 3:
+        p.rangeStart = 0xFFFFFFFFu - random.Below(10);
+        p.rangeEnd = random.Below(10);
+        break;
+    default:
+        p.rangeStart = random.Word();
+        p.rangeEnd = random.Word();
+        break;
     }
 }
 
 std::int32_t PickCount(CaseRandom& random) {
-    const std::int32_t counts[] = {0, -1, -7, 1, 2, 3, 99, 100, 101, 199, 200, 201,
-                                   random.Between(1, 450), random.Between(1, 450)};
+    const std::int32_t counts[] = {
+        0, -1, -7, 1, 2, 3, 99, 100, 101, 199, 200, 201, random.Between(1, 450), random.Between(1, 450)};
     return random.Pick(counts);
 }
 
@@ -220,25 +233,35 @@ Case RandomCase(CaseRandom& random, std::uint32_t kind) {
             p.wagerMultiple = random.Below(31);
             p.bet = 1 + random.Below(random.OneIn(2) ? 2 : 40);
             const std::int32_t start = static_cast<std::int32_t>(p.deposit + p.bonus);
-            const std::int32_t balances[] = {start + random.Between(-60, 60), start + random.Between(-400, 400),
-                                             -1, 0, start, random.Between(1, 2000)};
+            const std::int32_t balances[] = {
+                start + random.Between(-60, 60), start + random.Between(-400, 400), -1, 0, start,
+                random.Between(1, 2000)};
             p.newBetBalance = random.Pick(balances);
-            const std::int32_t newBets[] = {-1, 0, 1, 2, 3, random.Between(1, 50), p.newBetBalance,
-                                            p.newBetBalance + 1, random.Between(1, 1000)};
+            const std::int32_t newBets[] = {
+                -1, 0, 1, 2, 3, random.Between(1, 50), p.newBetBalance, p.newBetBalance + 1, random.Between(1, 1000)};
             p.newBet = random.Pick(newBets);
             break;
         }
         case 3: {  // amounts that wrap: balances near 2^31 and beyond, huge bets
             c.name = "wrapping";
-            const std::uint32_t starts[] = {kTwo31 - 1 - random.Below(2000), kTwo31 + random.Below(2000),
-                                            0xFFFFFFFFu - random.Below(100), random.Word(),
-                                            random.Below(1000), kTwo31 - 1};
+            const std::uint32_t starts[] = {kTwo31 - 1 - random.Below(2000),
+                                            kTwo31 + random.Below(2000),
+                                            0xFFFFFFFFu - random.Below(100),
+                                            random.Word(),
+                                            random.Below(1000),
+                                            kTwo31 - 1};
             const std::uint32_t start = random.Pick(starts);
             p.bonus = random.OneIn(2) ? 0 : random.Below(start / 2 + 1);
             p.deposit = start - p.bonus;
-            const std::uint32_t bets[] = {1, 2, 1 + random.Below(1000), kTwo31 - 1 - random.Below(3),
-                                          kTwo31, kTwo31 + 1 + random.Below(3), 0xFFFFFFFFu,
-                                          0xFFFFFFFFu - random.Below(1000), random.Word() | 1u};
+            const std::uint32_t bets[] = {1,
+                                          2,
+                                          1 + random.Below(1000),
+                                          kTwo31 - 1 - random.Below(3),
+                                          kTwo31,
+                                          kTwo31 + 1 + random.Below(3),
+                                          0xFFFFFFFFu,
+                                          0xFFFFFFFFu - random.Below(1000),
+                                          random.Word() | 1u};
             p.bet = random.Pick(bets);
             // A wagering total modulo 2^32, from a few rounds to many.
             p.wagerMultiple = random.Word();
@@ -284,8 +307,8 @@ Case RandomCase(CaseRandom& random, std::uint32_t kind) {
         CaseRandom termsRandom(c.seed);
         if (termsRandom.OneIn(2)) {
             const std::uint32_t start = p.deposit + p.bonus;
-            const std::uint32_t caps[] = {0, 1, start, start + termsRandom.Below(200),
-                                          1 + termsRandom.Below(start / 2 + 1), termsRandom.Word()};
+            const std::uint32_t caps[] = {
+                0, 1, start, start + termsRandom.Below(200), 1 + termsRandom.Below(start / 2 + 1), termsRandom.Word()};
             c.terms.maxCashout = termsRandom.Pick(caps);
             const std::uint32_t contributions[] = {100, 1, 10, 1 + termsRandom.Below(100)};
             c.terms.contributionPercent = termsRandom.Pick(contributions);
@@ -299,7 +322,13 @@ Case RandomCase(CaseRandom& random, std::uint32_t kind) {
 
 TEST(WinThreshold, MatchesTheDoubleTestForEveryDraw) {
     // Probabilities on and beside the points where the draws' doubles lie.
-    std::vector<double> probabilities = {0.0, -0.0, 0.4975, 0.5, 1.0, 2.0, -1.0,
+    std::vector<double> probabilities = {0.0,
+                                         -0.0,
+                                         0.4975,
+                                         0.5,
+                                         1.0,
+                                         2.0,
+                                         -1.0,
                                          std::numeric_limits<double>::quiet_NaN(),
                                          std::numeric_limits<double>::infinity(),
                                          -std::numeric_limits<double>::infinity()};
@@ -308,8 +337,7 @@ TEST(WinThreshold, MatchesTheDoubleTestForEveryDraw) {
     }
     for (std::int32_t r : {1, 2, 16301, 16302, 16384, 32766, 32767}) {
         const double x = r * (1.0 / 32767.0);
-        probabilities.insert(probabilities.end(),
-                             {x, std::nextafter(x, 0.0), std::nextafter(x, 2.0)});
+        probabilities.insert(probabilities.end(), {x, std::nextafter(x, 0.0), std::nextafter(x, 2.0)});
     }
     CaseRandom random(7);
     for (int i = 0; i < 20; ++i) probabilities.push_back(random.Below(1u << 30) / double(1u << 30));
@@ -336,8 +364,7 @@ TEST(FastEngine, ListsThePathsEveryCpuOfItsKindRuns) {
 // The runs the rules are made of, each played by the reference and every path.
 TEST(FastEngine, MatchesTheReferenceOnChosenRuns) {
     std::vector<Case> cases;
-    const auto add = [&](std::string name, SimParams p, std::uint32_t seed = 20261216,
-                         OfferTerms terms = kNoTerms) {
+    const auto add = [&](std::string name, SimParams p, std::uint32_t seed = 20261216, OfferTerms terms = kNoTerms) {
         cases.push_back({std::move(name), p, seed, 0, false, terms});
     };
     add("defaults", DefaultParams(300));

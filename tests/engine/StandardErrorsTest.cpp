@@ -64,14 +64,10 @@ TEST(GeneratorPeriod, IsExceededByPlannedOrPlayedDraws) {
         bool exceeded;
     };
     const Case cases[] = {
-        {"defaults", 10'000, 6000, 0, false},
-        {"exactly_one_period", 2, 1 << 30, 0, false},
-        {"just_below", 1, 2'147'483'647, 0, false},
-        {"just_beyond", 2, (1 << 30) + 1, 0, true},
-        {"planned_beyond", 358'000, 6000, 0, true},
-        {"played_beyond", 10, 10, (std::uint64_t{1} << 31) + 1, true},
-        {"negative_rounds", 10'000, -5, 0, false},
-        {"no_players", -1, 2'000'000'000, 0, false},
+        {"defaults", 10'000, 6000, 0, false},       {"exactly_one_period", 2, 1 << 30, 0, false},
+        {"just_below", 1, 2'147'483'647, 0, false}, {"just_beyond", 2, (1 << 30) + 1, 0, true},
+        {"planned_beyond", 358'000, 6000, 0, true}, {"played_beyond", 10, 10, (std::uint64_t{1} << 31) + 1, true},
+        {"negative_rounds", 10'000, -5, 0, false},  {"no_players", -1, 2'000'000'000, 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,9 +1,9 @@
 #include "TestSupport.h"
 
-#include "exact/ExactModel.h"
 #include "engine/Engine.h"
 #include "engine/OfferFigures.h"
 #include "engine/StandardErrors.h"
+#include "exact/ExactModel.h"
 #include "sim/RunRules.h"
 #include "sim/TermsCheck.h"
 
@@ -37,8 +37,7 @@ struct Leaf {
 // afresh: 32-bit wrapping sums, signed comparisons, the bet switch and its further rounds.
 class PathEnumerator {
 public:
-    PathEnumerator(const SimParams& p, std::int32_t rounds, double win)
-        : m_p(p), m_rounds(rounds), m_win(win) {}
+    PathEnumerator(const SimParams& p, std::int32_t rounds, double win) : m_p(p), m_rounds(rounds), m_win(win) {}
 
     std::vector<Leaf> Leaves() {
         m_leaves.clear();
@@ -48,8 +47,8 @@ public:
     }
 
 private:
-    void Walk(std::int32_t balance, std::uint32_t bet, bool switched, std::int32_t j,
-              std::int32_t limit, double probability, std::int32_t switchedAt) {
+    void Walk(std::int32_t balance, std::uint32_t bet, bool switched, std::int32_t j, std::int32_t limit,
+              double probability, std::int32_t switchedAt) {
         if (balance <= 0 || j >= limit) {
             const std::int32_t atBet = switched ? switchedAt : j;
             m_leaves.push_back({balance, switched, probability, atBet, j - atBet});
@@ -70,8 +69,8 @@ private:
                 nextSwitchedAt = j + 1;
                 nextBet = static_cast<std::uint32_t>(m_p.newBet);
                 const std::uint32_t further =
-                    (static_cast<std::uint32_t>(m_rounds) - static_cast<std::uint32_t>(j) - 1u) *
-                    m_p.bet / static_cast<std::uint32_t>(m_p.newBet);
+                    (static_cast<std::uint32_t>(m_rounds) - static_cast<std::uint32_t>(j) - 1u) * m_p.bet /
+                    static_cast<std::uint32_t>(m_p.newBet);
                 nextLimit = static_cast<std::int32_t>(static_cast<std::uint32_t>(j) + 1u + further);
             }
             Walk(next, nextBet, nextSwitched, j + 1, nextLimit, probability * chance, nextSwitchedAt);
@@ -121,9 +120,8 @@ GroupFigures Summarise(const SimParams& p, const OfferTerms& terms, const std::v
         if (leaf.switched) g.switched += leaf.probability;
         if (leaf.balance > 0) {
             const auto top = static_cast<std::int32_t>(39u * p.histogramGap);
-            const std::size_t bucket = leaf.balance > top
-                ? 38
-                : (static_cast<std::uint32_t>(leaf.balance) - 1u) / p.histogramGap;
+            const std::size_t bucket =
+                leaf.balance > top ? 38 : (static_cast<std::uint32_t>(leaf.balance) - 1u) / p.histogramGap;
             g.buckets[bucket] += leaf.probability;
         }
         g.mean += leaf.probability * cash;
@@ -159,10 +157,9 @@ ExactResults BruteForce(const SimParams& p, const OfferTerms& terms = kNoTerms) 
     };
     std::vector<Weighted> groups;
     if (prepared.rounds > 50) {
+        groups.push_back({double(firstHalf), Summarise(p, terms, PathEnumerator(p, prepared.rounds, win).Leaves())});
         groups.push_back(
-            {double(firstHalf), Summarise(p, terms, PathEnumerator(p, prepared.rounds, win).Leaves())});
-        groups.push_back({double(n - firstHalf),
-                          Summarise(p, terms, PathEnumerator(p, prepared.rounds + 1, win).Leaves())});
+            {double(n - firstHalf), Summarise(p, terms, PathEnumerator(p, prepared.rounds + 1, win).Leaves())});
     } else {
         groups.push_back({double(n), Summarise(p, terms, PathEnumerator(p, prepared.rounds, win).Leaves())});
     }
@@ -189,15 +186,16 @@ ExactResults BruteForce(const SimParams& p, const OfferTerms& terms = kNoTerms) 
         e.cappedPercent += g.players * f.capped / n * 100;
         e.averageWagered += g.players * f.wagered / n;
         e.averageFinalBalance += g.players * f.balance / n;
-        for (const auto& [cash, probability] : f.cash) netWins.emplace_back(cash - p.deposit, g.players / n * probability);
+        for (const auto& [cash, probability] : f.cash)
+            netWins.emplace_back(cash - p.deposit, g.players / n * probability);
     }
     e.netWinPercentiles = {Quantile(netWins, 0.10), Quantile(netWins, 0.25), Quantile(netWins, 0.50),
                            Quantile(netWins, 0.75), Quantile(netWins, 0.90)};
     e.wageringCost = (1 - 2 * win) * e.averageWagered;
     e.averageWin = mean - p.deposit;
     e.netWinSD = std::sqrt(variance);
-    e.standardErrors = {std::sqrt(meanSpread) / n, 100 * std::sqrt(lostSpread) / n,
-                        100 * std::sqrt(rangeSpread) / n, 100 * std::sqrt(switchSpread) / n};
+    e.standardErrors = {std::sqrt(meanSpread) / n, 100 * std::sqrt(lostSpread) / n, 100 * std::sqrt(rangeSpread) / n,
+                        100 * std::sqrt(switchSpread) / n};
     return e;
 }
 
@@ -212,87 +210,270 @@ struct Case {
 
 // At most 16 rounds for any player, unless the game is certain and has a single path.
 const Case kSmallRuns[] = {
-    {"fair_game", {.bet = 1, .histogramGap = 2, .newBet = -1, .newBetBalance = -1, .houseEdge = 0.0,
-                   .bonus = 3, .deposit = 5, .wagerMultiple = 1, .rangeStart = 3, .rangeEnd = 9,
-                   .wagerOnDeposit = 1, .wagerOnBonus = 1, .simulationCount = 1000}},
-    {"house_edge", {.bet = 1, .histogramGap = 1, .newBet = -1, .newBetBalance = -1, .houseEdge = 2.7,
-                    .bonus = 2, .deposit = 4, .wagerMultiple = 2, .rangeStart = 0, .rangeEnd = 4,
-                    .wagerOnDeposit = 1, .simulationCount = 7}},
-    {"near_certain_win", {.bet = 2, .histogramGap = 3, .houseEdge = -99.99, .bonus = 0, .deposit = 5,
-                          .wagerMultiple = 6, .rangeStart = 20, .rangeEnd = 30, .wagerOnDeposit = 1,
-                          .simulationCount = 10}},
-    {"bet_switch_up", {.bet = 1, .histogramGap = 2, .newBet = 2, .newBetBalance = 8, .houseEdge = 0.5,
-                       .deposit = 6, .wagerMultiple = 2, .rangeStart = 6, .rangeEnd = 12,
-                       .wagerOnDeposit = 1, .simulationCount = 100}},
+    {"fair_game",
+     {.bet = 1,
+      .histogramGap = 2,
+      .newBet = -1,
+      .newBetBalance = -1,
+      .houseEdge = 0.0,
+      .bonus = 3,
+      .deposit = 5,
+      .wagerMultiple = 1,
+      .rangeStart = 3,
+      .rangeEnd = 9,
+      .wagerOnDeposit = 1,
+      .wagerOnBonus = 1,
+      .simulationCount = 1000}},
+    {"house_edge",
+     {.bet = 1,
+      .histogramGap = 1,
+      .newBet = -1,
+      .newBetBalance = -1,
+      .houseEdge = 2.7,
+      .bonus = 2,
+      .deposit = 4,
+      .wagerMultiple = 2,
+      .rangeStart = 0,
+      .rangeEnd = 4,
+      .wagerOnDeposit = 1,
+      .simulationCount = 7}},
+    {"near_certain_win",
+     {.bet = 2,
+      .histogramGap = 3,
+      .houseEdge = -99.99,
+      .bonus = 0,
+      .deposit = 5,
+      .wagerMultiple = 6,
+      .rangeStart = 20,
+      .rangeEnd = 30,
+      .wagerOnDeposit = 1,
+      .simulationCount = 10}},
+    {"bet_switch_up",
+     {.bet = 1,
+      .histogramGap = 2,
+      .newBet = 2,
+      .newBetBalance = 8,
+      .houseEdge = 0.5,
+      .deposit = 6,
+      .wagerMultiple = 2,
+      .rangeStart = 6,
+      .rangeEnd = 12,
+      .wagerOnDeposit = 1,
+      .simulationCount = 100}},
     // F = (5 - j - 1) x 2 / 1: a switch after the first round leaves eight more.
-    {"switch_to_smaller_bet", {.bet = 2, .histogramGap = 1, .newBet = 1, .newBetBalance = 8,
-                               .houseEdge = 1.0, .deposit = 10, .wagerMultiple = 1, .rangeStart = 8,
-                               .rangeEnd = 8, .wagerOnDeposit = 1, .simulationCount = 9}},
+    {"switch_to_smaller_bet",
+     {.bet = 2,
+      .histogramGap = 1,
+      .newBet = 1,
+      .newBetBalance = 8,
+      .houseEdge = 1.0,
+      .deposit = 10,
+      .wagerMultiple = 1,
+      .rangeStart = 8,
+      .rangeEnd = 8,
+      .wagerOnDeposit = 1,
+      .simulationCount = 9}},
     // 8 is first reached in the last round: switched, with no round after it.
-    {"switch_in_last_round", {.bet = 1, .histogramGap = 1, .newBet = 1, .newBetBalance = 8,
-                              .houseEdge = -20.0, .deposit = 4, .wagerMultiple = 1, .rangeStart = 8,
-                              .rangeEnd = 8, .wagerOnDeposit = 1, .simulationCount = 3}},
-    {"switch_back_on_start", {.bet = 1, .histogramGap = 2, .newBet = 3, .newBetBalance = 6,
-                              .houseEdge = 0.0, .deposit = 6, .wagerMultiple = 2, .rangeStart = 6,
-                              .rangeEnd = 20, .wagerOnDeposit = 1, .simulationCount = 10}},
-    {"switch_needs_balance_at_least_new_bet", {.bet = 1, .histogramGap = 2, .newBet = 5,
-                                               .newBetBalance = 3, .houseEdge = 0.0, .deposit = 4,
-                                               .wagerMultiple = 3, .wagerOnDeposit = 1,
-                                               .simulationCount = 10}},
+    {"switch_in_last_round",
+     {.bet = 1,
+      .histogramGap = 1,
+      .newBet = 1,
+      .newBetBalance = 8,
+      .houseEdge = -20.0,
+      .deposit = 4,
+      .wagerMultiple = 1,
+      .rangeStart = 8,
+      .rangeEnd = 8,
+      .wagerOnDeposit = 1,
+      .simulationCount = 3}},
+    {"switch_back_on_start",
+     {.bet = 1,
+      .histogramGap = 2,
+      .newBet = 3,
+      .newBetBalance = 6,
+      .houseEdge = 0.0,
+      .deposit = 6,
+      .wagerMultiple = 2,
+      .rangeStart = 6,
+      .rangeEnd = 20,
+      .wagerOnDeposit = 1,
+      .simulationCount = 10}},
+    {"switch_needs_balance_at_least_new_bet",
+     {.bet = 1,
+      .histogramGap = 2,
+      .newBet = 5,
+      .newBetBalance = 3,
+      .houseEdge = 0.0,
+      .deposit = 4,
+      .wagerMultiple = 3,
+      .wagerOnDeposit = 1,
+      .simulationCount = 10}},
     // The switch after round 0 sets a round limit of 1 + 2.4e9, which wraps: no further round.
-    {"switch_limit_wraps", {.bet = 1'200'000'000, .histogramGap = 25, .newBet = 1,
-                            .newBetBalance = 600'000'000, .houseEdge = 0.5, .deposit = 1'800'000'000,
-                            .wagerMultiple = 2, .rangeStart = kInt32MinBits, .rangeEnd = 0,
-                            .wagerOnDeposit = 1, .simulationCount = 4}},
-    {"sticky_range_histogram", {.bet = 1, .histogramGap = 3, .houseEdge = 2.7, .bonus = 4, .deposit = 3,
-                                .wagerMultiple = 2, .rangeStart = 2, .rangeEnd = 6, .wagerOnDeposit = 1,
-                                .wagerOnBonus = 1, .stickyBonus = 1, .simulationCount = 50}},
-    {"sticky_with_switch", {.bet = 1, .histogramGap = 2, .newBet = 2, .newBetBalance = 9,
-                            .houseEdge = -5.0, .bonus = 5, .deposit = 2, .wagerMultiple = 2,
-                            .rangeEnd = 100, .wagerOnDeposit = 1, .wagerOnBonus = 1, .stickyBonus = 1,
-                            .simulationCount = 11}},
-    {"gap_zero", {.bet = 1, .histogramGap = 0, .houseEdge = 0.5, .deposit = 3, .wagerMultiple = 4,
-                  .wagerOnDeposit = 1, .simulationCount = 5}},
-    {"gap_one_top_bucket", {.bet = 1, .histogramGap = 1, .houseEdge = 0.0, .bonus = 8, .deposit = 28,
-                            .wagerMultiple = 1, .wagerOnBonus = 1, .simulationCount = 5}},
+    {"switch_limit_wraps",
+     {.bet = 1'200'000'000,
+      .histogramGap = 25,
+      .newBet = 1,
+      .newBetBalance = 600'000'000,
+      .houseEdge = 0.5,
+      .deposit = 1'800'000'000,
+      .wagerMultiple = 2,
+      .rangeStart = kInt32MinBits,
+      .rangeEnd = 0,
+      .wagerOnDeposit = 1,
+      .simulationCount = 4}},
+    {"sticky_range_histogram",
+     {.bet = 1,
+      .histogramGap = 3,
+      .houseEdge = 2.7,
+      .bonus = 4,
+      .deposit = 3,
+      .wagerMultiple = 2,
+      .rangeStart = 2,
+      .rangeEnd = 6,
+      .wagerOnDeposit = 1,
+      .wagerOnBonus = 1,
+      .stickyBonus = 1,
+      .simulationCount = 50}},
+    {"sticky_with_switch",
+     {.bet = 1,
+      .histogramGap = 2,
+      .newBet = 2,
+      .newBetBalance = 9,
+      .houseEdge = -5.0,
+      .bonus = 5,
+      .deposit = 2,
+      .wagerMultiple = 2,
+      .rangeEnd = 100,
+      .wagerOnDeposit = 1,
+      .wagerOnBonus = 1,
+      .stickyBonus = 1,
+      .simulationCount = 11}},
+    {"gap_zero",
+     {.bet = 1,
+      .histogramGap = 0,
+      .houseEdge = 0.5,
+      .deposit = 3,
+      .wagerMultiple = 4,
+      .wagerOnDeposit = 1,
+      .simulationCount = 5}},
+    {"gap_one_top_bucket",
+     {.bet = 1,
+      .histogramGap = 1,
+      .houseEdge = 0.0,
+      .bonus = 8,
+      .deposit = 28,
+      .wagerMultiple = 1,
+      .wagerOnBonus = 1,
+      .simulationCount = 5}},
     // 11 at bet 7: 4, then -3 ends the player; a range from -3 holds it.
-    {"negative_stop", {.bet = 7, .histogramGap = 5, .houseEdge = 10.0, .deposit = 11, .wagerMultiple = 4,
-                       .rangeStart = kMinusThree, .rangeEnd = 0, .wagerOnDeposit = 1,
-                       .simulationCount = 20}},
-    {"bet_zero", {.bet = 0, .histogramGap = 25, .houseEdge = 0.5, .bonus = 100, .deposit = 100,
-                  .wagerMultiple = 30, .rangeEnd = 200, .wagerOnDeposit = 1, .wagerOnBonus = 1,
-                  .simulationCount = 5}},
-    {"start_not_positive", {.bet = 1, .histogramGap = 25, .houseEdge = 0.5, .deposit = kMinusOne,
-                            .wagerMultiple = 5, .rangeStart = kMinusOne, .rangeEnd = 5,
-                            .wagerOnDeposit = 1, .simulationCount = 5}},
+    {"negative_stop",
+     {.bet = 7,
+      .histogramGap = 5,
+      .houseEdge = 10.0,
+      .deposit = 11,
+      .wagerMultiple = 4,
+      .rangeStart = kMinusThree,
+      .rangeEnd = 0,
+      .wagerOnDeposit = 1,
+      .simulationCount = 20}},
+    {"bet_zero",
+     {.bet = 0,
+      .histogramGap = 25,
+      .houseEdge = 0.5,
+      .bonus = 100,
+      .deposit = 100,
+      .wagerMultiple = 30,
+      .rangeEnd = 200,
+      .wagerOnDeposit = 1,
+      .wagerOnBonus = 1,
+      .simulationCount = 5}},
+    {"start_not_positive",
+     {.bet = 1,
+      .histogramGap = 25,
+      .houseEdge = 0.5,
+      .deposit = kMinusOne,
+      .wagerMultiple = 5,
+      .rangeStart = kMinusOne,
+      .rangeEnd = 5,
+      .wagerOnDeposit = 1,
+      .simulationCount = 5}},
     // Two wins past 2,147,483,647 wrap the 32-bit balance negative, which ends the player.
-    {"wraps_above_int32_max", {.bet = 1, .histogramGap = 25, .houseEdge = 0.0, .bonus = 1,
-                               .deposit = 2'147'483'645, .wagerMultiple = 12, .rangeStart = kInt32MinBits,
-                               .rangeEnd = 0, .wagerOnBonus = 1, .simulationCount = 5}},
+    {"wraps_above_int32_max",
+     {.bet = 1,
+      .histogramGap = 25,
+      .houseEdge = 0.0,
+      .bonus = 1,
+      .deposit = 2'147'483'645,
+      .wagerMultiple = 12,
+      .rangeStart = kInt32MinBits,
+      .rangeEnd = 0,
+      .wagerOnBonus = 1,
+      .simulationCount = 5}},
     // A bet of 3e9 moves the balance the other way: a won round wraps it negative.
-    {"bet_above_int32_max", {.bet = 3'000'000'000u, .histogramGap = 100'000'000, .houseEdge = 0.5,
-                             .deposit = 100, .wagerMultiple = 30'000'000, .rangeStart = 0,
-                             .rangeEnd = 1'294'967'396, .wagerOnDeposit = 1, .simulationCount = 5}},
-    {"gap_wraps", {.bet = 1, .histogramGap = 2'147'483'648u, .houseEdge = 0.5, .deposit = 5,
-                   .wagerMultiple = 3, .wagerOnDeposit = 1, .simulationCount = 5}},
-    {"always_lose", {.bet = 3, .histogramGap = 25, .houseEdge = 200.0, .deposit = 20, .wagerMultiple = 100,
-                     .wagerOnDeposit = 1, .simulationCount = 5}},
+    {"bet_above_int32_max",
+     {.bet = 3'000'000'000u,
+      .histogramGap = 100'000'000,
+      .houseEdge = 0.5,
+      .deposit = 100,
+      .wagerMultiple = 30'000'000,
+      .rangeStart = 0,
+      .rangeEnd = 1'294'967'396,
+      .wagerOnDeposit = 1,
+      .simulationCount = 5}},
+    {"gap_wraps",
+     {.bet = 1,
+      .histogramGap = 2'147'483'648u,
+      .houseEdge = 0.5,
+      .deposit = 5,
+      .wagerMultiple = 3,
+      .wagerOnDeposit = 1,
+      .simulationCount = 5}},
+    {"always_lose",
+     {.bet = 3,
+      .histogramGap = 25,
+      .houseEdge = 200.0,
+      .deposit = 20,
+      .wagerMultiple = 100,
+      .wagerOnDeposit = 1,
+      .simulationCount = 5}},
     // 51 rounds are prepared: 3 of 7 players play 51 rounds, 4 play 52 (102 and 103 at the end).
-    {"halfway_certain_win", {.bet = 1, .histogramGap = 4, .houseEdge = -200.0, .deposit = 51,
-                             .wagerMultiple = 1, .rangeStart = 102, .rangeEnd = 102,
-                             .wagerOnDeposit = 1, .simulationCount = 7}},
+    {"halfway_certain_win",
+     {.bet = 1,
+      .histogramGap = 4,
+      .houseEdge = -200.0,
+      .deposit = 51,
+      .wagerMultiple = 1,
+      .rangeStart = 102,
+      .rangeEnd = 102,
+      .wagerOnDeposit = 1,
+      .simulationCount = 7}},
     // Switch after round 9 at 70: group one plays 50 / 3 = 16 more rounds, group two 17.
-    {"halfway_certain_switch", {.bet = 1, .histogramGap = 4, .newBet = 3, .newBetBalance = 70,
-                                .houseEdge = -200.0, .deposit = 60, .wagerMultiple = 1, .rangeStart = 118,
-                                .rangeEnd = 118, .wagerOnDeposit = 1, .simulationCount = 9}},
-    {"halfway_single_player", {.bet = 1, .histogramGap = 4, .houseEdge = -200.0, .deposit = 51,
-                               .wagerMultiple = 1, .rangeStart = 103, .rangeEnd = 103,
-                               .wagerOnDeposit = 1, .simulationCount = 1}},
+    {"halfway_certain_switch",
+     {.bet = 1,
+      .histogramGap = 4,
+      .newBet = 3,
+      .newBetBalance = 70,
+      .houseEdge = -200.0,
+      .deposit = 60,
+      .wagerMultiple = 1,
+      .rangeStart = 118,
+      .rangeEnd = 118,
+      .wagerOnDeposit = 1,
+      .simulationCount = 9}},
+    {"halfway_single_player",
+     {.bet = 1,
+      .histogramGap = 4,
+      .houseEdge = -200.0,
+      .deposit = 51,
+      .wagerMultiple = 1,
+      .rangeStart = 103,
+      .rangeEnd = 103,
+      .wagerOnDeposit = 1,
+      .simulationCount = 1}},
 };
 
 const SimParams& SmallRun(std::string_view name) {
-    return std::find_if(std::begin(kSmallRuns), std::end(kSmallRuns),
-                        [&](const Case& c) { return c.name == name; })
+    return std::find_if(std::begin(kSmallRuns), std::end(kSmallRuns), [&](const Case& c) { return c.name == name; })
         ->params;
 }
 
@@ -352,8 +533,8 @@ TEST(ExactModel, MatchesEveryPathUnderOfferTerms) {
         {"negative_stop", {.contributionPercent = 99, .maxCashout = 12}},
     };
     for (const TermsCase& c : cases) {
-        SCOPED_TRACE(std::string(c.run) + " contribution " + std::to_string(c.terms.contributionPercent) +
-                     " cap " + std::to_string(c.terms.maxCashout));
+        SCOPED_TRACE(std::string(c.run) + " contribution " + std::to_string(c.terms.contributionPercent) + " cap " +
+                     std::to_string(c.terms.maxCashout));
         const SimParams& p = SmallRun(c.run);
         ASSERT_EQ(CheckTerms({p, c.terms}), std::nullopt);
         ASSERT_EQ(CheckExact({p, c.terms}), std::nullopt);
@@ -569,8 +750,7 @@ TEST(ExactModel, RefusesRunsThatWouldTakeHours) {
     const Refused refused[] = {
         {"second_half_rounds", rounds, "a player could play 10000001 rounds" + limit},
         {"single_player_plays_one_more", onePlayer, "a player could play 10000001 rounds" + limit},
-        {"switch_to_smaller_bet", switched,
-         "after the bet switch a player could play 11000000 more rounds" + limit},
+        {"switch_to_smaller_bet", switched, "after the bet switch a player could play 11000000 more rounds" + limit},
     };
     for (const Refused& r : refused) {
         SCOPED_TRACE(r.name);
@@ -592,9 +772,9 @@ TEST(ExactModel, RefusesRunsThatWouldTakeHours) {
     SimParams neverUp = switched;
     neverUp.houseEdge = test::kAlwaysLose;
     const Case accepted[] = {
-        {"just_below", justBelow},         {"no_players", noPlayers},
+        {"just_below", justBelow},           {"no_players", noPlayers},
         {"start_not_positive", notPositive}, {"rounds_read_negative", readsNegative},
-        {"switch_off_lattice", offLattice}, {"switch_never_reached", neverUp},
+        {"switch_off_lattice", offLattice},  {"switch_never_reached", neverUp},
     };
     for (const Case& c : accepted) {
         SCOPED_TRACE(c.name);

@@ -252,7 +252,8 @@ TEST_F(FindGameFiles, ListsTheBuiltInNamesForAnUnknownName) {
         SCOPED_TRACE(name);
         const auto found = FindGame(name);
         ASSERT_TRUE(std::holds_alternative<sim::Refusal>(found));
-        EXPECT_EQ(std::get<sim::Refusal>(found).reason, "no game is named '" + name + "' and there is no such file" + names);
+        EXPECT_EQ(std::get<sim::Refusal>(found).reason,
+                  "no game is named '" + name + "' and there is no such file" + names);
     }
 }
 

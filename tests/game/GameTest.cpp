@@ -113,7 +113,8 @@ TEST(GameDraw, RoundRunningSumsHalfToEven) {
         {"half_down_to_even", {twoAndAHalf, 1.0 - twoAndAHalf}, {2, kOutcomeDrawCount}},
         {"half_up_to_even", {threeAndAHalf, 1.0 - threeAndAHalf}, {4, kOutcomeDrawCount}},
         // The second running sum, 1/4 + 2.5 draws, is the half: each outcome alone is no tie.
-        {"running_sum_is_the_tie", {0.25, twoAndAHalf, 0.75 - twoAndAHalf},
+        {"running_sum_is_the_tie",
+         {0.25, twoAndAHalf, 0.75 - twoAndAHalf},
          {kQuarter, kQuarter + 2, kOutcomeDrawCount}},
     };
     for (const Case& c : cases) {

@@ -1,8 +1,8 @@
 #include "TestSupport.h"
 
+#include "exact/ExactModel.h"
 #include "plan/BetPlanner.h"
 #include "plan/PlanList.h"
-#include "exact/ExactModel.h"
 
 #include <gtest/gtest.h>
 
@@ -142,12 +142,12 @@ PlanFigures Figures(Plan plan, double averageWin, double lost, double profit, do
 // Six plans checked by hand. Frontier: nothing has both a higher average win and a lower bust.
 TEST(BetPlanner, RanksByObjectiveWithTiesAndMarksTheFrontier) {
     const std::vector<PlanFigures> plans = {
-        Figures({5, 0, 0}, 30.0, 40.0, 50.0, 10.0),     // frontier: the best average win
-        Figures({1, 0, 0}, 20.0, 10.0, 70.0, 25.0),     // frontier
-        Figures({2, 0, 0}, 20.0, 10.0, 60.0, 25.0),     // frontier: ties with 1 on both
-        Figures({3, 0, 0}, 10.0, 30.0, 40.0, -5.0),     // beaten by 1 and 2
-        Figures({1, 2, 250}, 25.0, 20.0, 65.0, 25.0),   // frontier
-        Figures({1, 1, 250}, 5.0, 2.0, 30.0, -100.0),   // frontier: the lowest bust
+        Figures({5, 0, 0}, 30.0, 40.0, 50.0, 10.0),    // frontier: the best average win
+        Figures({1, 0, 0}, 20.0, 10.0, 70.0, 25.0),    // frontier
+        Figures({2, 0, 0}, 20.0, 10.0, 60.0, 25.0),    // frontier: ties with 1 on both
+        Figures({3, 0, 0}, 10.0, 30.0, 40.0, -5.0),    // beaten by 1 and 2
+        Figures({1, 2, 250}, 25.0, 20.0, 65.0, 25.0),  // frontier
+        Figures({1, 1, 250}, 5.0, 2.0, 30.0, -100.0),  // frontier: the lowest bust
     };
     const auto order = [](const Ranking& r) {
         std::vector<Plan> plans;
@@ -164,8 +164,7 @@ TEST(BetPlanner, RanksByObjectiveWithTiesAndMarksTheFrontier) {
     EXPECT_EQ(order(profit).front(), (Plan{1, 0, 0}));
     // Median ties: flat before two-tier at one bet, smaller bets first.
     const Ranking median = RankPlans(plans, Objective::kMedian, std::nullopt);
-    EXPECT_EQ(order(median),
-              (std::vector<Plan>{{1, 0, 0}, {1, 2, 250}, {2, 0, 0}, {5, 0, 0}, {3, 0, 0}, {1, 1, 250}}));
+    EXPECT_EQ(order(median), (std::vector<Plan>{{1, 0, 0}, {1, 2, 250}, {2, 0, 0}, {5, 0, 0}, {3, 0, 0}, {1, 1, 250}}));
 
     // Above 25 % bust the plans are dropped, and the frontier is drawn among the rest.
     const Ranking safe = RankPlans(plans, Objective::kAverageWin, 25.0);
@@ -291,8 +290,8 @@ TEST(BetPlanner, StopsWithWhatItHasEvaluated) {
     // What it kept is whole: every plan's figures as a full search gives them.
     const SearchResult full = EvaluatePlans(r, set, {});
     for (const PlanFigures& f : result.plans) {
-        const auto same = std::find_if(full.plans.begin(), full.plans.end(),
-                                       [&](const PlanFigures& g) { return g.plan == f.plan; });
+        const auto same =
+            std::find_if(full.plans.begin(), full.plans.end(), [&](const PlanFigures& g) { return g.plan == f.plan; });
         ASSERT_NE(same, full.plans.end());
         EXPECT_PRED2(test::SamePlanFigures, f, *same);
     }

@@ -48,13 +48,16 @@ const LayoutCase kLayoutCases[] = {
     {"tab_goes_to_next_stop", "ab\tc", 500, kPanel, {{0, 0, "ab"}, {48, 0, "c"}}, 1},
     {"leading_tab", "\tx", 500, kPanel, {{48, 0, "x"}}, 1},
     {"text_past_a_stop_goes_to_the_one_after", "aaaaaaaaaa\tb", 500, kPanel, {{0, 0, "aaaaaaaaaa"}, {96, 0, "b"}}, 1},
-    {"report_line_columns", "      1\t-     25\t    . . . .    12.340% ", 500, kPanel,
-     {{0, 0, "      1"}, {48, 0, "-     25"}, {96, 0, "    . . . .    12.340% "}}, 1},
+    {"report_line_columns",
+     "      1\t-     25\t    . . . .    12.340% ",
+     500,
+     kPanel,
+     {{0, 0, "      1"}, {48, 0, "-     25"}, {96, 0, "    . . . .    12.340% "}},
+     1},
     {"tabs_kept_without_expand", "a\tb", 500, DT_LEFT, {{0, 0, "a\tb"}}, 1},
     {"line_feeds_break_lines", "a\nb\n", 500, kPanel, {{0, 0, "a"}, {0, 1, "b"}}, 3},
     {"carriage_return_before_line_feed", "a\r\nb", 500, kPanel, {{0, 0, "a"}, {0, 1, "b"}}, 2},
-    {"wraps_at_the_last_blank_that_fits", "aaa bbb ccc", 30, kPanel,
-     {{0, 0, "aaa"}, {0, 1, "bbb"}, {0, 2, "ccc"}}, 3},
+    {"wraps_at_the_last_blank_that_fits", "aaa bbb ccc", 30, kPanel, {{0, 0, "aaa"}, {0, 1, "bbb"}, {0, 2, "ccc"}}, 3},
     {"word_wider_than_the_line_stays_whole", "abcdef gh", 12, kPanel, {{0, 0, "abcdef"}, {0, 1, "gh"}}, 2},
     {"blanks_at_a_break_are_dropped", "ab    cd", 12, kPanel, {{0, 0, "ab"}, {0, 1, "cd"}}, 2},
     {"single_line_ignores_line_feeds_and_width", "a b\nc", 5, DT_SINGLELINE, {{0, 0, "a b\nc"}}, 1},
@@ -75,12 +78,15 @@ TEST(TextLayout, LineWidthsCountExpandedTabs) {
 }
 
 TEST(DialogUnits, MulDivRoundsHalvesAwayFromZero) {
-    struct Case { const char* name; int a, b, c, expected; };
+    struct Case {
+        const char* name;
+        int a, b, c, expected;
+    };
     const Case cases[] = {
         {"dialog_width", 270, 7, 4, 473}, {"dialog_height", 339, 16, 8, 678},
-        {"below_half", 5, 7, 4, 9}, {"half_up", 1, 1, 2, 1}, {"negative_half", -1, 1, 2, -1},
-        {"negative_divisor", 7, 3, -2, -11}, {"by_zero", 3, 1, 0, -1},
-        {"wide_product", 2000000000, 3, 4, 1500000000},
+        {"below_half", 5, 7, 4, 9},       {"half_up", 1, 1, 2, 1},
+        {"negative_half", -1, 1, 2, -1},  {"negative_divisor", 7, 3, -2, -11},
+        {"by_zero", 3, 1, 0, -1},         {"wide_product", 2000000000, 3, 4, 1500000000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -26,8 +26,8 @@ TEST(OfferTerms, ContributionMultipliesTheRounds) {
     const Case cases[] = {
         {"in_full", 1, 30, 100, 6000},
         {"a_fifth", 1, 30, 20, 30000},
-        {"truncates", 3, 30, 7, 28571},         // 600,000 / 21
-        {"one_percent", 7, 30, 1, 85714},       // 600,000 / 7
+        {"truncates", 3, 30, 7, 28571},    // 600,000 / 21
+        {"one_percent", 7, 30, 1, 85714},  // 600,000 / 7
         {"bet_zero", 0, 30, 20, 0},
         // In full the quotient wraps into the signed field, as without terms.
         {"in_full_wraps", 1, 15'000'000, 100, static_cast<std::int32_t>(3'000'000'000u)},
@@ -72,24 +72,34 @@ TEST(OfferTerms, RefusesWhatTheOfferForbids) {
     };
     const std::string maxBet = "The offer's max bet is 5.";
     const Case cases[] = {
-        {"no_contribution", test::DefaultParams(), {.contributionPercent = 0},
+        {"no_contribution",
+         test::DefaultParams(),
+         {.contributionPercent = 0},
          Refusal{Input::kContribution, "Please enter a whole percent from 1 to 100."}},
-        {"above_full", test::DefaultParams(), {.contributionPercent = 101},
+        {"above_full",
+         test::DefaultParams(),
+         {.contributionPercent = 101},
          Refusal{Input::kContribution, "Please enter a whole percent from 1 to 100."}},
         {"bet_above_max", p, {.maxBet = 5}, Refusal{Input::kBet, maxBet}},
         {"bet_at_max", p, {.maxBet = 6}, std::nullopt},
         {"new_bet_above_max", switching, {.maxBet = 5}, Refusal{Input::kNewBet, maxBet}},
         {"switch_off_is_no_bet", switchOff, {.maxBet = 5}, std::nullopt},
         {"switch_that_never_happens_is_no_bet", neverSwitches, {.maxBet = 5}, std::nullopt},
-        {"rounds_beyond_a_count", manyRounds, {.contributionPercent = 30},
+        {"rounds_beyond_a_count",
+         manyRounds,
+         {.contributionPercent = 30},
          Refusal{Input::kContribution,
-                      "At 30 % the wagering takes 2666666666 rounds, more than the 2147483647 a run "
-                      "can count."}},
+                 "At 30 % the wagering takes 2666666666 rounds, more than the 2147483647 a run "
+                 "can count."}},
         {"rounds_that_fit", manyRounds, {.contributionPercent = 40}, std::nullopt},
         // A deadline takes both its terms; the one left at 0 is the one pointed at.
-        {"rate_without_hours", test::DefaultParams(), {.roundsPerHour = 300},
+        {"rate_without_hours",
+         test::DefaultParams(),
+         {.roundsPerHour = 300},
          Refusal{Input::kHours, "Please enter the hours too: a deadline takes both."}},
-        {"hours_without_rate", test::DefaultParams(), {.hours = 2},
+        {"hours_without_rate",
+         test::DefaultParams(),
+         {.hours = 2},
          Refusal{Input::kRoundsPerHour, "Please enter the rounds played an hour too: a deadline takes both."}},
         {"deadline", test::DefaultParams(), {.roundsPerHour = 300, .hours = 2}, std::nullopt},
     };

@@ -1,7 +1,7 @@
 #include "TestSupport.h"
 
-#include "sim/Report.h"
 #include "engine/Engine.h"
+#include "sim/Report.h"
 #include "sim/RunRules.h"
 
 #include <gtest/gtest.h>
@@ -24,8 +24,7 @@ std::vector<std::string> Lines(const std::string& text) {
     return lines;
 }
 
-std::string Report(std::uint32_t gap, std::int32_t count,
-                   const std::vector<std::pair<int, std::int32_t>>& buckets) {
+std::string Report(std::uint32_t gap, std::int32_t count, const std::vector<std::pair<int, std::int32_t>>& buckets) {
     SimParams p = test::DefaultParams(count);
     p.histogramGap = gap;
     SimResults r;
@@ -71,8 +70,7 @@ TEST(HistogramReport, LabelsAndShares) {
         {"zero_count_is_nan", 25, 0, {}, 5, "    126\t-    150\t    . . . .      nan% \n"},
         {"negative_count_is_zero", 25, -4, {}, 5, "    126\t-    150\t    . . . .    0.000% \n"},
         // 39 x 55063684 leaves the signed range: bounds wrap and print signed.
-        {"bounds_wrap", 55063684, 10, {}, 38,
-         "   2092419993\t-   -2147483620+    . . . .    0.000% \n"},
+        {"bounds_wrap", 55063684, 10, {}, 38, "   2092419993\t-   -2147483620+    . . . .    0.000% \n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,9 +1,9 @@
 #include "TestSupport.h"
 
-#include "sim/SimRandom.h"
 #include "engine/Engine.h"
 #include "sim/Clock.h"
 #include "sim/RunRules.h"
+#include "sim/SimRandom.h"
 
 #include <gtest/gtest.h>
 
@@ -88,12 +88,17 @@ TEST(RunSimulations, SortsFinalBalancesIntoBands) {
         int bucket;  // -1: in no counter
     };
     const Case cases[] = {
-        {"first", 1, 25, 0},          {"band_edge", 25, 25, 0},
-        {"next_band", 26, 25, 1},     {"last_inner_band", 950, 25, 37},
-        {"last_band", 951, 25, 38},   {"last_label", 975, 25, 38},
+        {"first", 1, 25, 0},
+        {"band_edge", 25, 25, 0},
+        {"next_band", 26, 25, 1},
+        {"last_inner_band", 950, 25, 37},
+        {"last_band", 951, 25, 38},
+        {"last_label", 975, 25, 38},
         {"beyond_labels", 10000, 25, 38},
-        {"gap_zero", 5, 0, 38},       {"gap_one", 39, 1, 38},
-        {"gap_one_low", 38, 1, 37},   {"zero_balance", 0, 25, -1},
+        {"gap_zero", 5, 0, 38},
+        {"gap_one", 39, 1, 38},
+        {"gap_one_low", 38, 1, 37},
+        {"zero_balance", 0, 25, -1},
         {"negative_balance", 3'000'000'000u, 25, -1},
         // 39 x 2^31 wraps to -2^31: every positive balance lies above it.
         {"gap_wraps", 7, 2'147'483'648u, 38},
@@ -193,7 +198,7 @@ TEST(RunSimulations, DrawThresholdFollowsTheDoubleTest) {
         std::int32_t wins;
     };
     const Case cases[] = {
-        {"defaults", 0.5, 16302}, {"fair", 0.0, 16384}, {"certain_but_one", -100.0, 32767},
+        {"defaults", 0.5, 16302}, {"fair", 0.0, 16384},         {"certain_but_one", -100.0, 32767},
         {"never", 100.0, 0},      {"above_one", -200.0, 32768},
     };
     for (const Case& c : cases) {
@@ -241,7 +246,8 @@ TEST(RunSimulations, HalfwayPlayersPlayOneRoundMore) {
         SimResults r;
         PrepareRun(p, r);
         std::vector<std::int32_t> seenRounds;
-        RunSimulations(p, r, [&](std::int32_t) { seenRounds.push_back(r.rounds); }, 1);
+        RunSimulations(
+            p, r, [&](std::int32_t) { seenRounds.push_back(r.rounds); }, 1);
         EXPECT_EQ(seenRounds, c.seenRounds);
         EXPECT_EQ(r.rounds, static_cast<std::int32_t>(c.prepared));
         EXPECT_EQ(r.inRangePercent, c.firstHalfShare);
@@ -259,7 +265,8 @@ TEST(RunSimulations, HalfwayRaiseWrapsAtTheTopOfTheSignedRange) {
     ASSERT_EQ(r.rounds, kInt32Max);
     std::int32_t seen = 0;
     p.simulationCount = 1;
-    RunSimulations(p, r, [&](std::int32_t) { seen = r.rounds; }, 1);
+    RunSimulations(
+        p, r, [&](std::int32_t) { seen = r.rounds; }, 1);
     EXPECT_EQ(seen, kInt32Min);
     EXPECT_EQ(r.rounds, kInt32Max);
     EXPECT_EQ(r.lostPercent, 0.0);  // kept its 1
@@ -332,7 +339,7 @@ TEST(RunSimulations, ProgressHookSeesTheRunSoFar) {
         std::vector<std::int32_t> indices;
     };
     const Case cases[] = {
-        {"one", 1, {0}}, {"hundred", 100, {0}}, {"hundred_one", 101, {0, 100}},
+        {"one", 1, {0}},          {"hundred", 100, {0}},         {"hundred_one", 101, {0, 100}},
         {"none_for_zero", 0, {}}, {"none_for_negative", -5, {}},
     };
     for (const Case& c : cases) {
@@ -341,12 +348,15 @@ TEST(RunSimulations, ProgressHookSeesTheRunSoFar) {
         std::vector<std::int32_t> indices;
         SimResults r;
         PrepareRun(p, r);
-        RunSimulations(p, r, [&](std::int32_t i) {
-            indices.push_back(i);
-            // This player is tallied in range, but not yet as lost.
-            EXPECT_EQ(r.inRangePercent, i + 1.0);
-            EXPECT_EQ(r.lostPercent, i);
-        }, 1);
+        RunSimulations(
+            p, r,
+            [&](std::int32_t i) {
+                indices.push_back(i);
+                // This player is tallied in range, but not yet as lost.
+                EXPECT_EQ(r.inRangePercent, i + 1.0);
+                EXPECT_EQ(r.lostPercent, i);
+            },
+            1);
         EXPECT_EQ(indices, c.indices);
     }
 
@@ -354,7 +364,8 @@ TEST(RunSimulations, ProgressHookSeesTheRunSoFar) {
     SimParams p = FixedBalanceParams(50, 10000);
     SimResults r;
     PrepareRun(p, r);
-    RunSimulations(p, r, [&](std::int32_t i) { EXPECT_EQ(i, 100 * calls++); }, 1);
+    RunSimulations(
+        p, r, [&](std::int32_t i) { EXPECT_EQ(i, 100 * calls++); }, 1);
     EXPECT_EQ(calls, 100);
 }
 

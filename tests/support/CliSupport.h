@@ -47,7 +47,7 @@ struct ProcessOptions {
     bool closeStdout = false;  // start it with standard output closed
     // Written to its standard input through a pipe, which is then closed; none when not set.
     std::optional<std::string> stdinText;
-    int signal = 0;            // sent this long after it started, when not 0
+    int signal = 0;  // sent this long after it started, when not 0
     int signalAfterMs = 0;
 };
 

@@ -62,9 +62,8 @@ private:
         for (QWidget* widget : QApplication::topLevelWidgets()) {
             auto* box = qobject_cast<QMessageBox*>(widget);
             if (box == nullptr || !box->isVisible()) continue;
-            m_seen.push_back({box->text(), box->windowTitle(), box->icon(),
-                              static_cast<int>(box->buttons().size()), box->parentWidget(),
-                              box->windowModality()});
+            m_seen.push_back({box->text(), box->windowTitle(), box->icon(), static_cast<int>(box->buttons().size()),
+                              box->parentWidget(), box->windowModality()});
             box->button(QMessageBox::Ok)->click();
         }
     }

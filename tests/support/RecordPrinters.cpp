@@ -116,8 +116,8 @@ void PrintTo(const OfferTerms& t, std::ostream* os) {
                  roundsPerHour, hours, freeSpins, spinStakeCents] = t;
     Fields{os}("contributionPercent", contributionPercent)("maxCashout", maxCashout)("maxBet", maxBet)(
         "parachute", parachute)("cashBet", cashBet)("cashOutAt", cashOutAt)("cashbackPercent", cashbackPercent)(
-        "cashbackMax", cashbackMax)("roundsPerHour", roundsPerHour)("hours", hours)(
-        "freeSpins", freeSpins)("spinStakeCents", spinStakeCents);
+        "cashbackMax", cashbackMax)("roundsPerHour", roundsPerHour)("hours", hours)("freeSpins", freeSpins)(
+        "spinStakeCents", spinStakeCents);
 }
 
 void PrintTo(const FigureErrors& e, std::ostream* os) {
@@ -136,10 +136,11 @@ void PrintTo(const OfferFigures& f, std::ostream* os) {
 }
 
 void PrintTo(const OfferFigureErrors& e, std::ostream* os) {
-    const auto& [profitPercent, cappedPercent, withdrawnPercent, bonusPlayedPercent, expiredPercent, noSpinWinPercent] = e;
+    const auto& [profitPercent, cappedPercent, withdrawnPercent, bonusPlayedPercent, expiredPercent, noSpinWinPercent] =
+        e;
     Fields{os}("profitPercent", profitPercent)("cappedPercent", cappedPercent)("withdrawnPercent", withdrawnPercent)(
-        "bonusPlayedPercent", bonusPlayedPercent)("expiredPercent", expiredPercent)(
-        "noSpinWinPercent", noSpinWinPercent);
+        "bonusPlayedPercent", bonusPlayedPercent)("expiredPercent", expiredPercent)("noSpinWinPercent",
+                                                                                    noSpinWinPercent);
 }
 
 void PrintTo(const Refusal& r, std::ostream* os) {
@@ -174,7 +175,8 @@ namespace dravolin::engine {
 
 void PrintTo(const RunStats& s, std::ostream* os) {
     const auto& [roundsPlayed, drawsPerRound, keptSum, keptSquareSum, keptMean, keptSpread, keptInCents, withdrawnCount,
-                 bonusPlayedCount, cashbackSum, profitCount, cappedCount, wageredSum, expiredCount, spinCentsSum, noSpinWinCount] = s;
+                 bonusPlayedCount, cashbackSum, profitCount, cappedCount, wageredSum, expiredCount, spinCentsSum,
+                 noSpinWinCount] = s;
     test::Fields{os}("roundsPlayed", roundsPlayed)("drawsPerRound", drawsPerRound)("keptSum", keptSum)(
         "keptSquareSum", keptSquareSum)("keptMean", keptMean)("keptSpread", keptSpread)("keptInCents", keptInCents)(
         "withdrawnCount", withdrawnCount)("bonusPlayedCount", bonusPlayedCount)("cashbackSum", cashbackSum)(

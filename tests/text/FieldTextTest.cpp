@@ -209,11 +209,26 @@ std::uint64_t NextBits(std::uint64_t& state) {
 
 TEST(FieldText, WrittenValuesReadBackAsWritten) {
     std::vector<double> edges = {
-        0.0, -0.0, 0.4975, 0.1 + 0.2, 1e-5, 0.0001, 9.99999999999999e-5, 99999999999999.9,
-        999999999999999.5, 1e15, 0.5000000000000005, 1e300, -1e-300,
-        std::numeric_limits<double>::min(), std::nextafter(std::numeric_limits<double>::min(), 0.0),
-        std::numeric_limits<double>::denorm_min(), -std::numeric_limits<double>::denorm_min(),
-        1.797693134862315e308, 1.79769313486231e308, std::nextafter(1.79769313486231e308, 0.0),
+        0.0,
+        -0.0,
+        0.4975,
+        0.1 + 0.2,
+        1e-5,
+        0.0001,
+        9.99999999999999e-5,
+        99999999999999.9,
+        999999999999999.5,
+        1e15,
+        0.5000000000000005,
+        1e300,
+        -1e-300,
+        std::numeric_limits<double>::min(),
+        std::nextafter(std::numeric_limits<double>::min(), 0.0),
+        std::numeric_limits<double>::denorm_min(),
+        -std::numeric_limits<double>::denorm_min(),
+        1.797693134862315e308,
+        1.79769313486231e308,
+        std::nextafter(1.79769313486231e308, 0.0),
     };
     // The top of the range, where a rounded text can pass the largest double.
     double top = kMax;

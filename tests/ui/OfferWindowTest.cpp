@@ -37,8 +37,8 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 
-#include <sys/stat.h>
 #include <QTest>
+#include <sys/stat.h>
 
 #include <charconv>
 #include <cmath>
@@ -478,7 +478,9 @@ private slots:
         waitForAnswer(offer);
         auto* balances = offer->findChild<QWidget*>("balances");
         const auto sizeText = [](const QSize& size) {
-            return QString("width=\"%1\" height=\"%2\"").arg(std::max(size.width(), 640)).arg(std::max(size.height(), 400));
+            return QString("width=\"%1\" height=\"%2\"")
+                .arg(std::max(size.width(), 640))
+                .arg(std::max(size.height(), 400));
         };
         const QSize before = balances->size();
         offer->resize(offer->width() + 300, offer->height() + 200);

@@ -4,6 +4,7 @@
 
 #include "exact/ExactModel.h"
 #include "output/PlanOutput.h"
+#include "output/ProgressText.h"
 #include "plan/BetPlanner.h"
 #include "plan/PlanList.h"
 #include "platform/WinApp.h"
@@ -11,7 +12,6 @@
 #include "ui/ChartWindow.h"
 #include "ui/ExactAnswer.h"
 #include "ui/PlanBetsWindow.h"
-#include "output/ProgressText.h"
 #include "ui/ReportMenu.h"
 #include "ui/SimulatorDlg.h"
 
@@ -72,12 +72,17 @@ const QString kSaveChart = QString::fromUtf8("Save Chart\u2026");
 
 // A sticky offer with a part of every input changed: the fields as typed, and the same inputs as
 // options of dravolin-cli.
-const QStringList kStickyFields = {"IDC_BONUS=200", "IDC_STICKY=1",       "IDC_WR=35",
-                                   "IDC_WR_DEPOSIT=0", "IDC_BET=2",       "IDC_HOUSE_EDGE=1.35",
-                                   "IDC_HISTOGRAM_GAP=50", "IDC_NUM_SIMULATIONS=3000"};
-const std::vector<std::string> kStickyOptions = {"--bonus", "200", "--sticky", "--wr", "35", "--no-wr-deposit",
-                                                 "--bet", "2", "--house-edge", "1.35", "--histogram-gap", "50",
-                                                 "--simulations", "3000"};
+const QStringList kStickyFields = {"IDC_BONUS=200",
+                                   "IDC_STICKY=1",
+                                   "IDC_WR=35",
+                                   "IDC_WR_DEPOSIT=0",
+                                   "IDC_BET=2",
+                                   "IDC_HOUSE_EDGE=1.35",
+                                   "IDC_HISTOGRAM_GAP=50",
+                                   "IDC_NUM_SIMULATIONS=3000"};
+const std::vector<std::string> kStickyOptions = {
+    "--bonus",         "200", "--sticky",      "--wr", "35", "--no-wr-deposit", "--bet", "2", "--house-edge", "1.35",
+    "--histogram-gap", "50",  "--simulations", "3000"};
 
 // Wagering long enough that an exact answer is refused: 20,000,000 rounds.
 const QStringList kRefusedFields = {"IDC_WR=100000", "IDC_NUM_SIMULATIONS=20"};
@@ -110,7 +115,7 @@ class ReportMenuTest : public QObject {
 private:
     std::unique_ptr<CSimulatorDlg> m_dlg;
     std::uint32_t m_nextSeed = kFirstSeed;
-    QString m_chosenPath;   // what the save dialog answers; empty: cancelled
+    QString m_chosenPath;  // what the save dialog answers; empty: cancelled
     QStringList m_askedFilters;
 
     QWidget* window() const { return m_dlg->m_hWnd; }
@@ -219,20 +224,45 @@ private slots:
     }
 
     void shortcutsWorkInTheFieldsAndLeaveThemTheirKeys() {
-        start();   // every entry enabled
+        start();  // every entry enabled
         // Every standard key a line edit acts on, in any of its bindings on this platform.
         using K = QKeySequence;
-        const K::StandardKey editing[] = {
-            K::Undo, K::Redo, K::Cut, K::Copy, K::Paste, K::SelectAll, K::Delete, K::Backspace,
-            K::DeleteEndOfLine, K::DeleteStartOfWord, K::DeleteEndOfWord, K::DeleteCompleteLine, K::Deselect,
-            K::MoveToStartOfLine, K::MoveToEndOfLine, K::MoveToNextChar, K::MoveToPreviousChar, K::MoveToNextWord,
-            K::MoveToPreviousWord, K::MoveToStartOfBlock, K::MoveToEndOfBlock, K::SelectNextChar,
-            K::SelectPreviousChar, K::SelectNextWord, K::SelectPreviousWord, K::SelectStartOfLine,
-            K::SelectEndOfLine, K::SelectStartOfBlock, K::SelectEndOfBlock, K::MoveToStartOfDocument,
-            K::MoveToEndOfDocument, K::SelectStartOfDocument, K::SelectEndOfDocument};
+        const K::StandardKey editing[] = {K::Undo,
+                                          K::Redo,
+                                          K::Cut,
+                                          K::Copy,
+                                          K::Paste,
+                                          K::SelectAll,
+                                          K::Delete,
+                                          K::Backspace,
+                                          K::DeleteEndOfLine,
+                                          K::DeleteStartOfWord,
+                                          K::DeleteEndOfWord,
+                                          K::DeleteCompleteLine,
+                                          K::Deselect,
+                                          K::MoveToStartOfLine,
+                                          K::MoveToEndOfLine,
+                                          K::MoveToNextChar,
+                                          K::MoveToPreviousChar,
+                                          K::MoveToNextWord,
+                                          K::MoveToPreviousWord,
+                                          K::MoveToStartOfBlock,
+                                          K::MoveToEndOfBlock,
+                                          K::SelectNextChar,
+                                          K::SelectPreviousChar,
+                                          K::SelectNextWord,
+                                          K::SelectPreviousWord,
+                                          K::SelectStartOfLine,
+                                          K::SelectEndOfLine,
+                                          K::SelectStartOfBlock,
+                                          K::SelectEndOfBlock,
+                                          K::MoveToStartOfDocument,
+                                          K::MoveToEndOfDocument,
+                                          K::SelectStartOfDocument,
+                                          K::SelectEndOfDocument};
         // Editing keys of X11 desktops, which this test's platform does not bind.
-        const QKeySequence x11Editing[] = {K("Ctrl+E"), K("Ctrl+D"), K("Ctrl+K"), K("Ctrl+U"), K("Ctrl+Shift+A"),
-                                           K("Ctrl+Shift+Ins"), K("Ctrl+Shift+Z"), K("Ctrl+Y")};
+        const QKeySequence x11Editing[] = {K("Ctrl+E"),       K("Ctrl+D"),         K("Ctrl+K"),       K("Ctrl+U"),
+                                           K("Ctrl+Shift+A"), K("Ctrl+Shift+Ins"), K("Ctrl+Shift+Z"), K("Ctrl+Y")};
         QLineEdit* deposit = edit("IDC_DEPOSIT");
         for (QAction* a : tools()->Actions()) {
             if (a->isSeparator()) continue;
@@ -351,7 +381,7 @@ private slots:
         QVERIFY(chart != nullptr && chart->isVisible());
         QCOMPARE(chart->windowTitle(), QString("Chart - Dravolin"));
         const QString svg = Q(chart->Svg());
-        QVERIFY(svg.contains("fill=\"#ec6a13\""));   // the legend's bar colour
+        QVERIFY(svg.contains("fill=\"#ec6a13\""));  // the legend's bar colour
         QVERIFY(svg.contains("The chart fills after the first run."));
         QVERIFY(svg.contains("<title>No run yet</title>"));
         QVERIFY(!svg.contains("simulated players"));
@@ -418,7 +448,7 @@ private slots:
 
     void exportsAreTheCommandLinesText_data() {
         QTest::addColumn<QString>("entry");
-        QTest::addColumn<QString>("file");   // none: the clipboard
+        QTest::addColumn<QString>("file");  // none: the clipboard
         QTest::addColumn<QStringList>("options");
         QTest::newRow("copy_report") << kCopyReport << "" << QStringList{};
         QTest::newRow("save_report") << kSaveReport << "report.txt" << QStringList{};
@@ -459,7 +489,7 @@ private slots:
     }
 
     void failedSaveLeavesTheOldFile_data() {
-        QTest::addColumn<QString>("target");   // relative to a fresh folder holding report.txt
+        QTest::addColumn<QString>("target");  // relative to a fresh folder holding report.txt
         QTest::addColumn<bool>("limitFileSize");
         QTest::newRow("under_a_regular_file") << "report.txt/new.txt" << false;
         QTest::newRow("missing_folder") << "missing/report.txt" << false;
@@ -482,12 +512,14 @@ private slots:
         }
         QCOMPARE(answerer.seen().size(), std::size_t{1});
         const dravolin::test::SeenMessageBox& box = answerer.seen().front();
-        QVERIFY2(box.text.startsWith("Could not save " + QDir::toNativeSeparators(m_chosenPath) + ": "), qPrintable(box.text));
+        QVERIFY2(box.text.startsWith("Could not save " + QDir::toNativeSeparators(m_chosenPath) + ": "),
+                 qPrintable(box.text));
         QCOMPARE(box.title, Q(dravolin::platform::AfxGetAppName()));
         QCOMPARE(box.icon, QMessageBox::Warning);
         QCOMPARE(ReadFile(dir.filePath("report.txt")), QString::fromUtf8(old));
         // Nothing half-written is left behind.
-        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot), QStringList{"report.txt"});
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot),
+                 QStringList{"report.txt"});
     }
 
     // The planner -------------------------------------------------------------------------
@@ -497,7 +529,8 @@ private slots:
         QTest::addColumn<QString>("maxBust");
         QTest::addColumn<QStringList>("options");
         QTest::newRow("average_win") << 0 << "" << QStringList{};
-        QTest::newRow("median_under_a_max_bust") << 2 << "45" << QStringList{"--objective", "median", "--max-bust", "45"};
+        QTest::newRow("median_under_a_max_bust")
+            << 2 << "45" << QStringList{"--objective", "median", "--max-bust", "45"};
     }
 
     void plannerFiguresAreTheEnginesAndItsChartTheCommandLines() {
@@ -516,7 +549,7 @@ private slots:
         setPlanner(planner, "maxBust", maxBust);
         planner->findChild<QComboBox*>("objective")->setCurrentIndex(objective);
         search(planner);
-        QVERIFY(!m_dlg->LastRun().has_value());   // the planner starts no run
+        QVERIFY(!m_dlg->LastRun().has_value());  // the planner starts no run
 
         plan::PlanRequest request;
         request.offer.bonus = 200;
@@ -551,16 +584,36 @@ private slots:
             QCOMPARE(table->index(r, 0).data().toInt(), r + 1);
             QCOMPARE(table->index(r, 1).data().toString(), QString(ranking.plans[r].frontier ? "*" : ""));
             for (std::size_t c = 0; c < columns.size(); ++c) {
-                QCOMPARE(table->index(r, static_cast<int>(c) + 2).data().toString(), Q(columns[c].cell(ranking.plans[r])));
+                QCOMPARE(table->index(r, static_cast<int>(c) + 2).data().toString(),
+                         Q(columns[c].cell(ranking.plans[r])));
             }
         }
 
         // The risk/reward chart is dravolin-cli plan's, the calculator's bet 1 as the own plan.
-        const std::vector<std::string> planOptions = {"plan", "--bonus", "200", "--wr", "35", "--no-wr-deposit",
-                                                      "--house-edge", "1.35", "--simulations", "2000",
-                                                      "--contribution", "50", "--max-cashout", "600",
-                                                      "--bets", "1,2,5", "--new-bets", "2,10", "--on-balances",
-                                                      "150,250", "--bet", "1", "--svg", "-"};
+        const std::vector<std::string> planOptions = {"plan",
+                                                      "--bonus",
+                                                      "200",
+                                                      "--wr",
+                                                      "35",
+                                                      "--no-wr-deposit",
+                                                      "--house-edge",
+                                                      "1.35",
+                                                      "--simulations",
+                                                      "2000",
+                                                      "--contribution",
+                                                      "50",
+                                                      "--max-cashout",
+                                                      "600",
+                                                      "--bets",
+                                                      "1,2,5",
+                                                      "--new-bets",
+                                                      "2,10",
+                                                      "--on-balances",
+                                                      "150,250",
+                                                      "--bet",
+                                                      "1",
+                                                      "--svg",
+                                                      "-"};
         const dravolin::test::CliResult svg = RunCli(With(planOptions, ToStd(options)));
         QCOMPARE(svg.status, 0);
         QCOMPARE(Q(planner->ChartSvg()), Q(svg.out));
@@ -634,9 +687,10 @@ private slots:
         search(planner);
         auto* view = planner->findChild<QTableView*>("plans");
         const auto& plans = planner->Ranked().plans;
-        const auto chosen = std::find_if(plans.begin(), plans.end(), [&](const plan::PlanFigures& f) { return f.plan.Flat() == flat; });
+        const auto chosen =
+            std::find_if(plans.begin(), plans.end(), [&](const plan::PlanFigures& f) { return f.plan.Flat() == flat; });
         QVERIFY(chosen != plans.end());
-        view->selectRow(static_cast<int>(chosen - plans.begin()));   // in rank order
+        view->selectRow(static_cast<int>(chosen - plans.begin()));  // in rank order
 
         const QMap<QString, QString> before = calculatorTexts();
         QSignalSpy runs(&m_dlg->Runs(), &RunNotifier::runStarting);
@@ -651,27 +705,58 @@ private slots:
     }
 
     void badTextsGetTheCalculatorsMessages_data() {
-        const auto listError = [](const char* text) { return Q(std::get<sim::Refusal>(plan::ParsePlanList(text)).reason); };
-        QTest::addColumn<QString>("field");   // a planner field, or the calculator's IDC_ one
+        const auto listError = [](const char* text) {
+            return Q(std::get<sim::Refusal>(plan::ParsePlanList(text)).reason);
+        };
+        QTest::addColumn<QString>("field");  // a planner field, or the calculator's IDC_ one
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("focused");  // the field that gets the focus: when empty, `field`
-        QTest::newRow("contribution_not_a_number") << "contribution" << "x" << "Please enter a positive integer." << "";
-        QTest::newRow("contribution_above_100") << "contribution" << "101" << "Please enter a whole percent from 1 to 100." << "";
-        QTest::newRow("max_cashout_negative") << "maxCashout" << "-5" << "Please enter a positive integer." << "";
-        QTest::newRow("max_bet_blank") << "maxBet" << " " << "Please enter a positive integer." << "";
-        QTest::newRow("bets_backwards") << "bets" << "5-1" << listError("5-1") << "";
-        QTest::newRow("bets_empty") << "bets" << "" << listError("") << "";
-        QTest::newRow("new_bets_alone") << "newBets" << "2"
+        QTest::newRow("contribution_not_a_number") << "contribution"
+                                                   << "x"
+                                                   << "Please enter a positive integer."
+                                                   << "";
+        QTest::newRow("contribution_above_100") << "contribution"
+                                                << "101"
+                                                << "Please enter a whole percent from 1 to 100."
+                                                << "";
+        QTest::newRow("max_cashout_negative") << "maxCashout"
+                                              << "-5"
+                                              << "Please enter a positive integer."
+                                              << "";
+        QTest::newRow("max_bet_blank") << "maxBet"
+                                       << " "
+                                       << "Please enter a positive integer."
+                                       << "";
+        QTest::newRow("bets_backwards") << "bets"
+                                        << "5-1" << listError("5-1") << "";
+        QTest::newRow("bets_empty") << "bets"
+                                    << "" << listError("") << "";
+        QTest::newRow("new_bets_alone") << "newBets"
+                                        << "2"
                                         << "Give New Bets and On Balances together, or neither for flat bets only."
                                         << "onBalances";
-        QTest::newRow("max_bust_text") << "maxBust" << "abc" << "Please enter a number." << "";
-        QTest::newRow("max_bust_above_100") << "maxBust" << "150" << "Please enter a percent from 0 to 100." << "";
-        QTest::newRow("calculator_bonus") << "IDC_BONUS" << "abc" << "Please enter a positive integer." << "";
-        QTest::newRow("calculator_house_edge") << "IDC_HOUSE_EDGE" << "1,5" << "Please enter a number." << "";
+        QTest::newRow("max_bust_text") << "maxBust"
+                                       << "abc"
+                                       << "Please enter a number."
+                                       << "";
+        QTest::newRow("max_bust_above_100") << "maxBust"
+                                            << "150"
+                                            << "Please enter a percent from 0 to 100."
+                                            << "";
+        QTest::newRow("calculator_bonus") << "IDC_BONUS"
+                                          << "abc"
+                                          << "Please enter a positive integer."
+                                          << "";
+        QTest::newRow("calculator_house_edge") << "IDC_HOUSE_EDGE"
+                                               << "1,5"
+                                               << "Please enter a number."
+                                               << "";
         QTest::newRow("calculator_no_players")
-            << "IDC_NUM_SIMULATIONS" << "0"
-            << "Please enter at least 1 in Num of Simulations: the planner weighs its halfway groups by it." << "";
+            << "IDC_NUM_SIMULATIONS"
+            << "0"
+            << "Please enter at least 1 in Num of Simulations: the planner weighs its halfway groups by it."
+            << "";
     }
 
     void badTextsGetTheCalculatorsMessages() {

@@ -1,14 +1,14 @@
 #include "QtTestSupport.h"
 
+#include "engine/Engine.h"
 #include "platform/DC.h"
 #include "platform/DialogFont.h"
-#include "platform/TextLayout.h"
 #include "platform/Shell.h"
-#include "text/FieldText.h"
-#include "engine/Engine.h"
+#include "platform/TextLayout.h"
 #include "sim/Clock.h"
 #include "sim/Report.h"
 #include "sim/RunRules.h"
+#include "text/FieldText.h"
 #include "ui/Resources.h"
 #include "ui/SimulatorDlg.h"
 #include "ui/resource.h"
@@ -48,9 +48,8 @@ constexpr std::uint32_t kSeed = 20261216;
 
 // A member of the records that a control is bound to; none for Start, which is bound to the
 // button object.
-using Member = std::variant<std::monostate, std::uint32_t SimParams::*, std::int32_t SimParams::*,
-                            double SimParams::*, std::int32_t SimResults::*, double SimResults::*,
-                            std::string SimResults::*>;
+using Member = std::variant<std::monostate, std::uint32_t SimParams::*, std::int32_t SimParams::*, double SimParams::*,
+                            std::int32_t SimResults::*, double SimResults::*, std::string SimResults::*>;
 
 // Every binding of the window, in exchange order, with what its control holds in three runs.
 // Within a run no two fields hold the same value and one check box is on, so a control
@@ -312,11 +311,23 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("shown");
         const std::pair<const char*, const char*> rows[] = {
-            {"IDC_DEPOSIT", "100"}, {"IDC_BONUS", "100"}, {"IDC_HOUSE_EDGE", "0.5"}, {"IDC_WR", "30"},
-            {"IDC_BET", "1"}, {"IDC_NUM_SIMULATIONS", "10000"}, {"IDC_HISTOGRAM_GAP", "25"},
-            {"IDC_RANGE_START", "0"}, {"IDC_RANGE_END", "100"}, {"IDC_NEW_BET", "-1"},
-            {"IDC_ON_BALANCE", "-1"}, {"IDC_P_WIN", "0"}, {"IDC_ROUNDS", "0"}, {"IDC_AVERAGE_WINS", "0"},
-            {"IDC_LOST", "0"}, {"IDC_IN_RANGE", "0"}, {"IDC_NEW_BET_SETS", "0"},
+            {"IDC_DEPOSIT", "100"},
+            {"IDC_BONUS", "100"},
+            {"IDC_HOUSE_EDGE", "0.5"},
+            {"IDC_WR", "30"},
+            {"IDC_BET", "1"},
+            {"IDC_NUM_SIMULATIONS", "10000"},
+            {"IDC_HISTOGRAM_GAP", "25"},
+            {"IDC_RANGE_START", "0"},
+            {"IDC_RANGE_END", "100"},
+            {"IDC_NEW_BET", "-1"},
+            {"IDC_ON_BALANCE", "-1"},
+            {"IDC_P_WIN", "0"},
+            {"IDC_ROUNDS", "0"},
+            {"IDC_AVERAGE_WINS", "0"},
+            {"IDC_LOST", "0"},
+            {"IDC_IN_RANGE", "0"},
+            {"IDC_NEW_BET_SETS", "0"},
         };
         for (const auto& [name, shown] : rows) QTest::newRow(name) << QString(name) << QString(shown);
     }
@@ -377,10 +388,10 @@ private slots:
             if ((w->focusPolicy() & Qt::TabFocus) != 0 && w->objectName().startsWith("IDC_")) order << w->objectName();
             w = w->nextInFocusChain();
         } while (w != edit("IDC_DEPOSIT"));
-        QCOMPARE(order, QStringList({"IDC_DEPOSIT", "IDC_BONUS", "IDC_STICKY", "IDC_HOUSE_EDGE", "IDC_WR",
-                                     "IDC_WR_DEPOSIT", "IDC_WR_BONUS", "IDC_BET", "IDC_NUM_SIMULATIONS",
-                                     "IDC_HISTOGRAM_GAP", "IDC_RANGE_START", "IDC_RANGE_END", "IDC_NEW_BET",
-                                     "IDC_ON_BALANCE", "IDC_START"}));
+        QCOMPARE(order,
+                 QStringList({"IDC_DEPOSIT", "IDC_BONUS", "IDC_STICKY", "IDC_HOUSE_EDGE", "IDC_WR", "IDC_WR_DEPOSIT",
+                              "IDC_WR_BONUS", "IDC_BET", "IDC_NUM_SIMULATIONS", "IDC_HISTOGRAM_GAP", "IDC_RANGE_START",
+                              "IDC_RANGE_END", "IDC_NEW_BET", "IDC_ON_BALANCE", "IDC_START"}));
     }
 
     void enterStartsARunAnywhere_data() {
@@ -404,7 +415,7 @@ private slots:
         QCOMPARE(m_dlg->reads, 1);
         QCOMPARE(text("IDC_ROUNDS"), QString("6000"));
         QCOMPARE(panel()->text().count('\n'), 39);
-        QVERIFY(!box("IDC_STICKY")->isChecked());   // Enter does not toggle a box
+        QVERIFY(!box("IDC_STICKY")->isChecked());  // Enter does not toggle a box
     }
 
     void clickOnStartStartsARun() {
@@ -443,37 +454,41 @@ private slots:
         QVERIFY(visibleBeforeEnd);
         QCOMPARE(dlg.reads, 0);
         QVERIFY(answerer.seen().empty());
-        QCOMPARE(dlg.GetSafeHwnd(), nullptr);   // the window is gone before DoModal returns
-        QCOMPARE(CWnd::FromHandlePermanent(startWidget), nullptr);   // and Start let go of it
+        QCOMPARE(dlg.GetSafeHwnd(), nullptr);                       // the window is gone before DoModal returns
+        QCOMPARE(CWnd::FromHandlePermanent(startWidget), nullptr);  // and Start let go of it
     }
 
     // Bad texts, what the box says, where the focus goes, and which fields keep their values.
     void readFailureStopsAtTheFirstBadEntry_data() {
-        QTest::addColumn<QStringList>("typed");    // name=text, in this order
+        QTest::addColumn<QStringList>("typed");  // name=text, in this order
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("failing");
         QTest::addColumn<QString>("badText");
-        QTest::addColumn<QStringList>("after");    // name=text shown after the run
+        QTest::addColumn<QStringList>("after");  // name=text shown after the run
 
         QTest::newRow("letters_in_unsigned")
             << QStringList{"IDC_BET=x", "IDC_HISTOGRAM_GAP=50"} << "Please enter a positive integer."
-            << "IDC_BET" << "x" << QStringList{"IDC_BET=1", "IDC_HISTOGRAM_GAP=25"};
+            << "IDC_BET"
+            << "x" << QStringList{"IDC_BET=1", "IDC_HISTOGRAM_GAP=25"};
         QTest::newRow("exchange_order_not_screen_order")
             << QStringList{"IDC_DEPOSIT=abc", "IDC_BET=x"} << "Please enter a positive integer."
-            << "IDC_BET" << "x" << QStringList{"IDC_DEPOSIT=100", "IDC_BET=1"};
+            << "IDC_BET"
+            << "x" << QStringList{"IDC_DEPOSIT=100", "IDC_BET=1"};
         QTest::newRow("entries_before_the_failure_are_read")
             << QStringList{"IDC_BET=2", "IDC_BONUS=300", "IDC_HOUSE_EDGE=1.5x"} << "Please enter a number."
-            << "IDC_HOUSE_EDGE" << "1.5x"
-            << QStringList{"IDC_BET=2", "IDC_ROUNDS=3000", "IDC_BONUS=100", "IDC_HOUSE_EDGE=0.5"};
+            << "IDC_HOUSE_EDGE"
+            << "1.5x" << QStringList{"IDC_BET=2", "IDC_ROUNDS=3000", "IDC_BONUS=100", "IDC_HOUSE_EDGE=0.5"};
         QTest::newRow("fraction_in_signed")
             << QStringList{"IDC_NEW_BET=1.5", "IDC_ON_BALANCE=7"} << "Please enter an integer."
-            << "IDC_NEW_BET" << "1.5" << QStringList{"IDC_NEW_BET=-1", "IDC_ON_BALANCE=-1"};
+            << "IDC_NEW_BET"
+            << "1.5" << QStringList{"IDC_NEW_BET=-1", "IDC_ON_BALANCE=-1"};
         QTest::newRow("minus_in_unsigned_after_blanks")
             << QStringList{"IDC_RANGE_END=  -5", "IDC_NUM_SIMULATIONS=150"} << "Please enter a positive integer."
-            << "IDC_RANGE_END" << "  -5" << QStringList{"IDC_RANGE_END=100", "IDC_NUM_SIMULATIONS=100"};
-        QTest::newRow("blank_count")
-            << QStringList{"IDC_NUM_SIMULATIONS= "} << "Please enter an integer."
-            << "IDC_NUM_SIMULATIONS" << " " << QStringList{"IDC_NUM_SIMULATIONS=100"};
+            << "IDC_RANGE_END"
+            << "  -5" << QStringList{"IDC_RANGE_END=100", "IDC_NUM_SIMULATIONS=100"};
+        QTest::newRow("blank_count") << QStringList{"IDC_NUM_SIMULATIONS= "} << "Please enter an integer."
+                                     << "IDC_NUM_SIMULATIONS"
+                                     << " " << QStringList{"IDC_NUM_SIMULATIONS=100"};
     }
 
     void readFailureStopsAtTheFirstBadEntry() {
@@ -497,7 +512,7 @@ private slots:
         QCOMPARE(answerer.seen().size(), std::size_t{1});
         const auto& seen = answerer.seen().front();
         QCOMPARE(seen.text, message);
-        QCOMPARE(seen.title, QString("ui_tests"));   // the program file's name
+        QCOMPARE(seen.title, QString("ui_tests"));  // the program file's name
         QCOMPARE(seen.icon, QMessageBox::Warning);
         QCOMPARE(seen.buttonCount, 1);
         QCOMPARE(seen.parent.data(), window());
@@ -554,8 +569,8 @@ private slots:
     void exchangeGoesInBindingOrder() {
         QStringList order;
         for (const Binding& b : kBindings) order << b.control;
-        QCOMPARE(m_dlg->exchanges.front(), order);   // the first write, which attaches Start
-        order.removeFirst();                         // from then on Start is passed by
+        QCOMPARE(m_dlg->exchanges.front(), order);  // the first write, which attaches Start
+        order.removeFirst();                        // from then on Start is passed by
         m_dlg->exchanges.clear();
         QVERIFY(m_dlg->UpdateData(TRUE));
         m_dlg->UpdateData(FALSE);
@@ -574,10 +589,10 @@ private slots:
 
     void progressRefreshesEveryHundred() {
         QFETCH(int, count);
-        edit("IDC_WR")->setText("1");   // 200 rounds: a quick run
+        edit("IDC_WR")->setText("1");  // 200 rounds: a quick run
         edit("IDC_NUM_SIMULATIONS")->setText(QString::number(count));
         box("IDC_STICKY")->setFocus();
-        QTest::qWait(20);   // let everything paint first
+        QTest::qWait(20);  // let everything paint first
 
         PaintWatcher panelPaints(panel());
         PaintWatcher bonusPaints(edit("IDC_BONUS"));
@@ -587,7 +602,7 @@ private slots:
         for (const auto& write : m_dlg->writes) written << write.panel;
         const QStringList progress = ProgressLines(count);
         QCOMPARE(written.size(), progress.size() + 2);
-        QCOMPARE(written.front(), QString());   // the prepared write keeps the previous text
+        QCOMPARE(written.front(), QString());  // the prepared write keeps the previous text
         QCOMPARE(written.mid(1, progress.size()), progress);
         QCOMPARE(written.back().count('\n'), 39);
 
@@ -596,7 +611,7 @@ private slots:
             QVERIFY(panelPaints.texts.contains(progress.front()));
             QVERIFY(panelPaints.texts.contains(progress.back()));
         }
-        QCOMPARE(bonusPaints.texts.size(), 0);   // unchanged texts are not set, so not painted
+        QCOMPARE(bonusPaints.texts.size(), 0);  // unchanged texts are not set, so not painted
     }
 
     void runResultsAreShownAtTheEnd() {
@@ -615,7 +630,7 @@ private slots:
     }
 
     void windowRunMatchesTheEngine_data() {
-        QTest::addColumn<QStringList>("typed");   // name=text, in this order
+        QTest::addColumn<QStringList>("typed");  // name=text, in this order
         QTest::addColumn<SimParams>("params");
         QTest::newRow("defaults") << QStringList{} << dravolin::sim::kDialogDefaults;
 
@@ -634,12 +649,20 @@ private slots:
         sticky.newBet = 5;
         sticky.newBetBalance = 300;
         // Every input off its default; the switch happens and the range is hit.
-        QTest::newRow("sticky_switch_range")
-            << QStringList{"IDC_DEPOSIT=150", "IDC_BONUS=200", "IDC_STICKY=1", "IDC_HOUSE_EDGE=1.35",
-                           "IDC_WR=35", "IDC_WR_DEPOSIT=0", "IDC_BET=2", "IDC_NUM_SIMULATIONS=2000",
-                           "IDC_HISTOGRAM_GAP=50", "IDC_RANGE_START=100", "IDC_RANGE_END=400",
-                           "IDC_NEW_BET=5", "IDC_ON_BALANCE=300"}
-            << sticky;
+        QTest::newRow("sticky_switch_range") << QStringList{"IDC_DEPOSIT=150",
+                                                            "IDC_BONUS=200",
+                                                            "IDC_STICKY=1",
+                                                            "IDC_HOUSE_EDGE=1.35",
+                                                            "IDC_WR=35",
+                                                            "IDC_WR_DEPOSIT=0",
+                                                            "IDC_BET=2",
+                                                            "IDC_NUM_SIMULATIONS=2000",
+                                                            "IDC_HISTOGRAM_GAP=50",
+                                                            "IDC_RANGE_START=100",
+                                                            "IDC_RANGE_END=400",
+                                                            "IDC_NEW_BET=5",
+                                                            "IDC_ON_BALANCE=300"}
+                                             << sticky;
     }
 
     // What the window shows after a run is what the engine makes of the same inputs and seed.
@@ -654,7 +677,7 @@ private slots:
 
     // Unless it is replaced, the seed is the clock's: whole seconds since 1970, modulo 2^32.
     void defaultSeedIsTheClock() {
-        constexpr std::int64_t kSeconds = (std::int64_t{1} << 32) + 1765432100;   // past 2106
+        constexpr std::int64_t kSeconds = (std::int64_t{1} << 32) + 1765432100;  // past 2106
         const StoppedClock clock(+[] { return kSeconds; });
         m_dlg.reset();
         m_dlg = std::make_unique<WatchedDlg>(false);
@@ -679,10 +702,10 @@ private slots:
         QVERIFY(panel()->text().contains("100.000%"));
         const TextMeasure measure = MakeTextMeasure(panel()->font());
         QCOMPARE(measure.lineHeight, 16);
-        const int clientWidth = panel()->width() - 2;   // inside the sunken edge
+        const int clientWidth = panel()->width() - 2;  // inside the sunken edge
         const TextLayout layout =
             LayoutText(panel()->text().toStdString(), clientWidth, DT_LEFT | DT_WORDBREAK | DT_EXPANDTABS, measure);
-        QCOMPARE(layout.lineWidths.size(), std::size_t{40});   // 39 and the empty one after the last line feed
+        QCOMPARE(layout.lineWidths.size(), std::size_t{40});  // 39 and the empty one after the last line feed
         QVERIFY(39 * measure.lineHeight <= panel()->height() - 2);
     }
 
@@ -691,8 +714,8 @@ private slots:
         edit("IDC_BONUS")->setCursorPosition(1);
         edit("IDC_WR")->setText("030");
         start();
-        QCOMPARE(edit("IDC_BONUS")->cursorPosition(), 1);   // a set text puts the cursor at the end
-        QCOMPARE(text("IDC_WR"), QString("30"));            // a changed text is rewritten
+        QCOMPARE(edit("IDC_BONUS")->cursorPosition(), 1);  // a set text puts the cursor at the end
+        QCOMPARE(text("IDC_WR"), QString("30"));           // a changed text is rewritten
     }
 
     void checkFieldOutsideZeroToTwoIsResetOnWrite() {
@@ -769,8 +792,8 @@ private slots:
     }
 
     void paintsInItsColours_data() {
-        QTest::addColumn<QString>("name");   // empty: the dialog itself
-        QTest::addColumn<QPoint>("at");      // negative: from the right or bottom edge
+        QTest::addColumn<QString>("name");  // empty: the dialog itself
+        QTest::addColumn<QPoint>("at");     // negative: from the right or bottom edge
         QTest::addColumn<QColor>("colour");
         const QColor orange(255, 165, 74), white(255, 255, 255), grey(232, 232, 232);
         QTest::newRow("window_ground") << "" << QPoint(3, 3) << orange;
@@ -841,9 +864,10 @@ private slots:
         CDC dc;
         dc.SetTextColor(RGB(1, 2, 3));
         const HBRUSH result = m_dlg->OnCtlColor(&dc, CWnd::FromHandle(control(name)), kind);
-        const std::map<QString, HBRUSH> brushes = {
-            {"field", m_dlg->m_fieldBrush}, {"output", m_dlg->m_outputBrush},
-            {"report", m_dlg->m_reportBrush}, {"window", m_dlg->m_windowBrush}};
+        const std::map<QString, HBRUSH> brushes = {{"field", m_dlg->m_fieldBrush},
+                                                   {"output", m_dlg->m_outputBrush},
+                                                   {"report", m_dlg->m_reportBrush},
+                                                   {"window", m_dlg->m_windowBrush}};
         QCOMPARE(result, brushes.at(brush));
         QCOMPARE(dc.GetTextColor(), blackText ? RGB(0, 0, 0) : RGB(10, 20, 30));
         QCOMPARE(dc.GetBkMode(), TRANSPARENT);
@@ -878,7 +902,7 @@ private slots:
         QList<QUrl> opened;
         const UrlOpener previous = SetUrlOpener([&](const QUrl& url) {
             opened << url;
-            return false;   // a failure shows nothing
+            return false;  // a failure shows nothing
         });
         MessageBoxAnswerer answerer;
         QWidget* link = control("IDC_LINK");
@@ -903,7 +927,7 @@ private slots:
             for (int x = 0; x < 32; ++x) iconColours.insert(Pixel(icon, {x, y}));
         }
         QCOMPARE(iconColours, (QSet<QRgb>{qRgb(1, 44, 97) & 0xFFFFFF, qRgb(255, 255, 255) & 0xFFFFFF}));
-        QCOMPARE(QColor(Pixel(icon, {16, 6})), QColor(Qt::white));   // the top bar
+        QCOMPARE(QColor(Pixel(icon, {16, 6})), QColor(Qt::white));  // the top bar
         QVERIFY(!window()->windowIcon().isNull());
 
         const QImage link = dravolin::ui::DrawLinkBitmap();
@@ -919,7 +943,7 @@ private slots:
             }
         }
         QCOMPARE(linkColours, (QSet<QRgb>{qRgb(255, 165, 74) & 0xFFFFFF, qRgb(0, 0, 255) & 0xFFFFFF}));
-        QVERIFY(longestBlueRun > 60);   // the underline
+        QVERIFY(longestBlueRun > 60);  // the underline
     }
 };
 
