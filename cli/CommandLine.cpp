@@ -2,6 +2,7 @@
 
 #include "cli/Errors.h"
 #include "cli/ExitStatus.h"
+#include "exact/ExactModel.h"
 #include "exact/ExactProgress.h"
 #include "text/FieldText.h"
 
@@ -34,6 +35,14 @@ std::optional<std::string> ReadExactMemory(const std::string& text, std::uint64_
     const std::optional<std::uint32_t> mib = field_text::ReadUnsigned(text);
     if (!mib || *mib < 1) return "--exact-memory: Please enter a positive number of MiB.";
     bytes = std::uint64_t{*mib} << 20;
+    return std::nullopt;
+}
+
+std::optional<std::string> ExactRefusalText(const sim::RunInputs& inputs, std::uint64_t memory) {
+    if (const std::optional<sim::Refusal> refusal = exact::CheckExactRounds(inputs)) return refusal->reason;
+    if (const std::optional<sim::Refusal> refusal = exact::CheckExactMemory(inputs, memory)) {
+        return refusal->reason + ", or raise --exact-memory";
+    }
     return std::nullopt;
 }
 

@@ -18,6 +18,10 @@ class App;
 class Option;
 }  // namespace CLI
 
+namespace dravolin::sim {
+struct RunInputs;
+}  // namespace dravolin::sim
+
 namespace dravolin::cli {
 
 // Flags that take an optional value: --sticky, --sticky=false, --json=0, case-insensitive
@@ -42,6 +46,10 @@ std::optional<bool> TruthValue(std::string text);
 // and that text read into bytes. The error, or nullopt.
 void AddExactMemoryOption(CLI::App& app, std::string& text);
 std::optional<std::string> ReadExactMemory(const std::string& text, std::uint64_t& bytes);
+
+// Why the exact answer of `inputs` is refused, as the command line says it: a walk past `memory`
+// bytes names --exact-memory. Nullopt: it is not refused.
+std::optional<std::string> ExactRefusalText(const sim::RunInputs& inputs, std::uint64_t memory);
 
 // Arguments left over after parsing, as the usage error lists them, in the order given.
 std::optional<std::string> UnexpectedArguments(const CLI::App& app);

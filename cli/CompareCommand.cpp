@@ -298,11 +298,8 @@ std::vector<output::ComparedOffer> WorkOut(const std::vector<OfferToCompare>& of
         output::ComparedOffer result{offer.name, offer.inputs, std::nullopt, {}};
         const auto share = [&](double part) { progress.Show(i, part); };
         if (settings.planned) result.plan = BestPlan(offer, settings, result.inputs, share);
-        if (const std::optional<sim::Refusal> refusal = exact::CheckExact(result.inputs, settings.exactMemory)) {
-            const bool memory = exact::CheckExactMemory(result.inputs, settings.exactMemory).has_value();
-            throw Unanswered{offer.path + ": cannot be worked out exactly: " + refusal->reason +
-                                 (memory ? ", or raise --exact-memory" : ""),
-                             kExitUsage};
+        if (const std::optional<std::string> why = ExactRefusalText(result.inputs, settings.exactMemory)) {
+            throw Unanswered{offer.path + ": cannot be worked out exactly: " + *why, kExitUsage};
         }
         result.exact = AnswerExactly(result.inputs, settings, share);
         compared.push_back(std::move(result));

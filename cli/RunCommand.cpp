@@ -129,9 +129,8 @@ std::optional<int> CheckRun(const OfferOptions& offer, RunArguments& a, std::ost
         return kExitUsage;
     }
     if (a.exact) {
-        if (const std::optional<sim::Refusal> refusal = exact::CheckExact(a.inputs, a.exactMemory)) {
-            const bool memory = exact::CheckExactMemory(a.inputs, a.exactMemory).has_value();
-            PrintError(err, "--exact: " + refusal->reason + (memory ? ", or raise --exact-memory" : ""));
+        if (const std::optional<std::string> why = ExactRefusalText(a.inputs, a.exactMemory)) {
+            PrintError(err, "--exact: " + *why);
             return kExitUsage;
         }
     }

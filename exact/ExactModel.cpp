@@ -40,10 +40,11 @@ const Model& ModelOf(const sim::RunInputs& inputs) {
 }  // namespace
 
 std::optional<sim::Refusal> CheckExact(const sim::RunInputs& inputs, std::uint64_t memory) {
-    const Model& model = ModelOf(inputs);
-    if (std::optional<sim::Refusal> refusal = model.check(inputs)) return refusal;
-    return model.memory != nullptr ? model.memory(inputs, memory) : std::nullopt;
+    if (std::optional<sim::Refusal> refusal = CheckExactRounds(inputs)) return refusal;
+    return CheckExactMemory(inputs, memory);
 }
+
+std::optional<sim::Refusal> CheckExactRounds(const sim::RunInputs& inputs) { return ModelOf(inputs).check(inputs); }
 
 std::optional<sim::Refusal> CheckExactMemory(const sim::RunInputs& inputs, std::uint64_t memory) {
     const Model& model = ModelOf(inputs);

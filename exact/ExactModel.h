@@ -17,7 +17,8 @@ namespace dravolin::exact {
 // held), or nullopt. Precondition: CheckTerms(inputs) passes.
 std::optional<sim::Refusal> CheckExact(const sim::RunInputs& inputs, std::uint64_t memory = kDefaultExactMemory);
 
-// The refusal of CheckExact for memory alone, or nullopt.
+// CheckExact in its two parts, the time first: a caller that tells them apart asks each once.
+std::optional<sim::Refusal> CheckExactRounds(const sim::RunInputs& inputs);
 std::optional<sim::Refusal> CheckExactMemory(const sim::RunInputs& inputs, std::uint64_t memory);
 
 // The exact figures of a run of `inputs`. With `simulationCount` 0 or below, the figures are

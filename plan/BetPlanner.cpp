@@ -121,34 +121,13 @@ struct Answers {
     }
 };
 
-// The plans of one unit: each refused or answered, those on the even game with a switch from
-// one walk up to it.
-void EvaluateUnit(const PlanRequest& request, const PlanSet& set, const Unit& unit,
-                  const exact::ExactProgress& progress, Answers& answers) {
-    std::vector<std::size_t> playable;
-    for (std::size_t i = unit.first; i < unit.first + unit.count; ++i) {
-        // The check of a long plan walks its rounds: a stop is not kept waiting for a whole unit.
-        if (progress.stop.stop_requested()) return;
-        const sim::RunInputs inputs = PlanInputs(request, set.plans[i]);
-        if (exact::CheckExact(inputs, request.exactMemory)) {
-            answers.Refuse(i, exact::CheckExactMemory(inputs, request.exactMemory) ? kTooLargeExact : kTooLongExact);
-        } else {
-            playable.push_back(i);
-        }
-    }
-    if (playable.empty()) return;
+// The plans of `playable`, all of one unit: those on the even game with a switch from one walk up
+// to it, each other one alone.
+void AnswerPlayable(const PlanRequest& request, const PlanSet& set, const std::vector<std::size_t>& playable,
+                    const exact::ExactProgress& progress, Answers& answers) {
     const Plan& head = set.plans[playable.front()];
     if (!SharesFirstPhase(request, request.games[head.game])) {
-        // A walk that grows past the memory allowed, or past what the computer has, is this
-        // plan's alone.
-        try {
-            answers.figures[playable.front()] =
-                FiguresOf(head, exact::ComputeExact(PlanInputs(request, head), &progress));
-        } catch (const exact::ExactTooLarge&) {
-            return answers.Refuse(playable.front(), kTooLargeExact);
-        } catch (const std::bad_alloc&) {
-            return answers.Refuse(playable.front(), kTooLargeExact);
-        }
+        answers.figures[playable.front()] = FiguresOf(head, exact::ComputeExact(PlanInputs(request, head), &progress));
         answers.evaluated[playable.front()] = 1;
         answers.done.fetch_add(1, std::memory_order_relaxed);
         return;
@@ -160,6 +139,40 @@ void EvaluateUnit(const PlanRequest& request, const PlanSet& set, const Unit& un
         answers.figures[i] = {exact::FinishExactFigures(first, summary, p.newBet, &progress), p};
         answers.evaluated[i] = 1;
         answers.done.fetch_add(1, std::memory_order_relaxed);
+    }
+}
+
+// The plans of one unit: each refused or answered, those on the even game with a switch from
+// one walk up to it.
+void EvaluateUnit(const PlanRequest& request, const PlanSet& set, const Unit& unit,
+                  const exact::ExactProgress& progress, Answers& answers) {
+    std::vector<std::size_t> playable;
+    for (std::size_t i = unit.first; i < unit.first + unit.count; ++i) {
+        // The check of a long plan walks its rounds: a stop is not kept waiting for a whole unit.
+        if (progress.stop.stop_requested()) return;
+        const sim::RunInputs inputs = PlanInputs(request, set.plans[i]);
+        if (exact::CheckExactRounds(inputs)) {
+            answers.Refuse(i, kTooLongExact);
+        } else if (exact::CheckExactMemory(inputs, request.exactMemory)) {
+            answers.Refuse(i, kTooLargeExact);
+        } else {
+            playable.push_back(i);
+        }
+    }
+    if (playable.empty()) return;
+    // A walk that grows past the memory allowed, or past what the computer has, leaves out the
+    // plans it was for.
+    const auto refuseUnanswered = [&] {
+        for (const std::size_t i : playable) {
+            if (answers.evaluated[i] == 0) answers.Refuse(i, kTooLargeExact);
+        }
+    };
+    try {
+        AnswerPlayable(request, set, playable, progress, answers);
+    } catch (const exact::ExactTooLarge&) {
+        refuseUnanswered();
+    } catch (const std::bad_alloc&) {
+        refuseUnanswered();
     }
 }
 
